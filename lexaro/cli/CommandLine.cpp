@@ -1,0 +1,62 @@
+#include "CommandLine.h"
+
+namespace lexaro {
+
+const char kUsage[] =
+    "Usage: lexaro-convert [options] FILE.pdf...\n"
+    "Converts PDF files into Word documents (.docx).\n"
+    "\n"
+    "Options:\n"
+    "  -o, --output DIR    folder that receives the .docx files\n"
+    "                      (default: each PDF's own folder)\n"
+    "  -p, --pages RANGE   pages to convert: \"All Pages\" (default) or a list\n"
+    "                      such as 1,5,3-12 (order and repeats are kept)\n"
+    "  --password PW       password of the PDF files (visible to other users\n"
+    "                      in the process list; prefer the two forms below)\n"
+    "  --password-stdin    read the password from the first line of stdin\n"
+    "  -h, --help          show this text\n"
+    "\n"
+    "The environment variable LEXARO_PASSWORD also supplies the password.\n"
+    "Each converted file's path is printed on stdout; each failure is one line\n"
+    "on stderr. The exit status is 0 when every file converted, 1 otherwise,\n"
+    "2 for unusable arguments.\n";
+
+bool ParseCommandLine(const std::vector<std::string>& args, CliOptions& options, std::string& error) {
+    for (size_t i = 0; i < args.size(); ++i) {
+        const std::string& a = args[i];
+        auto value = [&](std::string& into) {
+            if (i + 1 >= args.size()) {
+                error = "option " + a + " needs a value";
+                return false;
+            }
+            into = args[++i];
+            return true;
+        };
+        if (a == "-h" || a == "--help") {
+            options.help = true;
+        } else if (a == "-o" || a == "--output") {
+            if (!value(options.outputFolder)) return false;
+        } else if (a == "-p" || a == "--pages") {
+            if (!value(options.pageRange)) return false;
+        } else if (a == "--password") {
+            if (!value(options.password)) return false;
+        } else if (a == "--password-stdin") {
+            options.passwordFromStdin = true;
+        } else if (a == "--") {
+            options.files.insert(options.files.end(), args.begin() + static_cast<long>(i) + 1, args.end());
+            break;
+        } else if (a.size() > 1 && a[0] == '-') {
+            error = "unknown option " + a;
+            return false;
+        } else {
+            options.files.push_back(a);
+        }
+    }
+    if (!options.help && options.files.empty()) {
+        error = "no PDF file given";
+        return false;
+    }
+    return true;
+}
+
+}  // namespace lexaro

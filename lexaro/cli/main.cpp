@@ -1,0 +1,93 @@
+// lexaro-convert: the command-line converter.
+#include <cstdio>
+#include <cstdlib>
+#include <iostream>
+#include <string>
+#include <vector>
+
+#include "CommandLine.h"
+#include "ConvertJob.h"
+#include "PageRange.h"
+#include "Paths.h"
+#include "PopplerSetup.h"
+#include "ZipLibrary.h"
+
+using namespace lexaro;
+
+namespace {
+
+void Fail(const std::string& file, const std::string& reason) {
+    std::fprintf(stderr, "lexaro-convert: %s: %s\n", file.c_str(), reason.c_str());
+}
+
+bool ConvertFile(const ZipLibrary& zip, const std::string& appFolder, const CliOptions& options,
+                 const std::string& file) {
+    CConvertJob job(zip);
+    const int pageCount = job.Open(file, appFolder + "CMAP/cmapfile", options.outputFolder, options.password);
+    if (pageCount < 0) {
+        Fail(file, DescribeOpenFailure(job.openFailure()));
+        return false;
+    }
+    std::vector<int> pages;
+    ParsePageRange(options.pageRange, pageCount, pages);
+    if (pages.empty()) {
+        job.Finish();  // removes the working folders
+        Fail(file, "the page range \"" + options.pageRange + "\" selects no page");
+        return false;
+    }
+    job.firstPage = pages.front();
+    job.lastPage = pages.back();
+    for (size_t i = 0; i < pages.size(); ++i) {
+        const int result = job.ConvertPage(pages[i] == 0 ? 1 : pages[i], i + 1 == pages.size());
+        if (result != kJobOk)
+            std::fprintf(stderr, "lexaro-convert: %s: page %d could not be converted (code %d)\n",
+                         file.c_str(), pages[i], result);
+    }
+    const std::string output = job.Finish();
+    if (output.empty()) {
+        Fail(file, "the .docx could not be written into the output folder");
+        return false;
+    }
+    std::printf("%s\n", output.c_str());
+    std::fflush(stdout);
+    return true;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    CliOptions options;
+    std::string error;
+    if (!ParseCommandLine(std::vector<std::string>(argv + 1, argv + argc), options, error)) {
+        std::fprintf(stderr, "lexaro-convert: %s\n\n%s", error.c_str(), kUsage);
+        return 2;
+    }
+    if (options.help) {
+        std::fputs(kUsage, stdout);
+        return 0;
+    }
+    if (options.passwordFromStdin) {
+        std::getline(std::cin, options.password);
+        if (!options.password.empty() && options.password.back() == '\r') options.password.pop_back();
+    } else if (options.password.empty()) {
+        if (const char* env = std::getenv("LEXARO_PASSWORD")) options.password = env;
+    }
+
+    RoutePopplerErrors();
+    const std::string appFolder = AppFolder();
+    ZipLibrary zip;
+    if (!BindZipLibrary(appFolder, zip)) {
+        std::fprintf(stderr, "lexaro-convert: cannot load %s%s\n", appFolder.c_str(), kZipLibraryFile);
+        return 1;
+    }
+    if (!options.outputFolder.empty() && !MakeDirs(Trim(options.outputFolder))) {
+        for (const std::string& file : options.files)
+            Fail(file, "the output folder cannot be created or written");
+        return 1;
+    }
+    int failures = 0;
+    for (const std::string& file : options.files)
+        if (!ConvertFile(zip, appFolder, options, file)) ++failures;
+    UnbindZipLibrary(zip);
+    return failures == 0 ? 0 : 1;
+}
