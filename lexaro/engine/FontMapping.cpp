@@ -1,0 +1,9 @@
+#include "FontMapping.h"
+
+namespace lexaro {
+
+void BuildInstalledFontTable() {}
+
+std::string MapFontName(const std::string&) { return "Calibri"; }
+
+}  // namespace lexaro

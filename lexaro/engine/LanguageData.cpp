@@ -1,0 +1,7 @@
+#include "LanguageData.h"
+
+namespace lexaro {
+
+void ExtractLanguageFiles(const std::string&) {}
+
+}  // namespace lexaro
