@@ -1,5 +1,7 @@
 #include "CommandLine.h"
 
+#include <string>
+
 namespace lexaro {
 
 const char kUsage[] =
@@ -14,12 +16,29 @@ const char kUsage[] =
     "  --password PW       password of the PDF files (visible to other users\n"
     "                      in the process list; prefer the two forms below)\n"
     "  --password-stdin    read the password from the first line of stdin\n"
+    "  -j, --jobs N        convert up to N files at a time, each in its own\n"
+    "                      worker process (default 1); messages still come\n"
+    "                      out whole and in the order of the files\n"
     "  -h, --help          show this text\n"
     "\n"
     "The environment variable LEXARO_PASSWORD also supplies the password.\n"
     "Each converted file's path is printed on stdout; each failure is one line\n"
     "on stderr. The exit status is 0 when every file converted, 1 otherwise,\n"
     "2 for unusable arguments.\n";
+
+namespace {
+
+bool ParseJobCount(const std::string& text, int& jobs) {
+    if (text.empty() || text.size() > 3) return false;
+    for (char c : text)
+        if (c < '0' || c > '9') return false;
+    const int n = std::stoi(text);
+    if (n < 1 || n > kMaxJobs) return false;
+    jobs = n;
+    return true;
+}
+
+}  // namespace
 
 bool ParseCommandLine(const std::vector<std::string>& args, CliOptions& options, std::string& error) {
     for (size_t i = 0; i < args.size(); ++i) {
@@ -40,6 +59,13 @@ bool ParseCommandLine(const std::vector<std::string>& args, CliOptions& options,
             if (!value(options.pageRange)) return false;
         } else if (a == "--password") {
             if (!value(options.password)) return false;
+        } else if (a == "-j" || a == "--jobs") {
+            std::string count;
+            if (!value(count)) return false;
+            if (!ParseJobCount(count, options.jobs)) {
+                error = "option " + a + " needs a number of worker processes from 1 to " + std::to_string(kMaxJobs);
+                return false;
+            }
         } else if (a == "--password-stdin") {
             options.passwordFromStdin = true;
         } else if (a == "--") {

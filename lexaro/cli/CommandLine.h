@@ -11,6 +11,7 @@ struct CliOptions {
     std::string password;
     bool passwordFromStdin = false;
     bool help = false;
+    int jobs = 1;  // worker processes; 1 converts in this process
     std::vector<std::string> files;
 };
 
@@ -19,5 +20,8 @@ struct CliOptions {
 bool ParseCommandLine(const std::vector<std::string>& args, CliOptions& options, std::string& error);
 
 extern const char kUsage[];
+
+// Upper bound of -j: more workers than this only thrash.
+constexpr int kMaxJobs = 64;
 
 }  // namespace lexaro

@@ -10,6 +10,7 @@
 #include "PageRange.h"
 #include "Paths.h"
 #include "PopplerSetup.h"
+#include "ProcessPool.h"
 #include "ZipLibrary.h"
 
 using namespace lexaro;
@@ -72,6 +73,8 @@ int main(int argc, char** argv) {
     } else if (options.password.empty()) {
         if (const char* env = std::getenv("LEXARO_PASSWORD")) options.password = env;
     }
+
+    if (options.jobs > 1 && options.files.size() > 1) return RunInWorkers(options);
 
     RoutePopplerErrors();
     const std::string appFolder = AppFolder();

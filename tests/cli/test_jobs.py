@@ -1,0 +1,147 @@
+"""lexaro-convert -j N: worker processes give the same results and messages as
+a sequential run."""
+import os
+import re
+import shutil
+import subprocess
+import tempfile
+import unittest
+import zipfile
+
+APP = os.environ.get("LEXARO_APP_DIR", "build/app/")
+CONVERT = os.path.join(APP, "lexaro-convert")
+STAMP = re.compile(r"-\[\d{4}-\d\d-\d\d \d\d-\d\d-\d\d\]\.docx$")
+
+
+def write_pdf(path, pages):
+    """A small valid PDF with one line of Helvetica text per page."""
+    objs = ["<< /Type /Catalog /Pages 2 0 R >>", None,
+            "<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica >>"]
+    kids = []
+    for n in range(pages):
+        text = "BT /F1 12 Tf 72 720 Td (Page %d of %s) Tj ET" % (n + 1, os.path.basename(path))
+        objs.append("<< /Length %d >>\nstream\n%s\nendstream" % (len(text), text))
+        objs.append("<< /Type /Page /Parent 2 0 R /MediaBox [0 0 612 792] "
+                    "/Resources << /Font << /F1 3 0 R >> >> /Contents %d 0 R >>" % len(objs))
+        kids.append("%d 0 R" % len(objs))
+    objs[1] = "<< /Type /Pages /Kids [%s] /Count %d >>" % (" ".join(kids), pages)
+    out = b"%PDF-1.4\n"
+    offsets = []
+    for i, body in enumerate(objs):
+        offsets.append(len(out))
+        out += ("%d 0 obj\n%s\nendobj\n" % (i + 1, body)).encode("latin-1")
+    xref = len(out)
+    out += ("xref\n0 %d\n0000000000 65535 f \n" % (len(objs) + 1)).encode()
+    out += "".join("%010d 00000 n \n" % o for o in offsets).encode()
+    out += ("trailer\n<< /Size %d /Root 1 0 R >>\nstartxref\n%d\n%%%%EOF\n"
+            % (len(objs) + 1, xref)).encode()
+    with open(path, "wb") as f:
+        f.write(out)
+
+
+def run(args, stdin=None):
+    p = subprocess.run([CONVERT] + args, input=stdin, capture_output=True, text=True, timeout=300)
+    return p.returncode, p.stdout.splitlines(), p.stderr.splitlines()
+
+
+def unstamped(lines):
+    return [STAMP.sub(".docx", line) for line in lines]
+
+
+class JobsTest(unittest.TestCase):
+    def setUp(self):
+        self.dir = tempfile.mkdtemp(prefix="lexaro-jobs-")
+
+    def tearDown(self):
+        shutil.rmtree(self.dir, ignore_errors=True)
+
+    def batch(self):
+        """Ten files, the seventh not a PDF."""
+        files = []
+        for i in range(10):
+            path = os.path.join(self.dir, "in", "doc%02d.pdf" % i)
+            os.makedirs(os.path.dirname(path), exist_ok=True)
+            if i == 6:
+                with open(path, "w") as f:
+                    f.write("this is no PDF\n")
+            else:
+                write_pdf(path, 1 + i % 3)
+            files.append(path)
+        return files
+
+    def assert_packages(self, stdout_lines, count):
+        self.assertEqual(len(stdout_lines), count)
+        for line in stdout_lines:
+            self.assertTrue(os.path.isfile(line), line)
+            with zipfile.ZipFile(line) as z:
+                self.assertIn("word/document.xml", z.namelist())
+
+    def test_parallel_matches_sequential(self):
+        files = self.batch()
+        results = {}
+        for jobs in (1, 2, 4):
+            out = os.path.join(self.dir, "out%d" % jobs)
+            code, stdout, stderr = run(["-j", str(jobs), "-o", out] + files)
+            self.assert_packages(stdout, 9)
+            # Paths in file order, with only the folder differing.
+            self.assertEqual([os.path.basename(s) for s in unstamped(stdout)],
+                             ["doc%02d.docx" % i for i in range(10) if i != 6])
+            self.assertEqual(sorted(os.listdir(out)), sorted(os.path.basename(s) for s in stdout),
+                             "working folders left behind")
+            results[jobs] = (code, [s.replace(out, "OUT") for s in unstamped(stdout)], stderr)
+        self.assertEqual(results[1][0], 1)
+        self.assertEqual(len(results[1][2]), 1)
+        self.assertIn("doc06.pdf: not a PDF file", results[1][2][0])
+        self.assertEqual(results[2], results[1])
+        self.assertEqual(results[4], results[1])
+
+    def test_all_good_exits_zero(self):
+        files = [f for i, f in enumerate(self.batch()) if i != 6]
+        code, stdout, stderr = run(["-j", "3", "-o", os.path.join(self.dir, "out")] + files)
+        self.assertEqual((code, stderr), (0, []))
+        self.assert_packages(stdout, 9)
+
+    def test_same_base_name_into_one_folder(self):
+        # Both jobs would share one scratch folder below the output folder.
+        files = []
+        for sub in ("a", "b", "c"):
+            path = os.path.join(self.dir, sub, "report.pdf")
+            os.makedirs(os.path.dirname(path))
+            write_pdf(path, 20)
+            files.append(path)
+        out = os.path.join(self.dir, "out")
+        code, stdout, stderr = run(["-j", "3", "-o", out] + files)
+        self.assertEqual((code, stderr), (0, []))
+        self.assertEqual(len(stdout), 3)
+        self.assertFalse(os.path.exists(os.path.join(out, "report")))
+        with zipfile.ZipFile(stdout[-1]) as z:
+            self.assertIsNone(z.testzip())
+
+    def test_password_reaches_workers(self):
+        files = [f for i, f in enumerate(self.batch()) if i < 3]
+        locked = os.path.join(self.dir, "in", "locked.pdf")
+        subprocess.run(["qpdf", "--encrypt", "s3cret pw", "owner", "256", "--", files[0], locked], check=True)
+        files.insert(1, locked)
+        out = os.path.join(self.dir, "out")
+        for jobs in ("1", "3"):
+            code, stdout, stderr = run(["-j", jobs, "-o", out, "--password-stdin"] + files, stdin="s3cret pw\n")
+            self.assertEqual((code, stderr), (0, []), jobs)
+            self.assertEqual(len(stdout), 4)
+            code, stdout, stderr = run(["-j", jobs, "-o", out] + files)
+            self.assertEqual(code, 1)
+            self.assertEqual(len(stdout), 3)
+            self.assertEqual(len(stderr), 1)
+            self.assertIn("locked.pdf: the PDF needs a password", stderr[0])
+
+    def test_bad_job_counts(self):
+        pdf = os.path.join(self.dir, "one.pdf")
+        write_pdf(pdf, 1)
+        for args in (["-j", "0"], ["-j", "x"], ["-j", "65"], ["--jobs", "-1"], ["-j"], ["-j", ""]):
+            code, stdout, stderr = run(args + [pdf] if args != ["-j"] else [pdf] + args)
+            self.assertEqual(code, 2, args)
+            self.assertEqual(stdout, [])
+            self.assertIn("Usage:", "\n".join(stderr))
+
+
+if __name__ == "__main__":
+    unittest.main()
