@@ -1,8 +1,5 @@
 #include "ProcessPool.h"
 
-#include <fcntl.h>
-#include <signal.h>
-#include <spawn.h>
 #include <sys/mman.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -14,13 +11,9 @@
 #include <cstring>
 #include <map>
 #include <set>
-#include <string>
-#include <vector>
 
 #include "ConvertJob.h"
 #include "Paths.h"
-
-extern char** environ;
 
 namespace lexaro {
 
@@ -39,11 +32,6 @@ struct Worker {
     std::string note;  // our own line when the worker could not report itself
 };
 
-std::string SelfExecutable() {
-    char buf[PATH_MAX];
-    return realpath("/proc/self/exe", buf) ? std::string(buf) : std::string("/proc/self/exe");
-}
-
 // Two files whose jobs share a scratch folder (same base name, same output
 // folder) must not run at the same time: each would delete the other's
 // working files.
@@ -54,15 +42,8 @@ std::string ScratchKey(const std::string& file, const std::string& outputFolder)
     return WithSlash(parent) + BaseNameOf(file);
 }
 
-std::vector<std::string> WorkerArguments(const std::string& self, const CliOptions& options,
-                                         const std::string& file) {
-    std::vector<std::string> args{self};
-    if (!options.outputFolder.empty()) args.insert(args.end(), {"-o", options.outputFolder});
-    args.insert(args.end(), {"-p", options.pageRange});
-    // Through a pipe, never on the command line, where other users could read it.
-    if (!options.password.empty()) args.push_back("--password-stdin");
-    args.insert(args.end(), {"--", file});
-    return args;
+std::string FailureLine(const std::string& file, const std::string& reason) {
+    return "lexaro-convert: " + file + ": " + reason + "\n";
 }
 
 void WriteAll(int fd, const char* data, size_t size) {
@@ -87,48 +68,37 @@ void CopyOut(int from, int to) {
     }
 }
 
-std::string FailureLine(const std::string& file, const std::string& reason) {
-    return "lexaro-convert: " + file + ": " + reason + "\n";
+[[noreturn]] void RunWorker(const Worker& w, const std::function<bool(const std::string&)>& convertOne) {
+    dup2(w.out, STDOUT_FILENO);
+    dup2(w.err, STDERR_FILENO);
+    bool ok = false;
+    try {
+        ok = convertOne(w.file);
+    } catch (...) {
+        std::fputs(FailureLine(w.file, "the conversion failed unexpectedly").c_str(), stderr);
+    }
+    std::fflush(stdout);
+    std::fflush(stderr);
+    // Not exit(): the parent's buffers and handlers are not ours to run.
+    _exit(ok ? 0 : 1);
 }
 
-bool Start(Worker& w, const std::string& self, const CliOptions& options) {
+bool Start(Worker& w, const std::function<bool(const std::string&)>& convertOne) {
     w.out = memfd_create("lexaro-out", MFD_CLOEXEC);
     w.err = memfd_create("lexaro-err", MFD_CLOEXEC);
-    int password[2] = {-1, -1};
-    const bool sendPassword = !options.password.empty();
-    if (w.out < 0 || w.err < 0 || (sendPassword && pipe2(password, O_CLOEXEC) != 0)) {
+    if (w.out < 0 || w.err < 0) {
         w.note = FailureLine(w.file, std::string("cannot start a worker process: ") + std::strerror(errno));
         return false;
     }
-
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    if (sendPassword)
-        posix_spawn_file_actions_adddup2(&actions, password[0], 0);
-    else
-        posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
-    posix_spawn_file_actions_adddup2(&actions, w.out, 1);
-    posix_spawn_file_actions_adddup2(&actions, w.err, 2);
-
-    const std::vector<std::string> args = WorkerArguments(self, options, w.file);
-    std::vector<char*> argv;
-    for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
-    argv.push_back(nullptr);
-    const int rc = posix_spawn(&w.pid, self.c_str(), &actions, nullptr, argv.data(), environ);
-    posix_spawn_file_actions_destroy(&actions);
-
-    if (sendPassword) {
-        close(password[0]);
-        if (rc == 0) {
-            const std::string line = options.password + "\n";
-            WriteAll(password[1], line.data(), line.size());
-        }
-        close(password[1]);
-    }
-    if (rc != 0) {
-        w.note = FailureLine(w.file, std::string("cannot start a worker process: ") + std::strerror(rc));
+    // Buffered output would otherwise be written once more by the child.
+    std::fflush(stdout);
+    std::fflush(stderr);
+    w.pid = fork();
+    if (w.pid < 0) {
+        w.note = FailureLine(w.file, std::string("cannot start a worker process: ") + std::strerror(errno));
         return false;
     }
+    if (w.pid == 0) RunWorker(w, convertOne);
     w.state = State::Running;
     return true;
 }
@@ -139,7 +109,7 @@ void Finished(Worker& w, int status) {
         w.ok = WEXITSTATUS(status) == 0;
         // A worker that failed says why on its stderr; one that said nothing
         // still must not pass for a success.
-        if (!w.ok && w.err >= 0 && lseek(w.err, 0, SEEK_END) == 0)
+        if (!w.ok && lseek(w.err, 0, SEEK_END) == 0)
             w.note = FailureLine(w.file, "the worker process ended with status " + std::to_string(WEXITSTATUS(status)));
     } else if (WIFSIGNALED(status)) {
         w.ok = false;
@@ -158,14 +128,12 @@ void Report(Worker& w) {
 
 }  // namespace
 
-int RunInWorkers(const CliOptions& options) {
-    // A worker that dies before reading its password must not take us along.
-    signal(SIGPIPE, SIG_IGN);
-    const std::string self = SelfExecutable();
-    std::vector<Worker> workers(options.files.size());
+int RunInWorkers(const std::vector<std::string>& files, const std::string& outputFolder, int jobs,
+                 const std::function<bool(const std::string&)>& convertOne) {
+    std::vector<Worker> workers(files.size());
     for (size_t i = 0; i < workers.size(); ++i) {
-        workers[i].file = options.files[i];
-        workers[i].scratchKey = ScratchKey(options.files[i], options.outputFolder);
+        workers[i].file = files[i];
+        workers[i].scratchKey = ScratchKey(files[i], outputFolder);
     }
 
     std::map<pid_t, size_t> running;
@@ -173,10 +141,10 @@ int RunInWorkers(const CliOptions& options) {
     size_t reported = 0;
     int failures = 0;
     while (reported < workers.size()) {
-        for (size_t i = reported; i < workers.size() && running.size() < static_cast<size_t>(options.jobs); ++i) {
+        for (size_t i = reported; i < workers.size() && running.size() < static_cast<size_t>(jobs); ++i) {
             Worker& w = workers[i];
             if (w.state != State::Waiting || busy.count(w.scratchKey)) continue;
-            if (Start(w, self, options)) {
+            if (Start(w, convertOne)) {
                 running[w.pid] = i;
                 busy.insert(w.scratchKey);
             } else {
@@ -211,7 +179,7 @@ int RunInWorkers(const CliOptions& options) {
         busy.erase(w.scratchKey);
         Finished(w, status);
     }
-    return failures == 0 ? 0 : 1;
+    return failures;
 }
 
 }  // namespace lexaro

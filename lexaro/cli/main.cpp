@@ -74,8 +74,6 @@ int main(int argc, char** argv) {
         if (const char* env = std::getenv("LEXARO_PASSWORD")) options.password = env;
     }
 
-    if (options.jobs > 1 && options.files.size() > 1) return RunInWorkers(options);
-
     RoutePopplerErrors();
     const std::string appFolder = AppFolder();
     ZipLibrary zip;
@@ -89,8 +87,12 @@ int main(int argc, char** argv) {
         return 1;
     }
     int failures = 0;
-    for (const std::string& file : options.files)
-        if (!ConvertFile(zip, appFolder, options, file)) ++failures;
+    if (options.jobs > 1 && options.files.size() > 1)
+        failures = RunInWorkers(options.files, options.outputFolder, options.jobs,
+                                [&](const std::string& file) { return ConvertFile(zip, appFolder, options, file); });
+    else
+        for (const std::string& file : options.files)
+            if (!ConvertFile(zip, appFolder, options, file)) ++failures;
     UnbindZipLibrary(zip);
     return failures == 0 ? 0 : 1;
 }
