@@ -1,15 +1,17 @@
 #include "ProcessPool.h"
 
+#include <poll.h>
+#include <signal.h>
 #include <sys/mman.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <climits>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <map>
 #include <set>
 
 #include "ConvertJob.h"
@@ -19,17 +21,31 @@ namespace lexaro {
 
 namespace {
 
+using ConvertOne = std::function<bool(const std::string&)>;
+
 enum class State { Waiting, Running, Done };
 
-struct Worker {
+struct FileTask {
     std::string file;
     std::string scratchKey;
     State state = State::Waiting;
-    pid_t pid = -1;
-    int out = -1;  // memory files that take the worker's stdout and stderr
-    int err = -1;
     bool ok = false;
-    std::string note;  // our own line when the worker could not report itself
+    std::string out, err;  // what its conversion printed
+};
+
+// A worker process: it reads file indexes from cmd and answers each with a
+// result frame on res.
+struct Lane {
+    pid_t pid = -1;
+    int cmd = -1;
+    int res = -1;
+    long task = -1;  // file being converted, -1 when idle
+};
+
+struct FrameHeader {
+    uint32_t ok;
+    uint64_t outSize;
+    uint64_t errSize;
 };
 
 // Two files whose jobs share a scratch folder (same base name, same output
@@ -46,140 +62,273 @@ std::string FailureLine(const std::string& file, const std::string& reason) {
     return "lexaro-convert: " + file + ": " + reason + "\n";
 }
 
-void WriteAll(int fd, const char* data, size_t size) {
+bool WriteAll(int fd, const void* data, size_t size) {
+    const char* p = static_cast<const char*>(data);
     while (size > 0) {
-        const ssize_t n = write(fd, data, size);
+        const ssize_t n = write(fd, p, size);
         if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) return;
-        data += n;
+        if (n <= 0) return false;
+        p += n;
         size -= static_cast<size_t>(n);
     }
-}
-
-void CopyOut(int from, int to) {
-    if (from < 0) return;
-    lseek(from, 0, SEEK_SET);
-    char buf[8192];
-    for (;;) {
-        const ssize_t n = read(from, buf, sizeof buf);
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) break;
-        WriteAll(to, buf, static_cast<size_t>(n));
-    }
-}
-
-[[noreturn]] void RunWorker(const Worker& w, const std::function<bool(const std::string&)>& convertOne) {
-    dup2(w.out, STDOUT_FILENO);
-    dup2(w.err, STDERR_FILENO);
-    bool ok = false;
-    try {
-        ok = convertOne(w.file);
-    } catch (...) {
-        std::fputs(FailureLine(w.file, "the conversion failed unexpectedly").c_str(), stderr);
-    }
-    std::fflush(stdout);
-    std::fflush(stderr);
-    // Not exit(): the parent's buffers and handlers are not ours to run.
-    _exit(ok ? 0 : 1);
-}
-
-bool Start(Worker& w, const std::function<bool(const std::string&)>& convertOne) {
-    w.out = memfd_create("lexaro-out", MFD_CLOEXEC);
-    w.err = memfd_create("lexaro-err", MFD_CLOEXEC);
-    if (w.out < 0 || w.err < 0) {
-        w.note = FailureLine(w.file, std::string("cannot start a worker process: ") + std::strerror(errno));
-        return false;
-    }
-    // Buffered output would otherwise be written once more by the child.
-    std::fflush(stdout);
-    std::fflush(stderr);
-    w.pid = fork();
-    if (w.pid < 0) {
-        w.note = FailureLine(w.file, std::string("cannot start a worker process: ") + std::strerror(errno));
-        return false;
-    }
-    if (w.pid == 0) RunWorker(w, convertOne);
-    w.state = State::Running;
     return true;
 }
 
-void Finished(Worker& w, int status) {
-    w.state = State::Done;
-    if (WIFEXITED(status)) {
-        w.ok = WEXITSTATUS(status) == 0;
-        // A worker that failed says why on its stderr; one that said nothing
-        // still must not pass for a success.
-        if (!w.ok && lseek(w.err, 0, SEEK_END) == 0)
-            w.note = FailureLine(w.file, "the worker process ended with status " + std::to_string(WEXITSTATUS(status)));
-    } else if (WIFSIGNALED(status)) {
-        w.ok = false;
-        w.note = FailureLine(w.file, std::string("the conversion stopped unexpectedly (") + strsignal(WTERMSIG(status)) + ")");
+// False at end of file or on an error before size bytes arrived.
+bool ReadAll(int fd, void* data, size_t size) {
+    char* p = static_cast<char*>(data);
+    while (size > 0) {
+        const ssize_t n = read(fd, p, size);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) return false;
+        p += n;
+        size -= static_cast<size_t>(n);
     }
+    return true;
 }
 
-void Report(Worker& w) {
-    CopyOut(w.out, STDOUT_FILENO);
-    CopyOut(w.err, STDERR_FILENO);
-    if (!w.note.empty()) WriteAll(STDERR_FILENO, w.note.data(), w.note.size());
-    if (w.out >= 0) close(w.out);
-    if (w.err >= 0) close(w.err);
-    w.out = w.err = -1;
+std::string Contents(int fd) {
+    std::string text;
+    lseek(fd, 0, SEEK_SET);
+    char buf[8192];
+    for (;;) {
+        const ssize_t n = read(fd, buf, sizeof buf);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) break;
+        text.append(buf, static_cast<size_t>(n));
+    }
+    return text;
 }
+
+// Converts one file with stdout and stderr caught in memory files.
+void ConvertCaught(const FileTask& task, const ConvertOne& convertOne, FrameHeader& header, std::string& out,
+                   std::string& err) {
+    const int outFd = memfd_create("lexaro-out", MFD_CLOEXEC);
+    const int errFd = memfd_create("lexaro-err", MFD_CLOEXEC);
+    bool ok = false;
+    if (outFd < 0 || errFd < 0) {
+        err = FailureLine(task.file, std::string("cannot catch the worker's output: ") + std::strerror(errno));
+    } else {
+        dup2(outFd, STDOUT_FILENO);
+        dup2(errFd, STDERR_FILENO);
+        try {
+            ok = convertOne(task.file);
+        } catch (...) {
+            std::fputs(FailureLine(task.file, "the conversion failed unexpectedly").c_str(), stderr);
+        }
+        std::fflush(stdout);
+        std::fflush(stderr);
+        out = Contents(outFd);
+        err = Contents(errFd);
+    }
+    if (outFd >= 0) close(outFd);
+    if (errFd >= 0) close(errFd);
+    header = FrameHeader{ok ? 1u : 0u, out.size(), err.size()};
+}
+
+[[noreturn]] void RunWorker(const Lane& lane, const std::vector<FileTask>& tasks, const ConvertOne& convertOne) {
+    uint32_t index = 0;
+    while (ReadAll(lane.cmd, &index, sizeof index) && index < tasks.size()) {
+        FrameHeader header{};
+        std::string out, err;
+        ConvertCaught(tasks[index], convertOne, header, out, err);
+        if (!WriteAll(lane.res, &header, sizeof header) || !WriteAll(lane.res, out.data(), out.size()) ||
+            !WriteAll(lane.res, err.data(), err.size()))
+            break;
+    }
+    // Not exit(): the parent's buffers and handlers are not ours to run.
+    _exit(0);
+}
+
+class Pool {
+public:
+    Pool(std::vector<FileTask>& tasks, int jobs, const ConvertOne& convertOne)
+        : tasks_(tasks), convertOne_(convertOne), lanes_(std::min<size_t>(static_cast<size_t>(jobs), tasks.size())) {}
+
+    int Run() {
+        for (Lane& lane : lanes_) StartWorker(lane);
+        while (reported_ < tasks_.size()) {
+            Dispatch();
+            Report();
+            if (reported_ < tasks_.size() && !Collect()) {
+                // Nothing left to wait for: never pass the rest off as converted.
+                for (size_t i = reported_; i < tasks_.size(); ++i)
+                    if (tasks_[i].state != State::Done) Fail(i, "the file could not be handed to a worker process");
+                Report();
+            }
+        }
+        for (Lane& lane : lanes_) StopWorker(lane);
+        return failures_;
+    }
+
+private:
+    void StartWorker(Lane& lane) {
+        int cmd[2], res[2];
+        if (pipe(cmd) != 0) return;
+        if (pipe(res) != 0) {
+            close(cmd[0]);
+            close(cmd[1]);
+            return;
+        }
+        // Buffered output would otherwise be written once more by the child.
+        std::fflush(stdout);
+        std::fflush(stderr);
+        const pid_t pid = fork();
+        if (pid == 0) {
+            // Holding another lane's pipe ends would keep that worker from
+            // ever seeing the end of its commands.
+            for (const Lane& other : lanes_) {
+                if (other.cmd >= 0) close(other.cmd);
+                if (other.res >= 0) close(other.res);
+            }
+            close(cmd[1]);
+            close(res[0]);
+            Lane self;
+            self.cmd = cmd[0];
+            self.res = res[1];
+            RunWorker(self, tasks_, convertOne_);
+        }
+        close(cmd[0]);
+        close(res[1]);
+        if (pid < 0) {
+            close(cmd[1]);
+            close(res[0]);
+            return;
+        }
+        lane.pid = pid;
+        lane.cmd = cmd[1];
+        lane.res = res[0];
+        lane.task = -1;
+    }
+
+    void StopWorker(Lane& lane) {
+        if (lane.pid < 0) return;
+        close(lane.cmd);
+        close(lane.res);
+        int status = 0;
+        while (waitpid(lane.pid, &status, 0) < 0 && errno == EINTR) {
+        }
+        lane = Lane{};
+    }
+
+    void Dispatch() {
+        for (Lane& lane : lanes_) {
+            if (lane.task >= 0) continue;
+            if (lane.pid < 0) StartWorker(lane);
+            const long next = NextTask();
+            if (next < 0) return;
+            if (lane.pid < 0) {
+                Fail(static_cast<size_t>(next), std::string("cannot start a worker process: ") + std::strerror(errno));
+                continue;
+            }
+            const uint32_t index = static_cast<uint32_t>(next);
+            tasks_[index].state = State::Running;
+            busy_.insert(tasks_[index].scratchKey);
+            lane.task = next;
+            if (!WriteAll(lane.cmd, &index, sizeof index)) WorkerLost(lane);
+        }
+    }
+
+    long NextTask() const {
+        for (size_t i = reported_; i < tasks_.size(); ++i)
+            if (tasks_[i].state == State::Waiting && !busy_.count(tasks_[i].scratchKey)) return static_cast<long>(i);
+        return -1;
+    }
+
+    // Waits for one result frame. False when no worker is converting anything.
+    bool Collect() {
+        std::vector<pollfd> fds;
+        std::vector<Lane*> owners;
+        for (Lane& lane : lanes_)
+            if (lane.task >= 0) {
+                fds.push_back(pollfd{lane.res, POLLIN, 0});
+                owners.push_back(&lane);
+            }
+        if (fds.empty()) return false;
+        if (poll(fds.data(), fds.size(), -1) < 0) return errno == EINTR;
+        for (size_t i = 0; i < fds.size(); ++i)
+            if (fds[i].revents != 0) ReadResult(*owners[i]);
+        return true;
+    }
+
+    void ReadResult(Lane& lane) {
+        FrameHeader header{};
+        FileTask& task = tasks_[static_cast<size_t>(lane.task)];
+        if (!ReadAll(lane.res, &header, sizeof header)) return WorkerLost(lane);
+        task.out.resize(header.outSize);
+        task.err.resize(header.errSize);
+        if (!ReadAll(lane.res, &task.out[0], task.out.size()) || !ReadAll(lane.res, &task.err[0], task.err.size()))
+            return WorkerLost(lane);
+        task.ok = header.ok != 0;
+        Finish(lane);
+    }
+
+    // The worker died on its file (a crash in the conversion): that file fails,
+    // and a new worker takes the next one.
+    void WorkerLost(Lane& lane) {
+        FileTask& task = tasks_[static_cast<size_t>(lane.task)];
+        close(lane.cmd);
+        close(lane.res);
+        int status = 0;
+        while (waitpid(lane.pid, &status, 0) < 0 && errno == EINTR) {
+        }
+        task.out.clear();
+        task.err.clear();
+        task.ok = false;
+        if (WIFSIGNALED(status))
+            task.err = FailureLine(task.file, std::string("the conversion stopped unexpectedly (") +
+                                                  strsignal(WTERMSIG(status)) + ")");
+        else
+            task.err = FailureLine(task.file, "the worker process ended before reporting");
+        Finish(lane);
+        lane.pid = -1;
+        lane.cmd = lane.res = -1;
+    }
+
+    void Finish(Lane& lane) {
+        FileTask& task = tasks_[static_cast<size_t>(lane.task)];
+        task.state = State::Done;
+        busy_.erase(task.scratchKey);
+        lane.task = -1;
+    }
+
+    void Fail(size_t index, const std::string& reason) {
+        tasks_[index].state = State::Done;
+        tasks_[index].err = FailureLine(tasks_[index].file, reason);
+    }
+
+    // Passes on the finished files' output in the order of the files.
+    void Report() {
+        while (reported_ < tasks_.size() && tasks_[reported_].state == State::Done) {
+            FileTask& task = tasks_[reported_++];
+            if (!task.ok) ++failures_;
+            WriteAll(STDOUT_FILENO, task.out.data(), task.out.size());
+            WriteAll(STDERR_FILENO, task.err.data(), task.err.size());
+            std::string().swap(task.out);
+            std::string().swap(task.err);
+        }
+    }
+
+    std::vector<FileTask>& tasks_;
+    const ConvertOne& convertOne_;
+    std::vector<Lane> lanes_;
+    std::set<std::string> busy_;
+    size_t reported_ = 0;
+    int failures_ = 0;
+};
 
 }  // namespace
 
 int RunInWorkers(const std::vector<std::string>& files, const std::string& outputFolder, int jobs,
-                 const std::function<bool(const std::string&)>& convertOne) {
-    std::vector<Worker> workers(files.size());
-    for (size_t i = 0; i < workers.size(); ++i) {
-        workers[i].file = files[i];
-        workers[i].scratchKey = ScratchKey(files[i], outputFolder);
+                 const ConvertOne& convertOne) {
+    // A dead worker's pipe must give an error here, not end this process.
+    signal(SIGPIPE, SIG_IGN);
+    std::vector<FileTask> tasks(files.size());
+    for (size_t i = 0; i < tasks.size(); ++i) {
+        tasks[i].file = files[i];
+        tasks[i].scratchKey = ScratchKey(files[i], outputFolder);
     }
-
-    std::map<pid_t, size_t> running;
-    std::set<std::string> busy;
-    size_t reported = 0;
-    int failures = 0;
-    while (reported < workers.size()) {
-        for (size_t i = reported; i < workers.size() && running.size() < static_cast<size_t>(jobs); ++i) {
-            Worker& w = workers[i];
-            if (w.state != State::Waiting || busy.count(w.scratchKey)) continue;
-            if (Start(w, convertOne)) {
-                running[w.pid] = i;
-                busy.insert(w.scratchKey);
-            } else {
-                w.state = State::Done;
-            }
-        }
-        while (reported < workers.size() && workers[reported].state == State::Done) {
-            Worker& w = workers[reported++];
-            if (!w.ok) ++failures;
-            Report(w);
-        }
-        if (running.empty()) continue;
-
-        int status = 0;
-        const pid_t pid = waitpid(-1, &status, 0);
-        if (pid < 0) {
-            if (errno == EINTR) continue;
-            // No child left to wait for: never pass the lost ones off as converted.
-            for (const auto& entry : running) {
-                Worker& lost = workers[entry.second];
-                lost.state = State::Done;
-                lost.note = FailureLine(lost.file, "the worker process was lost");
-            }
-            running.clear();
-            busy.clear();
-            continue;
-        }
-        const auto it = running.find(pid);
-        if (it == running.end()) continue;
-        Worker& w = workers[it->second];
-        running.erase(it);
-        busy.erase(w.scratchKey);
-        Finished(w, status);
-    }
-    return failures;
+    return Pool(tasks, jobs, convertOne).Run();
 }
 
 }  // namespace lexaro

@@ -6,12 +6,13 @@
 
 namespace lexaro {
 
-// Converts each file with convertOne in a worker process forked from this one,
-// up to jobs at a time (Poppler's global parameters are per process, so
-// parallel conversion needs separate processes; forking keeps the libraries
-// and the bound zip library already loaded). Each file's stdout and stderr
-// lines are passed on whole and in the order of the files, as a sequential
-// run prints them. Returns the number of files that failed.
+// Converts each file with convertOne in up to jobs worker processes forked
+// from this one (Poppler's global parameters are per process, so parallel
+// conversion needs separate processes). A worker converts one file after
+// another, as handed to it, so the libraries and the bound zip library are
+// loaded once. Each file's stdout and stderr are caught and passed on whole and
+// in the order of the files, as a sequential run prints them; a worker that
+// dies fails its file and is replaced. Returns the number of files that failed.
 int RunInWorkers(const std::vector<std::string>& files, const std::string& outputFolder, int jobs,
                  const std::function<bool(const std::string&)>& convertOne);
 
