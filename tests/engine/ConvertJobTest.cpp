@@ -176,3 +176,16 @@ TEST(JobFolders, AreDerivedFromTheSourceAndTheOutputFolder) {
     EXPECT_EQ(MakeJobFolders("/in/report.pdf", " /out/ ").scratchRoot, "/out/report");
     EXPECT_EQ(MakeJobFolders("/in/report.pdf", "/out").scratchRoot, "/out/report");
 }
+
+TEST(ZipLibraryBinding, BindsFromTheApplicationFolderOnly) {
+    ZipLibrary zip;
+    TempDir empty;
+    EXPECT_FALSE(BindZipLibrary(empty.path(), zip));
+    EXPECT_FALSE(zip.bound());
+    ASSERT_TRUE(BindZipLibrary(LEXARO_APP_DIR, zip));
+    EXPECT_TRUE(zip.bound());
+    UnbindZipLibrary(zip);
+    EXPECT_FALSE(zip.bound());
+    // Without a bound library nothing is placed.
+    EXPECT_EQ(ZipAndPlace(zip, "/in/x.pdf", empty.path(), empty.path()), "");
+}
