@@ -39,9 +39,9 @@ def time_floor(pdf, scratch):
 
 def time_batch(app, files, jobs, scratch):
     out = tempfile.mkdtemp(dir=scratch)
-    wall, _, code, _, _ = common.measure(convert_cmd(app, files, out, jobs))
+    wall, _, code, _, cpu = common.measure(convert_cmd(app, files, out, jobs))
     shutil.rmtree(out)
-    return wall if code == 0 else None
+    return (wall, cpu) if code == 0 else (None, None)
 
 
 def make_batch(data, source, count=10):
@@ -88,9 +88,11 @@ def speed(args, pdfs, scratch):
     for _ in range(args.reps):  # interleaved, so that a burst of load hits both
         ones.append(time_batch(args.app, batch, 1, scratch))
         twos.append(time_batch(args.app, batch, 2, scratch))
-    one, two = median(ones), median(twos)
+    one, two = median([r[0] for r in ones]), median([r[0] for r in twos])
     print("batch of %d files (text50): -j 1 %s s, -j 2 %s s, speed-up %s  (target >= 1.7)"
           % (len(batch), fmt(one, "%.3f"), fmt(two, "%.3f"), fmt(one and two and one / two, "%.2f")))
+    print("  CPU time of the batch: -j 1 %s s, -j 2 %s s"
+          % (fmt(median([r[1] for r in ones]), "%.3f"), fmt(median([r[1] for r in twos]), "%.3f")))
     print("time targets: x floor <= 1.5 on the text documents, <= 2 on images")
     print("(x cpu: the same ratio on user+system CPU time, which the load of the machine moves less)")
     failed = any(r[0] is None for r in rows.values()) or one is None or two is None

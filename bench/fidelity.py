@@ -187,7 +187,7 @@ def run(args, pdfs, scratch):
             print("%-9s FAILED" % name)
             continue
         rows.append(row)
-        print("%-9s %7.2f %8.3f %7.3f %7.3f %7s" % ((name,) + row[:4] + (fmt(row[4], "%.3f"),)), flush=True)
+        print("%-9s %7.3f %8.3f %7.3f %7.3f %7s" % ((name,) + row[:4] + (fmt(row[4], "%.3f"),)), flush=True)
     print("-" * len(header))
     if rows:
         medians = [median([r[i] for r in rows]) for i in range(5)]

@@ -1,5 +1,6 @@
 #include "ProcessPool.h"
 
+#include <dirent.h>
 #include <poll.h>
 #include <signal.h>
 #include <sys/mman.h>
@@ -7,12 +8,14 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <chrono>
 #include <climits>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <set>
+#include <thread>
 
 #include "ConvertJob.h"
 #include "Paths.h"
@@ -138,6 +141,29 @@ void ConvertCaught(const FileTask& task, const ConvertOne& convertOne, FrameHead
     }
     // Not exit(): the parent's buffers and handlers are not ours to run.
     _exit(0);
+}
+
+int ThreadCount() {
+    DIR* dir = opendir("/proc/self/task");
+    if (!dir) return -1;
+    int count = 0;
+    while (dirent* e = readdir(dir))
+        if (e->d_name[0] != '.') ++count;
+    closedir(dir);
+    return count;
+}
+
+// fork() copies only the calling thread: a lock another thread holds, or a
+// wait that another thread would end, would stay so in the worker for good.
+// Background threads of the start-up (the language-file extraction) finish
+// quickly, so wait for them.
+bool WaitUntilSingleThreaded(std::chrono::seconds limit) {
+    const auto deadline = std::chrono::steady_clock::now() + limit;
+    while (ThreadCount() != 1) {
+        if (std::chrono::steady_clock::now() >= deadline) return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    return true;
 }
 
 class Pool {
@@ -321,6 +347,13 @@ private:
 
 int RunInWorkers(const std::vector<std::string>& files, const std::string& outputFolder, int jobs,
                  const ConvertOne& convertOne) {
+    if (!WaitUntilSingleThreaded(std::chrono::seconds(60))) {
+        // Forking now could hang the workers; convert here, one after another.
+        int failures = 0;
+        for (const std::string& file : files)
+            if (!convertOne(file)) ++failures;
+        return failures;
+    }
     // A dead worker's pipe must give an error here, not end this process.
     signal(SIGPIPE, SIG_IGN);
     std::vector<FileTask> tasks(files.size());

@@ -12,7 +12,10 @@ namespace lexaro {
 // another, as handed to it, so the libraries and the bound zip library are
 // loaded once. Each file's stdout and stderr are caught and passed on whole and
 // in the order of the files, as a sequential run prints them; a worker that
-// dies fails its file and is replaced. Returns the number of files that failed.
+// dies fails its file and is replaced. Workers are forked only once no other
+// thread runs in this process (waiting up to a minute for start-up threads to
+// end; failing that, the files are converted here one after another). Returns
+// the number of files that failed.
 int RunInWorkers(const std::vector<std::string>& files, const std::string& outputFolder, int jobs,
                  const std::function<bool(const std::string&)>& convertOne);
 
