@@ -3,6 +3,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QLabel>
+#include <QMovie>
 #include <QPlainTextEdit>
 #include <QProcess>
 #include <QProgressBar>
@@ -83,6 +84,10 @@ TEST_F(WindowTest, ShownCheckFindsANewRelease) {
   window->Start();
   EXPECT_EQ(window->CurrentView(), View::Checking);
   EXPECT_TRUE(Child<QLabel>(window.get(), "checking")->isVisible());
+  QMovie* loading = Child<QLabel>(window.get(), "loading")->movie();
+  ASSERT_NE(loading, nullptr);
+  EXPECT_TRUE(loading->isValid());
+  EXPECT_GT(loading->frameCount(), 1);
   ASSERT_TRUE(WaitForView(window.get(), View::NewRelease));
 
   EXPECT_EQ(window->CheckResult(), CHECK_SETUP_UPDATE);

@@ -103,7 +103,7 @@ void CBrimsel_UpdateDlg::CreateControls() {
 
   m_releaseHeading = MakeLabel(this, "releaseHeading",
                                QStringLiteral("New Release Of ") + m_args.m_strAppName + QStringLiteral(":"),
-                               QRect(160, 10, 200, 16));
+                               QRect(160, 10, 335, 16));  // wide enough for long product names
   m_version = MakeLabel(this, "version", QString(), QRect(180, 30, 200, 16));
   m_whatIsNew = MakeLabel(this, "whatIsNew", QStringLiteral("What is new:"), QRect(160, 60, 100, 16));
   m_notes = new QPlainTextEdit(this);

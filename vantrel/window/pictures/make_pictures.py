@@ -37,21 +37,29 @@ def left_panel():
         t = y / (h - 1)
         draw.line([(0, y), (w, y)], fill=tuple(int(a + (b - a) * t) for a, b in zip(top, bottom)))
     download_symbol(draw, w // 2, 92, 40, (255, 255, 255))
-    centred(draw, 150, "Software Update", font(15, True), (255, 255, 255), w)
+    centred(draw, 150, "Software Update", font(14, True), (255, 255, 255), w)
     draw.line([(24, 250), (w - 24, 250)], fill=(150, 190, 230), width=1)
     centred(draw, 258, "Velmora", font(13, True), (210, 228, 245), w)
     img.save(os.path.join(HERE, "leftmainpic.png"), optimize=True)
 
 
-def message_picture(name, size, title, line, title_px, line_px, colour):
+def fitting_font(draw, text, px, width, bold=True):
+    while px > 6 and draw.textlength(text, font=font(px, bold)) > width:
+        px -= 1
+    return font(px, bold)
+
+
+def message_picture(name, size, title, lines, title_px, line_px, colour):
     w, h = size
     img = Image.new("RGB", size, BACKGROUND)
     draw = ImageDraw.Draw(img)
-    if line:
-        draw.text((0, 4 * h // 60), title, font=font(title_px, True), fill=colour)
-        draw.text((0, 34 * h // 60), line, font=font(line_px), fill=TEXT)
+    if lines:
+        draw.text((0, 2 * h // 60), title, font=fitting_font(draw, title, title_px, w), fill=colour)
+        for i, line in enumerate(lines):
+            face = fitting_font(draw, line, line_px, w, bold=False)
+            draw.text((0, (26 + 15 * i) * h // 60), line, font=face, fill=TEXT)
     else:
-        face = font(title_px, True)
+        face = fitting_font(draw, title, title_px, w - 40)
         box = draw.textbbox((0, 0), title, font=face)
         draw.text(((w - box[2]) / 2, (h - box[3]) / 2), title, font=face, fill=colour)
     img.save(os.path.join(HERE, name), optimize=True)
@@ -85,6 +93,8 @@ def icon():
 left_panel()
 message_picture("norelease.png", (560, 120), "No new release found.", None, 48, 0, (38, 110, 190))
 message_picture("errorpic.png", (280, 60), "Update Error!",
-                "An error occurred while installing the update.Please try again later.", 17, 9, (200, 40, 40))
+                # One sentence run-on as written, broken after "update." to fit.
+                ["An error occurred while installing the update.", "Please try again later."], 17, 11,
+                (200, 40, 40))
 loading()
 icon()
