@@ -158,13 +158,13 @@ TEST_F(DownloadTest, InstallerNameFromTheUrlMustStayInTheFolder) {
 }
 
 TEST_F(DownloadTest, WithoutContentLengthShowsSizeAndSpeedButNoTotal) {
-  // Half the body, a pause longer than the speed window, then the rest.
-  const QByteArray body = Payload(200000);
+  // Three pieces with pauses that together outlast the one-second speed window.
+  const QByteArray body = Payload(300000);
   TestHttpServer::Route route;
   route.body = body;
   route.sendLength = false;
   route.pauseEvery = 100000;
-  route.pauseMs = 1300;
+  route.pauseMs = 700;
   server.Set("/stream", route);
   const DownloadResult result = Run(Request(CHECK_FILE_UPDATE, "stream", Sha256Hex(body)));
   ASSERT_TRUE(result.ok) << result.error.toStdString();
@@ -182,5 +182,5 @@ TEST_F(DownloadTest, WithoutContentLengthShowsSizeAndSpeedButNoTotal) {
     }
   }
   EXPECT_TRUE(sawSpeed);
-  EXPECT_EQ(progress.back().downloadedText, "(0.19MB");
+  EXPECT_EQ(progress.back().downloadedText, "(0.29MB");
 }
