@@ -55,10 +55,11 @@ TEST(LanguageDataFolder, FallsBackToTheUserDataFolderWhenReadOnly) {
 }
 
 TEST(LanguageDataFolder, KeepsAReadOnlyApplicationFolderThatHoldsTheSet) {
+    if (geteuid() == 0) GTEST_SKIP() << "permission bits do not make a folder read-only for root";
     TempFolder temp;
     const std::string app = temp.path() + "app/";
     ExtractLanguageFiles(app);
-    if (geteuid() != 0) chmod(app.c_str(), 0555);
+    chmod(app.c_str(), 0555);
     ScopedEnv dataHome("XDG_DATA_HOME", (temp.path() + "data").c_str());
     EXPECT_EQ(LanguageDataFolder(app), app);
 }
