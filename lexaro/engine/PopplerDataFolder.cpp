@@ -82,7 +82,8 @@ std::vector<PopplerDataFolder::Link> PopplerDataFolder::LayoutOf(const XpdfConfi
 }
 
 PopplerDataFolder::~PopplerDataFolder() {
-    if (!root_.empty()) DeleteTree(root_);
+    // A forked child that exits must not take its parent's folder along.
+    if (!root_.empty() && owner_ == getpid()) DeleteTree(root_);
 }
 
 bool PopplerDataFolder::EnsureRoot() {
@@ -91,6 +92,7 @@ bool PopplerDataFolder::EnsureRoot() {
     std::string pattern = WithSlash(tmp && tmp[0] == '/' ? tmp : "/tmp") + "lexaro-poppler-data-XXXXXX";
     if (!mkdtemp(&pattern[0])) return false;
     root_ = WithSlash(pattern);
+    owner_ = getpid();
     current_.clear();
     return true;
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <sys/types.h>
+
 #include <string>
 #include <utility>
 #include <vector>
@@ -43,6 +45,7 @@ private:
     std::vector<Link> currentLayout_;
     std::vector<std::string> previous_;
     unsigned serial_ = 0;
+    pid_t owner_ = 0;
 };
 
 // The process's instance, used by ResetGlobalParams.
