@@ -13,10 +13,12 @@
 #include <shared_mutex>
 #include <string>
 
+#include "ConvertJob.h"
 #include "LanguageData.h"
 #include "LanguageTestSupport.h"
 #include "Paths.h"
 #include "PopplerSetup.h"
+#include "ZipLibrary.h"
 
 using namespace lexaro;
 using lexaro_test::ReadFile;
@@ -126,4 +128,19 @@ TEST_F(CjkMapping, ALanguageCommentedOutIsNotInForce) {
                 EXPECT_EQ(PageText(Fixtures() + f.file), f.text) << f.file << " without " << off.languageFolder;
         }
     }
+}
+
+TEST_F(CjkMapping, AJobOpenedDuringTheExtractionWaitsForIt) {
+    ZipLibrary zip;
+    ASSERT_TRUE(BindZipLibrary(LEXARO_APP_DIR, zip));
+    TempFolder app, out;
+    StartLanguageExtraction(app.path());
+    {
+        CConvertJob job(zip);
+        ASSERT_GE(job.Open(Fixtures() + "japan1-78-RKSJ-V.pdf", LanguageConfigPath(app.path()), out.path(), ""), 0);
+        EXPECT_TRUE(FileExists(app.path() + "CMAP/cmapfile"));
+        EXPECT_EQ(PageText(Fixtures() + "cns1-B5pc-V.pdf"), "繁體中文書籍");
+        job.Finish();
+    }
+    UnbindZipLibrary(zip);
 }
