@@ -127,3 +127,28 @@ TEST(Shapes, CurveFlatteningStartsAndEndsOnTheCurve) {
     EXPECT_FLOAT_EQ(pts.back().y, 0);
     EXPECT_NEAR(pts[pts.size() / 2].y, 7.5, 0.1);
 }
+
+TEST(Shapes, PaintOperatorCases) {
+    TempFolder tmp;
+    DisplayedPages shown = Display(Fixture("paint_cases.pdf"), tmp.path());
+    ASSERT_EQ(shown.pages.size(), 4u);
+
+    // "W f": the painted path is also the clip; a clip rectangle is left out.
+    const std::vector<PageGraphic>& clipped = shown.pages[0];
+    ASSERT_EQ(clipped.size(), 2u);
+    EXPECT_TRUE(clipped[0].segments.back().clip);
+    EXPECT_EQ(EmitOne(clipped[0]), "");
+    EXPECT_NE(EmitOne(clipped[1]), "");
+
+    // A radial shading is taken whole instead of as a stack of filled bands.
+    EXPECT_TRUE(shown.pages[1].empty());
+
+    // "s" cannot be told from "h S" by the device: it is kept as a closed stroke.
+    ASSERT_EQ(shown.pages[2].size(), 1u);
+    EXPECT_NE(EmitOne(shown.pages[2][0]).find(" x"), std::string::npos);
+
+    // A fill and a separate stroke of the same path are two shapes.
+    ASSERT_EQ(shown.pages[3].size(), 2u);
+    EXPECT_TRUE(shown.pages[3][0].filled);
+    EXPECT_FALSE(shown.pages[3][1].filled);
+}
