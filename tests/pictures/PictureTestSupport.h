@@ -3,10 +3,8 @@
 #include <PDFDoc.h>
 #include <goo/GooString.h>
 
-#include <cstdlib>
 #include <fstream>
 #include <memory>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -14,32 +12,22 @@
 #include "Pictures.h"
 #include "Paths.h"
 #include "PopplerSetup.h"
+#include "TestSupport.h"
 
 namespace lexaro::test {
 
-// A fresh folder under the temporary folder, removed with its contents.
+// A fresh temporary folder, named with its trailing slash as the engine's folders are.
 class TempFolder {
 public:
-    TempFolder() {
-        const char* base = std::getenv("TMPDIR");
-        std::string pattern = std::string(base && *base ? base : "/tmp") + "/lexaro-pictures-XXXXXX";
-        path_ = WithSlash(mkdtemp(&pattern[0]) ? pattern : std::string());
-    }
-    ~TempFolder() { DeleteTree(path_); }
-    const std::string& path() const { return path_; }
+    const std::string path() const { return WithSlash(dir_.path()); }
 
 private:
-    std::string path_;
+    testsupport::TempDir dir_;
 };
 
 inline std::string Fixture(const std::string& name) { return std::string(LEXARO_FIXTURES) + "pictures/" + name; }
 
-inline std::string ReadAll(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream out;
-    out << in.rdbuf();
-    return out.str();
-}
+inline std::string ReadAll(const std::string& path) { return testsupport::ReadFile(path); }
 
 // Displays the pages of a fixture on one device the way the job does and
 // keeps each page's list (after PrepareGraphics when prepare is set).
