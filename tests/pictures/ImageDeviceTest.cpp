@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <Error.h>
+
+#include <algorithm>
 #include <cmath>
 
 #include "CairoPictures.h"
@@ -185,12 +188,22 @@ TEST(ImageDevice, PictureIsCutToASmallerClipPolygon) {
     EXPECT_EQ(Alpha(PixelAt(png.get(), w / 2, h - 3)), 255u);    // near its base
 }
 
-TEST(ImageDevice, JpegThatCannotBeWrittenLeavesNoRecord) {
+std::vector<std::string> popplerErrors;
+
+void KeepPopplerError(ErrorCategory, Goffset, const char* msg) { popplerErrors.push_back(msg); }
+
+TEST(ImageDevice, JpegThatCannotBeWrittenIsReportedAndLeavesNoRecord) {
     TempFolder tmp;
     // The page folder exists as a file: nothing can be created in it.
     std::ofstream(tmp.path() + "Page1") << "x";
+    popplerErrors.clear();
+    setErrorCallback(KeepPopplerError);
     DisplayedPages shown = Display(Fixture("jpeg_rgb.pdf"), tmp.path());
+    setErrorCallback(nullptr);
     EXPECT_TRUE(shown.pages.at(0).empty());
+    EXPECT_NE(std::find(popplerErrors.begin(), popplerErrors.end(),
+                        "Couldn't open image file '" + tmp.path() + "Page1/page1-Image-000.jpg'"),
+              popplerErrors.end());
 }
 
 TEST(ImageDevice, EncoderLookupKnowsPngOnly) {
