@@ -13,6 +13,7 @@
 
 #include "DocumentPart.h"
 #include "ImageOutputDev.h"
+#include "LanguageData.h"
 #include "PageEmission.h"
 #include "Paths.h"
 #include "Pictures.h"
@@ -103,6 +104,8 @@ int CConvertJob::FailOpen(OpenFailure failure) {
 int CConvertJob::Open(const std::string& sourcePath, const std::string& configPath,
                       const std::string& outputFolder, const std::string& password) {
     sourcePath_ = sourcePath;
+    // Language files still being written would leave CJK text without maps.
+    WaitForLanguageFiles(kLanguageWait);
     ResetGlobalParams(configPath);
 
     if (!FileExists(sourcePath)) return FailOpen(OpenFailure::NotFound);
