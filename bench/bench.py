@@ -56,6 +56,14 @@ def make_batch(data, source, count=10):
     return files
 
 
+def warm_up(app, pdfs, scratch):
+    """One untimed first page of each file: the first run of a fresh build
+    writes the language files, and cold file caches belong to no figure."""
+    out = tempfile.mkdtemp(dir=scratch)
+    common.measure([os.path.join(app, "lexaro-convert"), "-p", "1", "-o", out] + list(pdfs.values()))
+    shutil.rmtree(out)
+
+
 def speed(args, pdfs, scratch):
     load = os.getloadavg()
     print("lexaro-convert speed and memory, median of %d runs (%d CPUs, load %.1f %.1f %.1f)\n"
@@ -64,6 +72,7 @@ def speed(args, pdfs, scratch):
         "document", "pages", "time s", "cpu s", "pages/s", "peak MiB", "floor s", "x floor", "x cpu")
     print(header)
     print("-" * len(header))
+    warm_up(args.app, pdfs, scratch)
     rows = {}
     for name, pdf in pdfs.items():
         pages = common.page_count(pdf)
