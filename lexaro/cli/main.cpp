@@ -7,6 +7,7 @@
 
 #include "CommandLine.h"
 #include "ConvertJob.h"
+#include "FontMapping.h"
 #include "PageRange.h"
 #include "Paths.h"
 #include "PopplerSetup.h"
@@ -74,6 +75,7 @@ int main(int argc, char** argv) {
     }
 
     RoutePopplerErrors();
+    BuildInstalledFontTable();
     const std::string appFolder = AppFolder();
     ZipLibrary zip;
     if (!BindZipLibrary(appFolder, zip)) {
