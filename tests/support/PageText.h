@@ -18,12 +18,13 @@ namespace lexaro_test {
 inline std::string Fixture(const std::string& name) { return std::string(LEXARO_FIXTURES) + name; }
 
 // The records of one page of a fixture, as the job's display call makes them.
-inline std::vector<lexaro::CharRecord> CollectPage(const std::string& pdf, int page) {
+inline std::vector<lexaro::CharRecord> CollectPage(const std::string& pdf, int page, bool keepTinyChars = false) {
     lexaro::RoutePopplerErrors();
     lexaro::EnsureGlobalParams();
     PDFDoc doc(std::make_unique<GooString>(pdf));
     if (!doc.isOk()) return {};
     lexaro::TextOutputDev dev;
+    dev.setKeepTinyChars(keepTinyChars);
     doc.displayPages(&dev, page, page, 72, 72, 0, false, true, false);
     return dev.records();
 }

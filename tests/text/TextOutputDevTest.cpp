@@ -148,6 +148,23 @@ TEST(TextOutputDev, GlyphTextIsUtf8WithTabsAsSpaces) {
     EXPECT_EQ(text, "a \xC3\xA9\xE4\xB8\xAD\xF0\x9F\x98\x80\xEF\xBF\xBD\xEF\xBF\xBD");
 }
 
+TEST(TextOutputDev, TinyGlyphsPastThePageLimitLeaveNoTrace) {
+    const std::string pdf = Fixture("text_special.pdf");
+    const auto limited = CollectPage(pdf, 1);
+    EXPECT_EQ(limited.size(), static_cast<std::size_t>(TextCollector::kTinyGlyphLimit));
+    const auto kept = CollectPage(pdf, 1, true);
+    EXPECT_EQ(kept.size(), 50010u);
+}
+
+TEST(TextOutputDev, Type3SizeFollowsTheWidthOfItsM) {
+    const auto records = CollectPage(Fixture("text_special.pdf"), 2);
+    ASSERT_EQ(Joined(records), "mmm");
+    // Nominal 20 points; an "m" of 0.3 em stands for a 10-point face.
+    EXPECT_DOUBLE_EQ(records[0].fontSize, 20);
+    EXPECT_NEAR(records[0].top, records[0].baseline - 10, 1e-6);
+    EXPECT_NEAR(records[1].x, records[0].x + records[0].width, 1e-9);
+}
+
 // Joined in drawing order, a page of ordinary text reads as pdftotext reads it.
 TEST(TextOutputDev, RecordsJoinToTheTextOfPdftotext) {
     const std::string pdf = Fixture("text_fonts.pdf");
