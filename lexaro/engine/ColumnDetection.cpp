@@ -5,6 +5,14 @@
 
 namespace lexaro {
 
+namespace {
+
+// A row of more side-by-side lines than this is scanned in windows, so that
+// a page of scattered glyphs costs time linear in its lines.
+constexpr std::size_t kSideBySideWindow = kMaxColumns + 1;
+
+}  // namespace
+
 bool RectsOverlap(const ColumnRect& p, const ColumnRect& t) { return !(p.x > t.x + t.w) && !(t.x > p.x + p.w); }
 
 ColumnRect ColumnDetector::lineRect(std::size_t i) {
@@ -70,6 +78,12 @@ void ColumnDetector::MergeRect(const ColumnRect& t) {
     PublishColumns();
 }
 
+void ColumnDetector::AddRect(const ColumnRect& rect) {
+    // A section keeps no more columns than this; lines of further blocks go
+    // to the first column.
+    if (rects_.size() < static_cast<std::size_t>(kMaxColumns)) rects_.push_back(rect);
+}
+
 void ColumnDetector::CloseSection(std::size_t l) {
     line(l).sectionStart = true;
     owner_ = kNoOwner;
@@ -88,7 +102,7 @@ void ColumnDetector::PlaceLine(std::size_t l) {
     const ColumnRect rect = lineRect(l);
     const int m = overlapCount(rect, rects_);
     if (m == 0 && !rects_.empty()) {
-        rects_.push_back(rect);
+        AddRect(rect);
         PublishColumns();
     } else if (m == 1) {
         MergeRect(rect);
@@ -104,7 +118,7 @@ void ColumnDetector::Test(std::size_t l) {
     } else if (m == 1) {
         MergeRect(rect);
     } else if (!rects_.empty()) {
-        rects_.push_back(rect);
+        AddRect(rect);
         PublishColumns();
     }
 }
@@ -122,8 +136,8 @@ void ColumnDetector::DetectColumns() {
             } else {
                 owner_ = i;
                 line(i).sectionStart = true;
-                AddRect(i);
-                AddRect(i + 1);
+                AddRect(lineRect(i));
+                AddRect(lineRect(i + 1));
                 PublishColumns();
             }
         }
@@ -132,8 +146,9 @@ void ColumnDetector::DetectColumns() {
 
 void ColumnDetector::ScanSideBySide(std::size_t a) {
     const std::size_t n = heads_.size();
+    const std::size_t end = std::min(n, a + kSideBySideWindow);
     std::size_t c = a + 1;
-    while (c < n && sideBySide(c, a)) ++c;
+    while (c < end && sideBySide(c, a)) ++c;
 
     if (CheckSectionBreak(a, c)) {
         line(a).sectionStart = true;

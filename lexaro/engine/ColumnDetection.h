@@ -29,7 +29,7 @@ private:
     void ScanSideBySide(std::size_t a);
     bool CheckSectionBreak(std::size_t a, std::size_t c);
     void PublishColumns();
-    void AddRect(std::size_t l) { rects_.push_back(lineRect(l)); }
+    void AddRect(const ColumnRect& rect);
     void MergeRect(const ColumnRect& t);
     void CloseSection(std::size_t l);
     void CloseOwnerSection();

@@ -19,7 +19,8 @@ bool ContainsNoCase(const std::string& text, const char* word) {
 
 void AppendUtf8(std::string& out, Unicode c) {
     if (c == 9) c = ' ';
-    if ((c >= 0xD800 && c <= 0xDFFF) || c > 0x10FFFF) c = 0xFFFD;
+    // Surrogates, U+FFFE, U+FFFF and values past Unicode cannot stand in XML.
+    if ((c >= 0xD800 && c <= 0xDFFF) || c == 0xFFFE || c == 0xFFFF || c > 0x10FFFF) c = 0xFFFD;
     if (c < 0x80) {
         out += static_cast<char>(c);
     } else if (c < 0x800) {

@@ -227,3 +227,22 @@ TEST(LayoutPage, TabStopsPastTheLimitAreLeftOut) {
     EXPECT_EQ(marked, kMaxTabStops);
     EXPECT_FALSE(records[layout.lines[0].back()].tabBefore);
 }
+
+// Thousands of glyphs spread along one baseline, each a line of its own:
+// the detection keeps its column limit and places every line.
+TEST(LayoutPage, ScatteredGlyphsOnOneRowStayWithinTheColumnLimit) {
+    std::vector<CharRecord> records;
+    Glyphs g;
+    g.glyphWidth = 0.01;
+    for (int i = 0; i < 3000; ++i) g.add(records, "a", 6 + 0.2 * i, 100);
+    const PageLayout layout = LayoutPage(records);
+    ASSERT_EQ(layout.lines.size(), 3000u);
+    std::size_t placed = 0, columns = 0;
+    for (const TextSection& section : layout.sections) {
+        columns = std::max(columns, section.size());
+        for (const TextColumn& column : section) placed += column.size();
+    }
+    EXPECT_EQ(placed, 3000u);
+    EXPECT_LE(columns, static_cast<std::size_t>(kMaxColumns));
+    EXPECT_GE(columns, 2u);
+}

@@ -142,10 +142,10 @@ TEST(TextOutputDev, PageWithoutTextGivesNoRecords) {
 }
 
 TEST(TextOutputDev, GlyphTextIsUtf8WithTabsAsSpaces) {
-    const Unicode values[] = {'a', 9, 0xE9, 0x4E2D, 0x1F600, 0xD800, 0x110000};
+    const Unicode values[] = {'a', 9, 0xE9, 0x4E2D, 0x1F600, 0xD800, 0x110000, 0xFFFF};
     std::string text;
-    AppendGlyphText(text, values, 7);
-    EXPECT_EQ(text, "a \xC3\xA9\xE4\xB8\xAD\xF0\x9F\x98\x80\xEF\xBF\xBD\xEF\xBF\xBD");
+    AppendGlyphText(text, values, 8);
+    EXPECT_EQ(text, "a \xC3\xA9\xE4\xB8\xAD\xF0\x9F\x98\x80\xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBD");
 }
 
 TEST(TextOutputDev, TinyGlyphsPastThePageLimitLeaveNoTrace) {
