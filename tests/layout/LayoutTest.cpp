@@ -246,3 +246,26 @@ TEST(LayoutPage, ScatteredGlyphsOnOneRowStayWithinTheColumnLimit) {
     EXPECT_LE(columns, static_cast<std::size_t>(kMaxColumns));
     EXPECT_GE(columns, 2u);
 }
+
+// Column rectangles that grew into each other: Word gets no negative space,
+// and the columns still fill the page.
+TEST(LayoutPage, OverlappingColumnRectanglesGiveNoNegativeSpace) {
+    std::vector<CharRecord> records;
+    Glyphs g;
+    g.add(records, "left", 72, 100);
+    g.add(records, "right", 420, 100);
+    std::vector<TextLine> lines = {{0, 1, 2, 3}, {4, 5, 6, 7, 8}};
+    for (const TextLine& line : lines) records[line.front()].lineWidth = 5.0 * line.size();
+    records[0].columnCount = 2;
+    records[0].columnRects = {ColumnRect{72, 90, 340, 12}, ColumnRect{400, 90, 100, 12}};
+    const std::vector<TextSection> sections = BuildSections(records, lines);
+    ASSERT_EQ(sections.size(), 1u);
+    ASSERT_EQ(sections[0].size(), 2u);
+    const CharRecord& first = records[0];
+    ASSERT_EQ(first.columnSpace.size(), 1u);
+    EXPECT_DOUBLE_EQ(first.columnSpace[0], 0);
+    EXPECT_DOUBLE_EQ(first.columnWidth[0], 400);
+    EXPECT_DOUBLE_EQ(first.columnWidth[1], 212);
+    EXPECT_TRUE(records[4].columnBreakBefore);
+    EXPECT_DOUBLE_EQ(records[4].columnOrigin, 400);
+}
