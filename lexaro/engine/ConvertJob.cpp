@@ -176,6 +176,9 @@ bool CConvertJob::WritePageContent(bool lastEntry) {
     LayoutState state;
     state.lastPageFlag = lastEntry;
     XmlWriter xml;
+    // A page of text is about a megabyte of XML; growing the buffer from
+    // nothing copied it and faulted fresh pages in over and over.
+    xml.reserve(4 << 20);
     EmitPage(state, currentPage_, textDev_->records(), xml, pictures);
     return DocumentPart::Append(documentPartPath_, xml.take());
 }

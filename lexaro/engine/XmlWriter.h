@@ -28,6 +28,8 @@ public:
     std::size_t depth() const { return open_.size(); }
     const std::string& str() const { return out_; }
     std::string take();
+    // Room for n bytes up front, for callers that know they write a lot.
+    void reserve(std::size_t n) { out_.reserve(n); }
 
 private:
     void closeStartTag();
