@@ -8,7 +8,6 @@ pdfimages, the time Poppler needs just to read the text and the images.
 import argparse
 import os
 import shutil
-import subprocess
 import sys
 import tempfile
 
