@@ -164,7 +164,7 @@ void CDlg_Caption::OpenUrl(const QUrl& url) {
 void CDlg_Caption::LayoutButtons() {
     const int side = close_->width();
     const int y = (height() - close_->height()) / 2;
-    close_->move(width() - 1 - close_->width() - 4, y);
+    close_->move(width() - 1 - close_->width(), y);
     min_->setGeometry(close_->x() - side, y, side, min_->height());
     option_->setGeometry(min_->x() - side, y, side, option_->height());
 }

@@ -151,9 +151,11 @@ void PlateButton(Canvas& c, const QString& folder, QSize size, IconFn icon, bool
             if (state == State::Down) plate = danger ? ink::failureDown : QColor(208, 213, 220);
             if (danger && state != State::Normal) glyph = Qt::white;
             if (!danger && state != State::Normal) glyph = ink::text;
+            // The plate leaves 2 transparent pixels at each side, so that
+            // buttons placed edge to edge keep a small gap between plates.
             p.setPen(Qt::NoPen);
             p.setBrush(plate);
-            p.drawRoundedRect(QRectF(0, 0, size.width(), size.height()), 6, 6);
+            p.drawRoundedRect(QRectF(2, 0, size.width() - 4, size.height()), 6, 6);
             p.translate((size.width() - 16) / 2.0, (size.height() - 16) / 2.0);
             icon(p, glyph);
         });
@@ -360,9 +362,9 @@ void MenuSkin(Canvas& c, const QString& folder) {
 }
 
 void Caption(Canvas& c) {
-    PlateButton(c, "Caption/Option", {34, 30}, IconMenu, false);
-    PlateButton(c, "Caption/Min", {34, 30}, IconMinimise, false);
-    PlateButton(c, "Caption/Exit", {34, 30}, IconClose, true);
+    PlateButton(c, "Caption/Option", {38, 30}, IconMenu, false);
+    PlateButton(c, "Caption/Min", {38, 30}, IconMinimise, false);
+    PlateButton(c, "Caption/Exit", {38, 30}, IconClose, true);
     const QString menu = "Caption/menu/";
     MenuSkin(c, menu);
     MenuSkin(c, "ListCtrl/Menu/");

@@ -1,0 +1,365 @@
+#include <QAbstractButton>
+#include <QApplication>
+#include <QCloseEvent>
+#include <QDir>
+#include <QFile>
+#include <QLabel>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QUrlQuery>
+
+#include <clocale>
+
+#include "CDlg_Caption.h"
+#include "CDlg_Shadow.h"
+#include "CDlg_aboutTarkel.h"
+#include "CShadeButtonST.h"
+#include "CSkinComboBox.h"
+#include "CSkinMenu.h"
+#include "LookSettings.h"
+#include "Paths.h"
+#include "RenderManager.h"
+#include "UpdaterLaunch.h"
+
+using namespace lexaro;
+
+namespace {
+
+// A main window that counts close requests and refuses them, as the real one
+// does while it asks the user.
+class CountingWindow : public QWidget {
+public:
+    int closeRequests = 0;
+
+protected:
+    void closeEvent(QCloseEvent* event) override {
+        ++closeRequests;
+        event->ignore();
+    }
+};
+
+QImage PictureFile(const QString& relative) {
+    return QImage(QString(LEXARO_APP_DIR) + relative).convertToFormat(QImage::Format_ARGB32_Premultiplied);
+}
+
+// What the widget paints itself, on a transparent canvas (no window background).
+QImage Grab(QWidget* widget) {
+    QImage image(widget->size(), QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::transparent);
+    widget->render(&image, QPoint(), QRegion(), QWidget::RenderFlags());
+    return image;
+}
+
+}  // namespace
+
+class LookTest : public QObject {
+    Q_OBJECT
+private slots:
+    void initTestCase() {
+        RenderManager::Instance().SetRoot(LEXARO_APP_DIR);
+        CDlg_Caption::SetUrlOpener([this](const QUrl& url) { opened_ << url; });
+    }
+
+    void appMenuHasNineEntriesInOrder() {
+        CountingWindow window;
+        CDlg_Caption caption(&window);
+        const auto menu = caption.BuildAppMenu();
+        struct Entry {
+            int id;
+            const char* text;
+        };
+        const Entry expected[] = {{32779, "User Manual"},        {32785, "Technical Support"},
+                                  {0, nullptr},                  {32784, "Check For Update..."},
+                                  {32787, "Visit Product Page"}, {0, nullptr},
+                                  {32786, "Follow Us"},          {32778, "About Velmora"},
+                                  {32788, "Quit this App"}};
+        const QList<QAction*> actions = menu->actions();
+        QCOMPARE(actions.size(), 9);
+        for (int i = 0; i < 9; ++i) {
+            if (!expected[i].text) {
+                QVERIFY2(actions[i]->isSeparator(), qPrintable(QString("entry %1").arg(i)));
+                continue;
+            }
+            QCOMPARE(CSkinMenu::IdOf(actions[i]), expected[i].id);
+            QCOMPARE(actions[i]->text(), QString(expected[i].text));
+            QVERIFY2(!actions[i]->icon().isNull(), expected[i].text);
+        }
+    }
+
+    void menuItemsHaveTheirSkinHeights() {
+        CSkinMenu menu("Res/ListCtrl/Menu/");
+        menu.AppendItem(32780, "Delete", "Res/ListCtrl/Menu/delete.png");
+        menu.AppendSeparator();
+        menu.AppendItem(32781, "Open Source File", "Res/ListCtrl/Menu/pdf.png");
+        menu.ensurePolished();
+        menu.adjustSize();
+        const QList<QAction*> actions = menu.actions();
+        QCOMPARE(menu.actionGeometry(actions[0]).height(), 24);
+        QCOMPARE(menu.actionGeometry(actions[1]).height(), 3);
+        const int textWidth = QFontMetrics(menu.font()).horizontalAdvance("Open Source File");
+        QVERIFY(menu.actionGeometry(actions[2]).width() >= textWidth + 37);
+        QCOMPARE(CSkinMenu::IdOf(actions[2]), 32781);
+    }
+
+    void quitCloseButtonAndBarCloseSendCloseRequest() {
+        CountingWindow window;
+        window.resize(786, 572);
+        auto* caption = new CDlg_Caption(&window);
+        caption->setGeometry(0, 0, 786, CDlg_Caption::kHeight);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+
+        QTest::mouseClick(caption->CloseButton(), Qt::LeftButton);
+        QCOMPARE(window.closeRequests, 1);
+        caption->OnCommand(CDlg_Caption::ID_QUIT);
+        QCOMPARE(window.closeRequests, 2);
+        caption->close();
+        QCOMPARE(window.closeRequests, 3);
+        // The window decided to stay, and so does its bar.
+        QVERIFY(window.isVisible());
+        QVERIFY(caption->isVisible());
+    }
+
+    void captionButtonsKeepToTheRightEdge() {
+        CountingWindow window;
+        auto* caption = new CDlg_Caption(&window);
+        window.show();
+        for (int width : {786, 537}) {
+            caption->resize(width, CDlg_Caption::kHeight);
+            const QRect close = caption->CloseButton()->geometry();
+            const QRect min = caption->MinButton()->geometry();
+            const QRect option = caption->OptionButton()->geometry();
+            QCOMPARE(close.right(), width - 2);
+            QCOMPARE(min.right(), close.left() - 1);
+            QCOMPARE(option.right(), min.left() - 1);
+            QCOMPARE(min.width(), close.width());
+            QCOMPARE(option.width(), close.width());
+        }
+    }
+
+    void menuCommandsOpenTheirAddresses() {
+        CountingWindow window;
+        CDlg_Caption caption(&window);
+        LinkSettings links;
+        links.supportAddress = "help@example.org";
+        links.productSite = "www.example.org/lexaro";
+        links.followUsPage = "https://social.example.org/velmora";
+        caption.SetLinks(links);
+
+        opened_.clear();
+        caption.OnCommand(CDlg_Caption::ID_TECHNICAL_SUPPORT);
+        caption.OnCommand(CDlg_Caption::ID_VISIT_PRODUCT_PAGE);
+        caption.OnCommand(CDlg_Caption::ID_FOLLOW_US);
+        caption.OnCommand(CDlg_Caption::ID_USER_MANUAL);
+        caption.OnCommand(12345);  // unknown: nothing
+        QCOMPARE(opened_.size(), 4);
+
+        const QUrl mail = opened_[0];
+        QCOMPARE(mail.scheme(), QString("mailto"));
+        QCOMPARE(mail.path(), QString("help@example.org"));
+        const QUrlQuery query(mail);
+        QCOMPARE(query.queryItemValue("subject", QUrl::FullyDecoded), QString("Hello"));
+        QCOMPARE(query.queryItemValue("Body", QUrl::FullyDecoded), QString("This is a test"));
+        QCOMPARE(opened_[1], QUrl("https://www.example.org/lexaro"));
+        QCOMPARE(opened_[2], QUrl("https://social.example.org/velmora"));
+        QCOMPARE(opened_[3], QUrl::fromLocalFile(QString(LEXARO_APP_DIR) + "Res/Operation manual/manual.html"));
+        QVERIFY(QFile::exists(opened_[3].toLocalFile()));
+    }
+
+    void linkSettingsComeFromTheConfigurationFile() {
+        QTemporaryDir folder;
+        QVERIFY(folder.isValid());
+        const LinkSettings defaults = LinkSettings::Load(folder.path() + '/');
+        QVERIFY(defaults.releaseBaseUrl.endsWith("/release/lexaro-windows/"));
+        QVERIFY(!defaults.supportAddress.isEmpty());
+
+        QFile conf(folder.path() + "/lexaro.conf");
+        QVERIFY(conf.open(QIODevice::WriteOnly));
+        conf.write("[Links]\nReleaseBaseUrl=https://mirror.example.net/release/lexaro-windows/\n"
+                   "SupportAddress=desk@example.net\n");
+        conf.close();
+        const LinkSettings loaded = LinkSettings::Load(folder.path() + '/');
+        QCOMPARE(loaded.releaseBaseUrl, QString("https://mirror.example.net/release/lexaro-windows/"));
+        QCOMPARE(loaded.supportAddress, QString("desk@example.net"));
+        QCOMPARE(loaded.productSite, defaults.productSite);
+    }
+
+    void aboutBoxShowsVersionAndIgnoresEscape() {
+        CDlg_aboutTarkel about;
+        QCOMPARE(about.VersionLine()->text(), QString("Version:2.8.0.1"));
+        QCOMPARE(about.NameLine()->text(), QString("Lexaro"));
+        QCOMPARE(about.windowTitle(), QString("About"));
+        about.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&about));
+        QTest::keyClick(&about, Qt::Key_Escape);
+        QVERIFY(about.isVisible());
+        QTest::keyClick(&about, Qt::Key_Return);
+        QVERIFY(!about.isVisible());
+        QCOMPARE(about.result(), int(QDialog::Accepted));
+    }
+
+    void launchUpdater_data() {
+        QTest::addColumn<bool>("show");
+        QTest::newRow("silent at start") << false;
+        QTest::newRow("from the menu") << true;
+    }
+
+    void launchUpdater() {
+        QFETCH(bool, show);
+        const QString folder = QString::fromStdString(AppFolder());
+        QVERIFY(QFile::exists(folder + "vantrel"));
+        QTemporaryDir scratch;
+        const QString out = scratch.filePath("verdict");
+        const QString self = QFile::symLinkTarget("/proc/self/exe");
+        const QStringList expected = {"2.8.0.1",           self, LinkSettings::Load(folder).releaseBaseUrl,
+                                      "App_Update.xml", "Lexaro for windows", show ? "1" : "0"};
+        qputenv("LOOK_STANDIN_OUT", out.toLocal8Bit());
+        qputenv("LOOK_STANDIN_EXPECT", expected.join('\n').toLocal8Bit());
+        QCOMPARE(UpdaterArguments(show, self, expected[2]), expected);
+
+        QVERIFY(LaunchUpdater(show));
+        QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(out), 20000);
+        QFile verdict(out);
+        QVERIFY(verdict.open(QIODevice::ReadOnly));
+        QCOMPARE(QString::fromUtf8(verdict.readAll()), QString("ok"));
+    }
+
+    void launchUpdaterWithoutUpdaterIsSilent() {
+        const QString updater = QString::fromStdString(AppFolder()) + "vantrel";
+        const QString parked = updater + ".parked";
+        QVERIFY(QFile::rename(updater, parked));
+        const bool started = LaunchUpdater(true);
+        QVERIFY(QFile::rename(parked, updater));
+        QVERIFY(!started);
+    }
+
+    void convertButtonShowsItsStatePictures() {
+        QWidget panel;
+        auto* convert = new CShadeButtonST(&panel);
+        convert->SetBitmapFolder("Res/Status/Convert");
+        convert->SizeToPicture();
+        QCOMPARE(convert->size(), PictureFile("Res/Status/Convert/normal.png").size());
+        panel.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&panel));
+
+        QEvent leave(QEvent::Leave);
+        QApplication::sendEvent(convert, &leave);
+        QCOMPARE(convert->CurrentPicture(), QString("Res/Status/Convert/normal.png"));
+        QEnterEvent enter(QPointF(5, 5), QPointF(5, 5), QPointF(5, 5));
+        QApplication::sendEvent(convert, &enter);
+        QCOMPARE(convert->CurrentPicture(), QString("Res/Status/Convert/hover.png"));
+        convert->setDown(true);
+        QCOMPARE(convert->CurrentPicture(), QString("Res/Status/Convert/down.png"));
+        convert->setDown(false);
+
+        convert->setEnabled(false);
+        QCOMPARE(convert->CurrentPicture(), QString("Res/Status/Convert/disable.png"));
+        // What is painted is that picture, pixel for pixel.
+        QCOMPARE(Grab(convert), PictureFile("Res/Status/Convert/disable.png"));
+        QVERIFY(Grab(convert) != PictureFile("Res/Status/Convert/normal.png"));
+    }
+
+    void checkButtonShowsDownWhenChecked() {
+        CShadeButtonST allPages;
+        allPages.SetBitmapFolder("Res/Option/All Pages");
+        allPages.SetCheckBox(true);
+        QCOMPARE(allPages.CurrentPicture(), QString("Res/Option/All Pages/normal.png"));
+        allPages.click();
+        QVERIFY(allPages.isChecked());
+        QCOMPARE(allPages.CurrentPicture(), QString("Res/Option/All Pages/down.png"));
+    }
+
+    void missingPictureLeavesTheControlBlank() {
+        CImageEx* missing = RenderManager::Instance().GetImage("Res/Nowhere/normal.png");
+        QVERIFY(missing);
+        QVERIFY(missing->IsNull());
+        RenderManager::Instance().ReleaseImage(missing);
+        QVERIFY(!missing);
+
+        QWidget panel;
+        auto* button = new CShadeButtonST(&panel);
+        button->SetBitmapFolder("Res/Nowhere");
+        button->resize(40, 20);
+        const QImage painted = Grab(button);
+        for (int y = 0; y < painted.height(); ++y)
+            for (int x = 0; x < painted.width(); ++x) QCOMPARE(qAlpha(painted.pixel(x, y)), 0);
+
+        CDlg_ShadowUp shadow(&panel);
+        RenderManager::Instance().SetRoot(QDir::tempPath());  // no pictures at all
+        const QImage empty = Grab(&shadow);
+        RenderManager::Instance().SetRoot(LEXARO_APP_DIR);
+        QCOMPARE(empty.pixel(empty.width() / 2, empty.height() - 1), QColor(Qt::transparent).rgba());
+    }
+
+    void cacheSharesOnePicturePerPath() {
+        RenderManager& cache = RenderManager::Instance();
+        const int before = cache.CachedCount();
+        CImageEx* first = cache.GetImage("Res/ListCtrl/pdf/normal.png");
+        CImageEx* second = cache.GetImage("Res\\ListCtrl\\pdf\\normal.png");
+        QCOMPARE(first, second);
+        QVERIFY(!first->IsNull());
+        QCOMPARE(cache.CachedCount(), before + 1);
+        cache.ReleaseImage(first);
+        QCOMPARE(cache.CachedCount(), before + 1);
+        cache.ReleaseImage(second);
+        QCOMPARE(cache.CachedCount(), before);
+    }
+
+    void formatBoxDrawsItsStatePictures() {
+        CSkinComboBox combo;
+        combo.AddSkinItem("Micorsoft Word(.docx)", "Res/Option/ComboBox/docx.png", 0);
+        QCOMPARE(combo.CurrentButtonPicture(), QString("Res/Option/ComboBox/inputbtn_normal.png"));
+        QCOMPARE(combo.CurrentFramePicture(), QString("Res/Option/ComboBox/frameBorderEffect_normalDraw.png"));
+        combo.setEnabled(false);
+        QCOMPARE(combo.CurrentButtonPicture(), QString("Res/Option/ComboBox/inputbtn_disable.png"));
+        QCOMPARE(combo.sizeHint(), PictureFile("Res/Option/ComboBox/frameBorderEffect_normalDraw.png").size());
+    }
+
+    void collapseSwapsTheShadowPair() {
+        QWidget window(nullptr, Qt::FramelessWindowHint);
+        window.setGeometry(200, 150, 786, 572);
+        ShadowWindows shadows(&window);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+
+        QVERIFY(shadows.Up()->isVisible() && shadows.Down()->isVisible());
+        QVERIFY(!shadows.UpMin()->isVisible() && !shadows.DownMin()->isVisible());
+        QVERIFY(shadows.Left()->isVisible() && shadows.Right()->isVisible());
+        const QPoint origin = window.mapToGlobal(QPoint(0, 0));
+        QCOMPARE(shadows.Up()->geometry(), QRect(origin.x() - 24, origin.y() - 24, 24 + 786 + 24, 24));
+        QCOMPARE(shadows.Down()->geometry(), QRect(origin.x() - 24, origin.y() + 572, 834, 24));
+        QCOMPARE(shadows.Left()->geometry(), QRect(origin.x() - 24, origin.y(), 24, 572));
+        QCOMPARE(shadows.Right()->geometry(), QRect(origin.x() + 786, origin.y(), 24, 572));
+
+        window.resize(537, 572);
+        shadows.SetExpanded(false);
+        QVERIFY(!shadows.Up()->isVisible() && !shadows.Down()->isVisible());
+        QVERIFY(shadows.UpMin()->isVisible() && shadows.DownMin()->isVisible());
+        QCOMPARE(shadows.UpMin()->geometry(), QRect(origin.x() - 24, origin.y() - 24, 585, 24));
+        QCOMPARE(shadows.Right()->geometry().left(), origin.x() + 537);
+
+        window.resize(786, 572);
+        shadows.SetExpanded(true);
+        QVERIFY(shadows.Up()->isVisible() && !shadows.UpMin()->isVisible());
+
+        window.move(260, 190);  // they follow the window
+        const QPoint moved = window.mapToGlobal(QPoint(0, 0));
+        QCOMPARE(shadows.Left()->geometry().topLeft(), QPoint(moved.x() - 24, moved.y()));
+        window.hide();
+        QVERIFY(!shadows.Left()->isVisible() && !shadows.Up()->isVisible());
+    }
+
+private:
+    QList<QUrl> opened_;
+};
+
+int main(int argc, char** argv) {
+    QApplication app(argc, argv);
+    setlocale(LC_NUMERIC, "C");
+    LookTest test;
+    return QTest::qExec(&test, argc, argv);
+}
+
+#include "LookTest.moc"
