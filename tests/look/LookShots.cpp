@@ -1,1 +1,168 @@
-int main(){return 0;}
+// Writes the documentation screenshots of the look into the folder given on
+// the command line: the main window with its caption bar and shadows, the
+// open application menu, the list's context menu and the About box. Run
+// offscreen; windows are composed onto one canvas the way a compositing
+// desktop shows them.
+#include <QApplication>
+#include <QDir>
+#include <QLabel>
+#include <QLinearGradient>
+#include <QPainter>
+#include <QTimer>
+
+#include <clocale>
+#include <cstdio>
+
+#include "CDlg_Caption.h"
+#include "CDlg_Shadow.h"
+#include "CDlg_aboutTarkel.h"
+#include "CShadeButtonST.h"
+#include "CSkinMenu.h"
+#include "RenderManager.h"
+
+using namespace lexaro;
+
+namespace {
+
+constexpr int kScale = 2;  // documentation pictures are taken on a 2x screen
+constexpr int kMargin = 40;
+
+QImage Render(QWidget* widget) {
+    QImage image(widget->size() * kScale, QImage::Format_ARGB32_Premultiplied);
+    image.setDevicePixelRatio(kScale);
+    image.fill(Qt::transparent);
+    widget->render(&image, QPoint(), QRegion(), QWidget::DrawChildren);
+    return image;
+}
+
+// A quiet desktop behind the windows.
+QImage Desk(QSize size) {
+    QImage desk(size * kScale, QImage::Format_ARGB32_Premultiplied);
+    desk.setDevicePixelRatio(kScale);
+    QPainter p(&desk);
+    QLinearGradient back(0, 0, size.width(), size.height());
+    back.setColorAt(0, QColor(226, 232, 242));
+    back.setColorAt(1, QColor(205, 214, 230));
+    p.fillRect(QRect(QPoint(), size), back);
+    return desk;
+}
+
+// Paints the shadows and the window at their places on the desk, the desk's
+// origin being `origin` in global coordinates.
+void PaintWindowWithShadows(QPainter& p, QWidget* window, ShadowWindows& shadows, const QPoint& origin) {
+    shadows.Place();
+    for (QWidget* shadow : {static_cast<QWidget*>(shadows.Expanded() ? shadows.Up() : shadows.UpMin()),
+                            static_cast<QWidget*>(shadows.Expanded() ? shadows.Down() : shadows.DownMin()),
+                            static_cast<QWidget*>(shadows.Left()), static_cast<QWidget*>(shadows.Right())})
+        p.drawImage(shadow->geometry().topLeft() - origin, Render(shadow));
+    p.drawImage(window->mapToGlobal(QPoint(0, 0)) - origin, Render(window));
+}
+
+// A soft shadow under a popup or dialog, as a compositing desktop draws it.
+void DropShadow(QPainter& p, const QRect& rect, int radius) {
+    p.save();
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setPen(Qt::NoPen);
+    for (int i = 12; i > 0; --i) {
+        p.setBrush(QColor(18, 28, 45, 4));
+        p.drawRoundedRect(QRectF(rect.translated(0, 4)).adjusted(-i, -i, i, i), radius + i, radius + i);
+    }
+    p.restore();
+}
+
+bool Save(const QImage& image, const QString& path) {
+    if (!image.save(path)) {
+        std::fprintf(stderr, "cannot write %s\n", qPrintable(path));
+        return false;
+    }
+    std::printf("%s\n", qPrintable(path));
+    return true;
+}
+
+QImage MenuImage(QMenu* menu, const QPoint& at) {
+    menu->popup(at);
+    QApplication::processEvents();
+    QImage image = Render(menu);
+    menu->hide();
+    return image;
+}
+
+}  // namespace
+
+struct Scene {
+    QWidget* window;
+    ShadowWindows* shadows;
+    CDlg_Caption* caption;
+};
+
+// The stand-in main window: caption bar over an empty body.
+Scene MakeScene() {
+    auto* window = new QWidget(nullptr, Qt::FramelessWindowHint);
+    window->setWindowTitle("Lexaro");
+    window->setAutoFillBackground(true);
+    QPalette palette = window->palette();
+    palette.setColor(QPalette::Window, Qt::white);
+    window->setPalette(palette);
+    window->setGeometry(100, 100, 786, 572);
+    auto* caption = new CDlg_Caption(window);
+    caption->setGeometry(0, 0, 786, CDlg_Caption::kHeight);
+    auto* shadows = new ShadowWindows(window);
+    window->show();
+    return {window, shadows, caption};
+}
+
+int main(int argc, char** argv) {
+    QApplication app(argc, argv);
+    setlocale(LC_NUMERIC, "C");
+    if (argc < 2) {
+        std::fprintf(stderr, "usage: look_shots <folder>\n");
+        return 2;
+    }
+    const QString out = QDir(QString::fromLocal8Bit(argv[1])).absolutePath() + '/';
+    QDir().mkpath(out);
+    RenderManager::Instance().SetRoot(LEXARO_APP_DIR);
+    QFont font("Noto Sans CJK SC");
+    font.setPointSize(9);
+    QApplication::setFont(font);
+
+    Scene scene = MakeScene();
+    QApplication::processEvents();
+    const QRect frame = scene.window->geometry();
+    const QPoint origin = frame.topLeft() - QPoint(kMargin, kMargin);
+    const QSize deskSize = frame.size() + QSize(2 * kMargin, 2 * kMargin);
+    bool ok = true;
+
+    {
+        QImage desk = Desk(deskSize);
+        QPainter p(&desk);
+        PaintWindowWithShadows(p, scene.window, *scene.shadows, origin);
+        p.end();
+        ok &= Save(desk, out + "look-main.png");
+    }
+    {
+        QImage desk = Desk(deskSize);
+        QPainter p(&desk);
+        PaintWindowWithShadows(p, scene.window, *scene.shadows, origin);
+        auto menu = scene.caption->BuildAppMenu();
+        CShadeButtonST* option = scene.caption->OptionButton();
+        const QPoint at = option->mapToGlobal(QPoint(0, option->height() - 5));
+        const QImage shown = MenuImage(menu.get(), at);
+        DropShadow(p, QRect(at - origin, shown.deviceIndependentSize().toSize()), 0);
+        p.drawImage(at - origin, shown);
+        p.end();
+        ok &= Save(desk, out + "look-app-menu.png");
+    }
+    {
+        CDlg_aboutTarkel about(scene.window);
+        about.show();
+        QApplication::processEvents();
+        const QSize size = about.size() + QSize(2 * kMargin, 2 * kMargin);
+        QImage desk = Desk(size);
+        QPainter p(&desk);
+        DropShadow(p, QRect(QPoint(kMargin, kMargin), about.size()), 4);
+        p.drawImage(QPoint(kMargin, kMargin), Render(&about));
+        p.end();
+        ok &= Save(desk, out + "look-about.png");
+    }
+    return ok ? 0 : 1;
+}

@@ -22,7 +22,7 @@ inline const QColor accentSoft(232, 240, 254);
 inline const QColor accentSofter(243, 247, 255);
 inline const QColor text(34, 38, 46);
 inline const QColor textSoft(92, 99, 112);
-inline const QColor textDisabled(176, 182, 192);
+inline const QColor textDisabled(150, 157, 168);
 inline const QColor line(208, 213, 221);
 inline const QColor lineHover(170, 184, 206);
 inline const QColor lineDisabled(227, 230, 234);

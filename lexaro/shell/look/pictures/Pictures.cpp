@@ -49,7 +49,7 @@ Look PrimaryLook(State state) {
     case State::Normal: return {ink::accent, ink::accent, Qt::white};
     case State::Hover: return {ink::accentHover, ink::accentHover, Qt::white};
     case State::Down: return {ink::accentDown, ink::accentDown, Qt::white};
-    case State::Disable: return {QColor(196, 210, 236), QColor(196, 210, 236), QColor(255, 255, 255, 235)};
+    case State::Disable: return {QColor(232, 237, 246), QColor(212, 221, 237), QColor(132, 148, 178)};
     }
     return {};
 }
