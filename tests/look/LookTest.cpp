@@ -4,6 +4,7 @@
 #include <QDir>
 #include <QFile>
 #include <QLabel>
+#include <QPainter>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTemporaryDir>
@@ -21,6 +22,7 @@
 #include "LookSettings.h"
 #include "Paths.h"
 #include "RenderManager.h"
+#include "SkinRowPictures.h"
 #include "UpdaterLaunch.h"
 
 using namespace lexaro;
@@ -305,6 +307,40 @@ private slots:
         QCOMPARE(cache.CachedCount(), before + 1);
         cache.ReleaseImage(second);
         QCOMPARE(cache.CachedCount(), before);
+    }
+
+    void rowPictureNamesMapToExistingFiles() {
+        struct Case {
+            const char* name;
+            PictureState state;
+            const char* path;
+        };
+        const Case cases[] = {
+            {"remove", PictureState::Hover, "Res/ListCtrl/remove/hover.png"},
+            {"remove", PictureState::Disable, "Res/ListCtrl/remove/normal.png"},
+            {"pdf", PictureState::Down, "Res/ListCtrl/pdf/down.png"},
+            {"docx", PictureState::Disable, "Res/ListCtrl/doc/disable.png"},
+            {"html", PictureState::Normal, "Res/ListCtrl/html/normal.png"},
+            {"search", PictureState::Hover, "Res/ListCtrl/search/hover.png"},
+            {"success", PictureState::Normal, "Res/ListCtrl/status/success.png"},
+            {"waiting", PictureState::Hover, "Res/ListCtrl/status/waiting.png"},
+            {"7", PictureState::Normal, "Res/ListCtrl/status/7.png"},
+            {"selected", PictureState::Normal, "Res/ListCtrl/bk/item_bg_selected.png"},
+            {"8", PictureState::Normal, ""},
+            {"pptx", PictureState::Normal, ""},
+        };
+        for (const Case& c : cases) {
+            QCOMPARE(RowPicturePath(c.name, c.state), QString(c.path));
+            if (*c.path) QVERIFY2(!PictureFile(c.path).isNull(), c.path);
+        }
+        QImage canvas(40, 40, QImage::Format_ARGB32_Premultiplied);
+        canvas.fill(Qt::transparent);
+        QPainter painter(&canvas);
+        DrawRowPicture(painter, QRect(0, 0, 40, 40), "pptx");  // unknown: nothing, no crash
+        DrawRowPicture(painter, QRect(12, 12, 16, 16), "success");
+        painter.end();
+        QCOMPARE(qAlpha(canvas.pixel(1, 1)), 0);
+        QCOMPARE(canvas.pixel(20, 20), PictureFile("Res/ListCtrl/status/success.png").pixel(8, 8));
     }
 
     void formatBoxDrawsItsStatePictures() {
