@@ -46,9 +46,22 @@ QImage PictureFile(const QString& relative) {
     return QImage(QString(LEXARO_APP_DIR) + relative).convertToFormat(QImage::Format_ARGB32_Premultiplied);
 }
 
-// What the widget paints itself, on a transparent canvas (no window background).
+// The picture file as the screen shows it: the @2x file on a 2x screen.
+QImage ScreenPicture(const QString& relative) {
+    if (qApp->devicePixelRatio() < 2) return PictureFile(relative);
+    QString twice = relative;
+    twice.insert(twice.lastIndexOf('.'), "@2x");
+    QImage image = PictureFile(twice);
+    image.setDevicePixelRatio(2);
+    return image;
+}
+
+// What the widget paints itself, on a transparent canvas (no window
+// background), at the screen's pixel density.
 QImage Grab(QWidget* widget) {
-    QImage image(widget->size(), QImage::Format_ARGB32_Premultiplied);
+    const qreal ratio = qApp->devicePixelRatio();
+    QImage image(widget->size() * ratio, QImage::Format_ARGB32_Premultiplied);
+    image.setDevicePixelRatio(ratio);
     image.fill(Qt::transparent);
     widget->render(&image, QPoint(), QRegion(), QWidget::RenderFlags());
     return image;
@@ -259,8 +272,8 @@ private slots:
         convert->setEnabled(false);
         QCOMPARE(convert->CurrentPicture(), QString("Res/Status/Convert/disable.png"));
         // What is painted is that picture, pixel for pixel.
-        QCOMPARE(Grab(convert), PictureFile("Res/Status/Convert/disable.png"));
-        QVERIFY(Grab(convert) != PictureFile("Res/Status/Convert/normal.png"));
+        QCOMPARE(Grab(convert), ScreenPicture("Res/Status/Convert/disable.png"));
+        QVERIFY(Grab(convert) != ScreenPicture("Res/Status/Convert/normal.png"));
     }
 
     void checkButtonShowsDownWhenChecked() {
@@ -341,6 +354,17 @@ private slots:
         painter.end();
         QCOMPARE(qAlpha(canvas.pixel(1, 1)), 0);
         QCOMPARE(canvas.pixel(20, 20), PictureFile("Res/ListCtrl/status/success.png").pixel(8, 8));
+    }
+
+    // Run by the second test entry with QT_SCALE_FACTOR=2.
+    void highDensityScreenGetsTwicePictures() {
+        if (qApp->devicePixelRatio() < 2) QSKIP("needs a 2x screen");
+        RenderManager& cache = RenderManager::Instance();
+        CImageEx* convert = cache.GetImage("Res/Status/Convert/normal.png");
+        QCOMPARE(convert->Image().devicePixelRatio(), 2.0);
+        QCOMPARE(convert->Size(), PictureFile("Res/Status/Convert/normal.png").size());
+        QCOMPARE(convert->Image().size(), PictureFile("Res/Status/Convert/normal@2x.png").size());
+        cache.ReleaseImage(convert);
     }
 
     void formatBoxDrawsItsStatePictures() {
