@@ -17,6 +17,7 @@
 #include "CDlg_Shadow.h"
 #include "CDlg_aboutTarkel.h"
 #include "CShadeButtonST.h"
+#include "CSkinComboBox.h"
 #include "CSkinMenu.h"
 #include "RenderManager.h"
 
@@ -112,6 +113,8 @@ Scene MakeScene() {
 }
 
 int main(int argc, char** argv) {
+    qputenv("QT_SCALE_FACTOR", QByteArray::number(kScale));  // the 2x pictures, as on a 2x screen
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     setlocale(LC_NUMERIC, "C");
     if (argc < 2) {
@@ -163,6 +166,55 @@ int main(int argc, char** argv) {
         p.drawImage(QPoint(kMargin, kMargin), Render(&about));
         p.end();
         ok &= Save(desk, out + "look-about.png");
+    }
+    {
+        // The skinned controls on an options-panel background.
+        QWidget panel;
+        panel.setAutoFillBackground(true);
+        QPalette palette = panel.palette();
+        palette.setColor(QPalette::Window, QColor(252, 252, 252));
+        panel.setPalette(palette);
+        panel.resize(520, 200);
+        auto* combo = new CSkinComboBox(&panel);
+        combo->AddSkinItem("Micorsoft Word(.docx)", "Res/Option/ComboBox/docx.png", 0);
+        combo->move(20, 20);
+        combo->resize(combo->sizeHint());
+        auto* apply = new CShadeButtonST(&panel);
+        apply->SetBitmapFolder("Res/Option/Apply to All");
+        apply->SetCheckBox(true);
+        apply->setChecked(true);
+        apply->SizeToPicture();
+        apply->move(250, 24);
+        int x = 20;
+        for (const char* name : {"All Pages", "Custom"}) {
+            auto* radio = new CShadeButtonST(&panel);
+            radio->SetBitmapFolder(QString("Res/Option/") + name);
+            radio->SetCheckBox(true);
+            radio->setChecked(QString(name) == "All Pages");
+            radio->SizeToPicture();
+            radio->move(x, 66);
+            x += radio->width() + 16;
+        }
+        x = 250;
+        for (const char* name : {"Brown", "Reveal"}) {
+            auto* button = new CShadeButtonST(&panel);
+            button->SetBitmapFolder(QString("Res/Option/") + name);
+            button->SizeToPicture();
+            button->move(x, 62);
+            x += button->width() + 10;
+        }
+        x = 20;
+        for (const char* name : {"AddFiles", "Remove", "CleanAll", "Convert"}) {
+            auto* button = new CShadeButtonST(&panel);
+            button->SetBitmapFolder(QString("Res/Status/") + name);
+            button->SizeToPicture();
+            button->setEnabled(QString(name) != "Remove");
+            button->move(x, 130);
+            x += button->width() + 10;
+        }
+        panel.show();
+        QApplication::processEvents();
+        ok &= Save(Render(&panel), out + "look-controls.png");
     }
     return ok ? 0 : 1;
 }

@@ -245,7 +245,7 @@ void OptionPanel(Canvas& c) {
         p.setBrush(ink::accentSoft);
         p.drawRoundedRect(QRectF(0, 0, 40, 19), 3, 3);
     });
-    c.Save(combo + "docx.png", {16, 16}, [](QPainter& p) { Document(p, QRectF(2.5, 0.5, 11, 15), ink::word, "W"); });
+    c.Save(combo + "docx.png", {16, 16}, [](QPainter& p) { Document(p, QRectF(2.5, 0.5, 11, 15), ink::word, ""); });
     c.Save(combo + "txt.png", {16, 16}, [](QPainter& p) { Document(p, QRectF(2.5, 0.5, 11, 15), ink::grey, ""); });
 }
 
@@ -470,12 +470,12 @@ void Shadows(Canvas& c) {
         QRect window;
     };
     const Edge edges[] = {
-        {"Shadow/up.png", {834, 24}, 34, QRect(24, 24, 786, 1000)},
-        {"Shadow/down.png", {834, 24}, 52, QRect(24, -1000, 786, 1000)},
-        {"Shadow/left.png", {24, 572}, 44, QRect(24, -1000, 1000, 3000)},
-        {"Shadow/right.png", {24, 572}, 44, QRect(-1000, -1000, 1000, 3000)},
-        {"Shadow/up_min.png", {585, 24}, 34, QRect(24, 24, 537, 1000)},
-        {"Shadow/down_min.png", {585, 24}, 52, QRect(24, -1000, 537, 1000)},
+        {"Shadow/up.png", {834, 24}, 40, QRect(24, 24, 786, 1000)},
+        {"Shadow/down.png", {834, 24}, 64, QRect(24, -1000, 786, 1000)},
+        {"Shadow/left.png", {24, 572}, 52, QRect(24, -1000, 1000, 3000)},
+        {"Shadow/right.png", {24, 572}, 52, QRect(-1000, -1000, 1000, 3000)},
+        {"Shadow/up_min.png", {585, 24}, 40, QRect(24, 24, 537, 1000)},
+        {"Shadow/down_min.png", {585, 24}, 64, QRect(24, -1000, 537, 1000)},
     };
     for (const Edge& edge : edges) {
         c.SaveComputed(edge.name, edge.size, [&](QSize pixels, int scale) {
