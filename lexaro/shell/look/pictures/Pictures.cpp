@@ -465,17 +465,17 @@ void Shadows(Canvas& c) {
     struct Edge {
         const char* name;
         QSize size;
-        int peak;
+        int peak;  // one value for all edges, so the corners meet without a seam
         // The window rectangle relative to the picture, in logical pixels.
         QRect window;
     };
     const Edge edges[] = {
-        {"Shadow/up.png", {834, 24}, 40, QRect(24, 24, 786, 1000)},
-        {"Shadow/down.png", {834, 24}, 64, QRect(24, -1000, 786, 1000)},
+        {"Shadow/up.png", {834, 24}, 52, QRect(24, 24, 786, 1000)},
+        {"Shadow/down.png", {834, 24}, 52, QRect(24, -1000, 786, 1000)},
         {"Shadow/left.png", {24, 572}, 52, QRect(24, -1000, 1000, 3000)},
         {"Shadow/right.png", {24, 572}, 52, QRect(-1000, -1000, 1000, 3000)},
-        {"Shadow/up_min.png", {585, 24}, 40, QRect(24, 24, 537, 1000)},
-        {"Shadow/down_min.png", {585, 24}, 64, QRect(24, -1000, 537, 1000)},
+        {"Shadow/up_min.png", {585, 24}, 52, QRect(24, 24, 537, 1000)},
+        {"Shadow/down_min.png", {585, 24}, 52, QRect(24, -1000, 537, 1000)},
     };
     for (const Edge& edge : edges) {
         c.SaveComputed(edge.name, edge.size, [&](QSize pixels, int scale) {
