@@ -378,6 +378,7 @@ private slots:
     }
 
     void collapseSwapsTheShadowPair() {
+        if (!ShadowWindows::Supported()) QSKIP("this desktop cannot show translucent windows");
         QWidget window(nullptr, Qt::FramelessWindowHint);
         window.setGeometry(200, 150, 786, 572);
         ShadowWindows shadows(&window);

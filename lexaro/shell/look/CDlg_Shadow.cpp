@@ -1,7 +1,12 @@
 #include "CDlg_Shadow.h"
 
 #include <QEvent>
+#include <QGuiApplication>
 #include <QPainter>
+
+#include <xcb/xcb.h>
+
+#include <cstdlib>
 
 #include "RenderManager.h"
 
@@ -61,6 +66,37 @@ void CDlg_ShadowBase::paintEvent(QPaintEvent*) {
     cache.ReleaseImage(picture);
 }
 
+namespace {
+
+// True when a compositing manager owns the X11 selection for screen 0.
+bool X11Compositing() {
+    auto* x11 = qGuiApp ? qGuiApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
+    xcb_connection_t* connection = x11 ? x11->connection() : nullptr;
+    if (!connection) return false;
+    const char name[] = "_NET_WM_CM_S0";
+    xcb_intern_atom_reply_t* atom =
+        xcb_intern_atom_reply(connection, xcb_intern_atom(connection, 1, sizeof name - 1, name), nullptr);
+    if (!atom) return false;
+    bool owned = false;
+    if (atom->atom != XCB_ATOM_NONE) {
+        xcb_get_selection_owner_reply_t* owner =
+            xcb_get_selection_owner_reply(connection, xcb_get_selection_owner(connection, atom->atom), nullptr);
+        owned = owner && owner->owner != XCB_NONE;
+        std::free(owner);
+    }
+    std::free(atom);
+    return owned;
+}
+
+}  // namespace
+
+bool ShadowWindows::Supported() {
+    const QString platform = QGuiApplication::platformName();
+    if (platform == "offscreen") return true;
+    if (platform == "xcb") return X11Compositing();
+    return false;
+}
+
 ShadowWindows::ShadowWindows(QWidget* mainWindow)
     : QObject(mainWindow),
       main_(mainWindow),
@@ -69,8 +105,9 @@ ShadowWindows::ShadowWindows(QWidget* mainWindow)
       left_(new CDlg_ShadowLeft(mainWindow)),
       right_(new CDlg_ShadowRight(mainWindow)),
       upMin_(new CDlg_Shadowup_min(mainWindow)),
-      downMin_(new CDlg_ShadowDown_min(mainWindow)) {
-    main_->installEventFilter(this);
+      downMin_(new CDlg_ShadowDown_min(mainWindow)),
+      enabled_(Supported()) {
+    if (enabled_) main_->installEventFilter(this);
 }
 
 ShadowWindows::~ShadowWindows() {
@@ -79,6 +116,7 @@ ShadowWindows::~ShadowWindows() {
 
 void ShadowWindows::SetExpanded(bool expanded) {
     expanded_ = expanded;
+    if (!enabled_) return;
     Place();
     if (MainWindowShowing()) ShowAll();
 }
@@ -101,6 +139,7 @@ void ShadowWindows::Place() {
 }
 
 void ShadowWindows::ShowAll() {
+    if (!enabled_) return;
     Place();
     CDlg_ShadowBase* shownTop = expanded_ ? up_ : upMin_;
     CDlg_ShadowBase* shownBottom = expanded_ ? down_ : downMin_;

@@ -71,6 +71,12 @@ public:
     explicit ShadowWindows(QWidget* mainWindow);
     ~ShadowWindows() override;
 
+    // Whether the desktop can show them: an X11 desktop with a compositor
+    // (without one, translucent windows come out black), or the offscreen
+    // platform. Wayland does not let a program place its windows, so there
+    // the desktop's own decoration is left to do it.
+    static bool Supported();
+
     void SetExpanded(bool expanded);
     bool Expanded() const { return expanded_; }
     // Places the shadows around the main window's client rectangle.
@@ -98,6 +104,7 @@ private:
     CDlg_ShadowBase* upMin_;
     CDlg_ShadowBase* downMin_;
     bool expanded_ = true;
+    bool enabled_;
 };
 
 }  // namespace lexaro
