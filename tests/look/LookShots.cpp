@@ -143,15 +143,21 @@ int main(int argc, char** argv) {
         ok &= Save(desk, out + "look-main.png");
     }
     {
-        QImage desk = Desk(deskSize);
-        QPainter p(&desk);
-        PaintWindowWithShadows(p, scene.window, *scene.shadows, origin);
         auto menu = scene.caption->BuildAppMenu();
         CShadeButtonST* option = scene.caption->OptionButton();
         const QPoint at = option->mapToGlobal(QPoint(0, option->height() - 5));
-        const QImage shown = MenuImage(menu.get(), at);
-        DropShadow(p, QRect(at - origin, shown.deviceIndependentSize().toSize()), 0);
-        p.drawImage(at - origin, shown);
+        menu->popup(at);
+        menu->setActiveAction(menu->actions().at(3));  // show the highlight
+        QApplication::processEvents();
+        const QImage shown = Render(menu.get());
+        const QRect menuRect(at, menu->size());
+        menu->hide();
+        const QRect area = frame.united(menuRect).adjusted(-kMargin, -kMargin, kMargin, kMargin);
+        QImage desk = Desk(area.size());
+        QPainter p(&desk);
+        PaintWindowWithShadows(p, scene.window, *scene.shadows, area.topLeft());
+        DropShadow(p, menuRect.translated(-area.topLeft()), 0);
+        p.drawImage(menuRect.topLeft() - area.topLeft(), shown);
         p.end();
         ok &= Save(desk, out + "look-app-menu.png");
     }
