@@ -4,6 +4,8 @@
 #include <QDir>
 #include <QFile>
 #include <QLabel>
+#include <QMessageBox>
+#include <QTimer>
 #include <QPainter>
 #include <QPushButton>
 #include <QSignalSpy>
@@ -181,6 +183,74 @@ private slots:
         QCOMPARE(opened_[2], QUrl("https://social.example.org/velmora"));
         QCOMPARE(opened_[3], QUrl::fromLocalFile(QString(LEXARO_APP_DIR) + "Res/Operation manual/manual.html"));
         QVERIFY(QFile::exists(opened_[3].toLocalFile()));
+    }
+
+    void missingManualIsReportedAndNothingOpens() {
+        QTemporaryDir emptyFolder;
+        RenderManager::Instance().SetRoot(emptyFolder.path());
+        CountingWindow window;
+        CDlg_Caption caption(&window);
+        opened_.clear();
+        QString shown;
+        QTimer::singleShot(0, [&shown] {
+            if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
+                shown = box->windowTitle() + "|" + box->text();
+                box->accept();
+            }
+        });
+        caption.OnCommand(CDlg_Caption::ID_USER_MANUAL);
+        RenderManager::Instance().SetRoot(LEXARO_APP_DIR);
+        QCOMPARE(shown, QString("Lexaro|manual.chm file has not exist,please contact velmora"));
+        QVERIFY(opened_.isEmpty());
+    }
+
+    void everyNamedPictureExists() {
+        QStringList names;
+        const QStringList fourStates = {"normal.png", "hover.png", "down.png", "disable.png"};
+        const QStringList threeStates = {"normal.png", "hover.png", "down.png"};
+        auto folder = [&](const QString& path, const QStringList& files) {
+            for (const QString& file : files) names << "Res/" + path + "/" + file;
+        };
+        for (const char* button : {"AddFiles", "Remove", "CleanAll", "Convert", "OptionPanel", "SuperLink"})
+            folder(QString("Status/") + button, fourStates);
+        folder("Status/Convert", {"cancel.png"});
+        for (const char* button : {"Brown", "Reveal", "Apply to All", "All Pages", "Custom"})
+            folder(QString("Option/") + button, fourStates);
+        folder("Option/ComboBox", {"frameBorderEffect_normalDraw.png", "frameBorderEffect_mouseDownDraw.png",
+                                   "frameBorderEffect_mouseDownDraw2.png", "inputbtn_normal.png",
+                                   "inputbtn_highlight.png", "inputbtn_down.png", "inputbtn_disable.png",
+                                   "listitem_select.png", "docx.png", "txt.png"});
+        folder("ListCtrl/bk", {"item_bg_selected.png", "item_bg_hover.png"});
+        folder("ListCtrl/pdf", threeStates);
+        folder("ListCtrl/remove", threeStates);
+        for (const char* format : {"doc", "txt", "html", "rtf", "search"})
+            folder(QString("ListCtrl/") + format, fourStates);
+        folder("ListCtrl/status", {"waiting.png", "success.png", "failure.png", "converting.png", "1.png", "2.png",
+                                   "3.png", "4.png", "5.png", "6.png", "7.png"});
+        const QStringList menuSkin = {"menu_left_bg.png", "menu_right_bg.png", "menu_selected.png",
+                                      "menu_separtor.png"};
+        folder("ListCtrl/Menu", QStringList({"delete.png", "pdf.png", "dir.png", "docx.png"}) + menuSkin);
+        for (const char* button : {"Option", "Min", "Exit"}) folder(QString("Caption/") + button, threeStates);
+        folder("Caption/menu", QStringList({"manual.png", "feedback.png", "update.png", "website.png",
+                                            "followus.png", "about.png", "quit.png"}) + menuSkin);
+        folder("About", {"app.png", "tarkel.png"});
+        folder("NoItemUI", {"default_pdf.png", "default_eye.png"});
+        folder("NoItemUI/AddFiles", {"normal_2.png", "hover_2.png", "down_2.png"});
+        folder("decrypt", {"bk.png"});
+        folder("Shadow", {"up.png", "down.png", "left.png", "right.png", "up_min.png", "down_min.png"});
+
+        for (const QString& name : names) {
+            const QImage once = PictureFile(name);
+            QVERIFY2(!once.isNull(), qPrintable(name));
+            QString twiceName = name;
+            twiceName.insert(twiceName.lastIndexOf('.'), "@2x");
+            QCOMPARE(PictureFile(twiceName).size(), once.size() * 2);
+        }
+        // The shadows have the canvas sizes their windows are made with.
+        QCOMPARE(PictureFile("Res/Shadow/up.png").size(), QSize(834, 24));
+        QCOMPARE(PictureFile("Res/Shadow/left.png").size(), QSize(24, 572));
+        QCOMPARE(PictureFile("Res/Shadow/down_min.png").size(), QSize(585, 24));
+        QVERIFY(QFile::exists(QString(LEXARO_APP_DIR) + "Res/Operation manual/manual.html"));
     }
 
     void linkSettingsComeFromTheConfigurationFile() {
