@@ -309,6 +309,26 @@ private slots:
         QCOMPARE(log.opened[0].first, scratch.dir.filePath("chosen") + "/");
     }
 
+    void secondCopyExitsWithOne() {
+        QTemporaryDir runtime;  // the lock and the socket live in the runtime folder
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert("XDG_RUNTIME_DIR", runtime.path());
+        env.insert("QT_QPA_PLATFORM", "offscreen");
+        QProcess first, second;
+        first.setProcessEnvironment(env);
+        second.setProcessEnvironment(env);
+        first.start(QString(LEXARO_APP_DIR) + "lexaro");
+        QVERIFY(first.waitForStarted());
+        QTRY_VERIFY_WITH_TIMEOUT(QFileInfo::exists(runtime.filePath("tavo pdf convert 20150708143056")), 20000);
+        second.start(QString(LEXARO_APP_DIR) + "lexaro");
+        QVERIFY(second.waitForFinished(20000));
+        QCOMPARE(second.exitStatus(), QProcess::NormalExit);
+        QCOMPARE(second.exitCode(), 1);
+        QCOMPARE(first.state(), QProcess::Running);
+        first.kill();
+        first.waitForFinished();
+    }
+
 private:
     static QString SizeOf(const QString& path) { return SizeText(QFileInfo(path).size()); }
 };
