@@ -15,9 +15,11 @@
 #include "Dlg_NoItemUI.h"
 #include "Dlg_Option.h"
 #include "Dlg_StatusBar.h"
+#include "FirstPageRender.h"
 #include "FontMapping.h"
 #include "LanguageData.h"
 #include "MessageSink.h"
+#include "PopplerSetup.h"
 #include "ShellPrompts.h"
 #include "SkinListCtrl.h"
 
@@ -56,6 +58,7 @@ CDlg_Main::CDlg_Main(const std::string& folder, QWidget* parent) : QWidget(paren
             Qt::QueuedConnection);
     });
 
+    RoutePopplerErrors();  // the probe's Poppler errors stay off the terminal
     languageThread_ = std::thread([folder] { ExtractLanguageFiles(folder); });
 
     if (!BindZipLibrary(appFolder, zip)) {
@@ -83,6 +86,9 @@ CDlg_Main::CDlg_Main(const std::string& folder, QWidget* parent) : QWidget(paren
     option = new CDlg_Option(list, this);
     statusBar = new CDlg_StatusBar(list, option, zip, appFolder, this);
     placeholder = new CDlg_NoItemUI(this);
+    statusBar->promptAnchor = captionBar;
+    thumbnails = new CThumbnailRenderer(this);
+    connect(thumbnails, &CThumbnailRenderer::rendered, option, &CDlg_Option::SetThumbnail);
 
     connect(statusBar->addFiles, &QPushButton::clicked, this, &CDlg_Main::AddFilesFromDialog);
     connect(placeholder, &CDlg_NoItemUI::addFilesClicked, this, &CDlg_Main::AddFilesFromDialog);
@@ -170,6 +176,7 @@ void CDlg_Main::OnListChanged() {
     SetTextColour(kEmptyText);
     option->SetFileLoaded(false);
     option->SetInfoLines(QString(), QString());
+    thumbnails->Forget();
     option->DropThumbnail();
 }
 
@@ -215,7 +222,8 @@ void CDlg_Main::SetTextColour(const QColor& colour) {
     placeholder->SetTextColour(colour);
 }
 
-void CDlg_Main::ShowThumbnail(const QString&, const QString&) {}
+// Rendered off the UI thread; when it fails the panel keeps its picture.
+void CDlg_Main::ShowThumbnail(const QString& path, const QString& password) { thumbnails->Request(path, password); }
 
 void CDlg_Main::BringToFront() {
     if (isMinimized()) showNormal();

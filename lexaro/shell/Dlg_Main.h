@@ -16,6 +16,7 @@ class CSkinListCtrl;
 class CDlg_Option;
 class CDlg_StatusBar;
 class CDlg_NoItemUI;
+class CThumbnailRenderer;
 
 // The main window: caption area, file list (or its placeholder), options
 // panel and status bar. Its constructor is the program's start-up sequence.
@@ -60,6 +61,7 @@ public:
     CDlg_Option* option;
     CDlg_StatusBar* statusBar;
     CDlg_NoItemUI* placeholder;
+    CThumbnailRenderer* thumbnails;
 
 protected:
     void closeEvent(QCloseEvent* event) override;

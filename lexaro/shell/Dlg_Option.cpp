@@ -310,7 +310,10 @@ void CDlg_Option::paintEvent(QPaintEvent*) {
     p.drawPath(eye);
     p.drawEllipse(c, 6, 6);
 
-    if (!thumbnail_.isNull()) p.drawImage(thumbnailRect_, thumbnail_);
+    if (!thumbnail_.isNull()) {
+        p.setRenderHint(QPainter::SmoothPixmapTransform);
+        p.drawImage(thumbnailRect_, thumbnail_);
+    }
 }
 
 void CDlg_Option::mousePressEvent(QMouseEvent* event) {

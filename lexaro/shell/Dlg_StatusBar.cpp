@@ -8,12 +8,17 @@
 #include <QWindow>
 
 #include "DocumentProbe.h"
+#include "Dlg_decrypt.h"
 #include "Paths.h"
 #include "Dlg_Option.h"
 #include "ShellPrompts.h"
 #include "SkinListCtrl.h"
 
 namespace lexaro {
+
+namespace {
+constexpr int kErrEncrypted = 4;  // Poppler: encrypted, password wrong or missing
+}
 
 CDlg_StatusBar::CDlg_StatusBar(CSkinListCtrl* list, CDlg_Option* option, const ZipLibrary& zip,
                                std::string appFolder, QWidget* parent)
@@ -100,14 +105,32 @@ bool CDlg_StatusBar::AddPdfFile(const QString& path, int index) {
     file.close();
 
     const PdfProbe probe = ProbePdf(path);
-    if (probe.errorCode != 0) {
+    // A file that needs its password to open at all is asked for it too.
+    const bool needsPassword = probe.errorCode == kErrEncrypted;
+    if (probe.errorCode != 0 && !needsPassword) {
         Prompts().inform(this, "Error", OpenErrorMessage(probe.errorCode), PromptIcon::Information);
         return false;
     }
     const QString fileName = QFileInfo(path).fileName();
-    const QString pageCountText = QString::number(probe.pageCount);
-    const QString password;
+    QString pageCountText = QString::number(probe.pageCount);
+    QString password;
+    if (probe.encrypted || needsPassword) {
+        if (!PromptForPassword(path, fileName, sizeText)) return false;
+        pageCountText = promptPageCount;
+        password = promptPassword;
+    }
     list_->InsertRow(index, NewFileItem(fileName, sizeText, pageCountText, path, password));
+    return true;
+}
+
+bool CDlg_StatusBar::PromptForPassword(const QString& path, const QString& fileName, const QString& sizeText) {
+    promptPassword.clear();
+    promptPageCount.clear();
+    CDlg_decrypt prompt(path, fileName, sizeText, QString::fromStdString(appFolder_) + "Res/decrypt/bk.png",
+                        promptAnchor, window());
+    if (prompt.exec() != QDialog::Accepted) return false;
+    promptPassword = prompt.password();
+    promptPageCount = prompt.pageCountText();
     return true;
 }
 

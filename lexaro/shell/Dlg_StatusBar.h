@@ -33,6 +33,12 @@ public:
     // Probes one file and inserts its row at index; true when a row was added.
     bool AddPdfFile(const QString& path, int index);
     bool IsAlreadyListed(const QString& path);
+    // Asks for the password of an encrypted file; true when one was confirmed,
+    // leaving it in promptPassword and the page count text in promptPageCount.
+    bool PromptForPassword(const QString& path, const QString& fileName, const QString& sizeText);
+    QString promptPassword;
+    QString promptPageCount;
+    QWidget* promptAnchor = nullptr;  // the caption bar the prompt slides out of
 
     void OnConvertClicked();
     // Whether the window may close now; during a run it asks, and on OK

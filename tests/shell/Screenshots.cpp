@@ -1,8 +1,10 @@
 // Writes shell-empty.png, shell-three-files.png and shell-converting.png of
-// the main window into the folder given as the first argument.
+// the main window, and shell-options-preview.png of the options panel, into
+// the folder given as the first argument.
 #include <QApplication>
 #include <QLineEdit>
 
+#include "FirstPageRender.h"
 #include "ShellTestSupport.h"
 
 using namespace lexaro;
@@ -22,7 +24,10 @@ int main(int argc, char** argv) {
     };
     bool ok = shoot("shell-empty.png");
     AddByDialog(*w, log, {scratch.Copy("alpha.pdf"), scratch.Copy("charlie.pdf"), scratch.Copy("ten.pdf")});
+    ok &= w->thumbnails->WaitIdle(30000);
+    QTest::qWaitFor([&] { return !w->option->Thumbnail().isNull(); }, 5000);
     ok &= shoot("shell-three-files.png");
+    ok &= w->option->grab().save(QDir(folder).filePath("shell-options-preview.png"));
     SetOutputFolder(*w, scratch.Output());
     // The picture is taken while the third row converts, the first two done.
     const RowId id = w->list->IdOf(2);
