@@ -87,6 +87,9 @@ void CDlg_StatusBar::WriteRow(RowId id, FileItemColumn column, const QString& te
 }
 
 void CDlg_StatusBar::ConvertThread(QList<RowId> rows, std::string outputFolder) {
+    if (languageReady.valid())
+        while (languageReady.wait_for(20ms) != std::future_status::ready)
+            if (closing_) break;
     bool cancelled = false;
     for (RowId id : rows) {
         if (closing_) break;

@@ -59,7 +59,12 @@ CDlg_Main::CDlg_Main(const std::string& folder, QWidget* parent) : QWidget(paren
     });
 
     RoutePopplerErrors();  // the probe's Poppler errors stay off the terminal
-    languageThread_ = std::thread([folder] { ExtractLanguageFiles(folder); });
+    std::promise<void> languageDone;
+    languageReady_ = languageDone.get_future().share();
+    languageThread_ = std::thread([folder, done = std::move(languageDone)]() mutable {
+        ExtractLanguageFiles(folder);
+        done.set_value();
+    });
 
     if (!BindZipLibrary(appFolder, zip)) {
         Prompts().inform(this, "Lexaro", kZipLibraryMissingText, PromptIcon::Information);
@@ -85,6 +90,7 @@ CDlg_Main::CDlg_Main(const std::string& folder, QWidget* parent) : QWidget(paren
     list->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     option = new CDlg_Option(list, this);
     statusBar = new CDlg_StatusBar(list, option, zip, appFolder, this);
+    statusBar->languageReady = languageReady_;
     placeholder = new CDlg_NoItemUI(this);
     statusBar->promptAnchor = captionBar;
     thumbnails = new CThumbnailRenderer(this);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <future>
 #include <string>
 #include <thread>
 
@@ -73,6 +74,7 @@ private:
     void SetTextColour(const QColor& colour);
 
     std::thread languageThread_;
+    std::shared_future<void> languageReady_;
     bool startedUp_ = false;
 };
 

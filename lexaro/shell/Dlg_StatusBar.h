@@ -2,6 +2,7 @@
 
 #include <atomic>
 #include <functional>
+#include <future>
 #include <string>
 #include <thread>
 #include <vector>
@@ -59,6 +60,9 @@ public:
     std::atomic<bool> runIdle{true};
     std::atomic<bool> cancelRequested{false};
     QString runOutputFolder;
+    // Set once the language files are in place; a run waits for it before
+    // its first file, since the jobs read the configuration they make.
+    std::shared_future<void> languageReady;
 
 signals:
     void runFinished();

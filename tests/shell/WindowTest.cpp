@@ -1,6 +1,7 @@
 // The main window: adding files by dialog and drop, duplicates, removing,
 // the placeholder, the context menu, the options panel.
 #include <QCheckBox>
+#include <QComboBox>
 #include <QDragEnterEvent>
 #include <QDropEvent>
 #include <QLineEdit>
@@ -9,6 +10,7 @@
 
 #include "DocumentProbe.h"
 #include "Dlg_NoItemUI.h"
+#include "RowPainter.h"
 #include "ShellTestSupport.h"
 
 using namespace lexaro;
@@ -307,6 +309,37 @@ private slots:
         QVERIFY(QFileInfo(scratch.dir.filePath("chosen")).isDir());
         QCOMPARE(log.opened.size(), 1);
         QCOMPARE(log.opened[0].first, scratch.dir.filePath("chosen") + "/");
+    }
+
+    void rowDrawingChoices() {
+        // Progress bar only strictly between 0% and 100%.
+        const QList<QPair<QString, int>> bars{{"0%", -1}, {"1%", 1}, {"50%", 50}, {"99%", 99}, {"100%", -1}, {"", -1}};
+        for (const auto& [text, bar] : bars) QCOMPARE(CRowPainter::ProgressOf(text), bar);
+        const QList<QPair<QString, QString>> images{{"Ready!", "waiting"},     {"Cancel!", "waiting"},
+                                                    {"Success!", "success"},   {"Init err!", "failure"},
+                                                    {"Save err!", "failure"},  {"Skipped!", "failure"},
+                                                    {" CONVERTING ", "4"}};
+        for (const auto& [status, image] : images) QCOMPARE(CRowPainter::StatusImageName(status, 3), image);
+    }
+
+    void formatChangesFirstSelectedRowOrAll() {
+        auto w = MakeMainWindow();
+        AddByDialog(*w, log, {scratch.Copy("alpha.pdf"), scratch.Copy("bravo.pdf"), scratch.Copy("charlie.pdf")});
+        for (int r = 0; r < 3; ++r) w->list->SetField(r, Format, "txt");
+        w->list->selectAll();
+        emit w->option->formatCombo->activated(0);
+        QCOMPARE(Column(*w->list, Format), QStringList({"docx", "txt", "txt"}));
+        QTest::mouseClick(w->option->applyToAll, Qt::LeftButton);
+        QCOMPARE(Column(*w->list, Format), QStringList({"docx", "docx", "docx"}));
+    }
+
+    void dropsOnTheListOrPlaceholderReachTheWindow() {
+        // Drops go to the nearest widget that accepts them: the main window.
+        auto w = MakeMainWindow();
+        QVERIFY(w->acceptDrops());
+        for (QWidget* child : std::initializer_list<QWidget*>{w->list, w->list->viewport(), w->placeholder, w->option,
+                                                              w->statusBar})
+            QVERIFY2(!child->acceptDrops(), qPrintable(child->objectName()));
     }
 
     void secondCopyExitsWithOne() {
