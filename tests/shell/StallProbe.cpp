@@ -29,29 +29,51 @@ private slots:
         QCOMPARE(w->list->Field(0, PageCount), QString("500"));
         SetOutputFolder(*w, scratch.Output());
 
+        // Gaps between the ticks of a 1 ms timer, in nanoseconds.
         QElapsedTimer clock;
-        qint64 last = 0, longest = 0, ticks = 0;
+        qint64 last = 0;
+        QList<qint64> gaps;
         QTimer probe;
         probe.setTimerType(Qt::PreciseTimer);
         connect(&probe, &QTimer::timeout, this, [&] {
             const qint64 now = clock.nsecsElapsed();
-            longest = std::max(longest, now - last);
+            gaps << now - last;
             last = now;
-            ++ticks;
         });
+        auto summary = [&] {
+            QList<qint64> sorted = gaps;
+            std::sort(sorted.begin(), sorted.end());
+            return QString("longest %1 ms, 99th percentile %2 ms over %3 ticks")
+                .arg(sorted.last() / 1e6, 0, 'f', 2)
+                .arg(sorted[sorted.size() * 99 / 100] / 1e6, 0, 'f', 2)
+                .arg(sorted.size());
+        };
+
+        // The same probe on an idle window first: what the machine itself adds.
+        clock.start();
+        probe.start(1);
+        QEventLoop idleLoop;  // not QTest::qWait, which sleeps between its rounds
+        QTimer::singleShot(1000, &idleLoop, &QEventLoop::quit);
+        idleLoop.exec();
+        probe.stop();
+        QVERIFY(!gaps.isEmpty());
+        const QString idle = summary();
+
+        gaps.clear();
         QList<int> pages;
         connect(w->statusBar, &CDlg_StatusBar::pageConverted, this, [&](RowId, int page) { pages << page; });
         StartRun(*w);
-        clock.start();
+        clock.restart();
+        last = 0;
         probe.start(1);
         QVERIFY(WaitIdle(*w, 600000));
         probe.stop();
         const double seconds = clock.nsecsElapsed() / 1e9;
         QCOMPARE(w->list->Field(0, Status), QString("Success!"));
         QCOMPARE(pages.size(), 500);
-        QVERIFY(ticks > 0);
-        qInfo("500 pages in %.2f s; UI thread longest stall %.2f ms over %lld probe ticks", seconds, longest / 1e6,
-              ticks);
+        QVERIFY(!gaps.isEmpty());
+        qInfo("idle window: %s", qPrintable(idle));
+        qInfo("500 pages in %.2f s; UI thread %s", seconds, qPrintable(summary()));
     }
 };
 
