@@ -4,6 +4,7 @@
 #include <QComboBox>
 #include <QDragEnterEvent>
 #include <QDropEvent>
+#include <QLocalSocket>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMimeData>
@@ -11,6 +12,7 @@
 #include "DocumentProbe.h"
 #include "Dlg_NoItemUI.h"
 #include "RowPainter.h"
+#include "SingleInstance.h"
 #include "ShellTestSupport.h"
 
 using namespace lexaro;
@@ -358,8 +360,44 @@ private slots:
         QCOMPARE(second.exitStatus(), QProcess::NormalExit);
         QCOMPARE(second.exitCode(), 1);
         QCOMPARE(first.state(), QProcess::Running);
+
+        // A copy that died without cleaning up does not block the next start.
         first.kill();
         first.waitForFinished();
+        QProcess third, fourth;
+        third.setProcessEnvironment(env);
+        fourth.setProcessEnvironment(env);
+        third.start(QString(LEXARO_APP_DIR) + "lexaro");
+        QVERIFY(third.waitForStarted());
+        auto lockHolder = [&] {
+            QFile lock(runtime.filePath("tavo pdf convert 20150708143056.lock"));
+            return lock.open(QIODevice::ReadOnly) ? lock.readLine().trimmed().toLongLong() : 0;
+        };
+        QTRY_COMPARE_WITH_TIMEOUT(lockHolder(), third.processId(), 20000);
+        QTRY_VERIFY_WITH_TIMEOUT(QFileInfo::exists(runtime.filePath("tavo pdf convert 20150708143056")), 20000);
+        fourth.start(QString(LEXARO_APP_DIR) + "lexaro");
+        QVERIFY(fourth.waitForFinished(20000));
+        QCOMPARE(fourth.exitCode(), 1);
+        third.kill();
+        third.waitForFinished();
+    }
+
+    void firstCopyIsAskedToComeToTheFront() {
+        QTemporaryDir runtime;
+        CSingleInstance first(runtime.path());
+        QVERIFY(first.TryBecomeFirst());
+        QSignalSpy asked(&first, &CSingleInstance::activationRequested);
+        QLocalSocket second;
+        second.connectToServer(runtime.filePath(CSingleInstance::kMarker));
+        QVERIFY(second.waitForConnected(5000));
+        second.write("activate\n");
+        QTRY_COMPARE(asked.count(), 1);
+
+        auto w = MakeMainWindow();
+        w->showMinimized();
+        w->BringToFront();
+        QVERIFY(!w->isMinimized());
+        QVERIFY(w->isVisible());
     }
 
 private:
