@@ -82,8 +82,10 @@ bool CDlg_StatusBar::IsAlreadyListed(const QString& path) {
 bool CDlg_StatusBar::AddPdfFile(const QString& path, int index) {
     if (IsAlreadyListed(path)) return false;
 
+    // Only regular files: a folder cannot be read, and reading a pipe or a
+    // device could wait forever.
     QFile file(path);
-    if (QFileInfo(path).isDir() || !file.open(QIODevice::ReadOnly)) {
+    if (!QFileInfo(path).isFile() || !file.open(QIODevice::ReadOnly)) {
         Prompts().inform(this, "Lexaro",
                          QString("Sorry, Lexaro can't read ") + path + " yet," +
                              "because this file had been opened by other sofware, " +

@@ -8,6 +8,7 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QMimeData>
+#include <QProcess>
 
 #include "DocumentProbe.h"
 #include "Dlg_NoItemUI.h"
@@ -142,13 +143,17 @@ private slots:
         QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
         f.write(content);
         f.close();
-        Drop(*w, {path, scratch.dir.path()});  // a folder cannot be read either
+        const QString fifo = scratch.dir.filePath("pipe.pdf");
+        QFile::remove(fifo);
+        QCOMPARE(QProcess::execute("mkfifo", {fifo}), 0);
+        Drop(*w, {path, scratch.dir.path(), fifo});  // neither a folder nor a pipe can be read
         QCOMPARE(w->list->rowCount(), 0);
         QVERIFY(w->placeholder->isVisible());
-        const int expected = message.isEmpty() ? 1 : 2;
+        const int expected = message.isEmpty() ? 2 : 3;
         QCOMPARE(log.messages.size(), expected);
         if (!message.isEmpty()) QVERIFY2(log.messages[0].text.startsWith(message), qPrintable(log.messages[0].text));
-        QVERIFY(log.messages.last().text.startsWith("Sorry, Lexaro can't read " + scratch.dir.path() + " yet,"));
+        QVERIFY(log.messages[expected - 2].text.startsWith("Sorry, Lexaro can't read " + scratch.dir.path() + " yet,"));
+        QVERIFY(log.messages[expected - 1].text.startsWith("Sorry, Lexaro can't read " + fifo + " yet,"));
     }
 
     void sizeTexts() {
