@@ -8,6 +8,7 @@
 
 #include "CommandLine.h"
 #include "ConvertJob.h"
+#include "FontMapping.h"
 #include "LanguageData.h"
 #include "PageRange.h"
 #include "Paths.h"
@@ -76,6 +77,7 @@ int main(int argc, char** argv) {
     }
 
     RoutePopplerErrors();
+    BuildInstalledFontTable();
     const std::string appFolder = AppFolder();
     ZipLibrary zip;
     if (!BindZipLibrary(appFolder, zip)) {
