@@ -149,6 +149,7 @@ private slots:
         QVERIFY(WaitIdle(*w));
         QCOMPARE(w->list->Field(0, Status), QString("Success!"));
         QCOMPARE(scratch->Docx().size(), 1);
+        QCOMPARE(MarkerSequence(w->list->Field(0, File_dst)), QList<int>({1, 2, 3}));  // decrypted text
 
         const QByteArray path = Fixture("user-aes256.pdf").toUtf8();
         QVERIFY(!RenderFirstPage(path, "aesuser", 100).isNull());

@@ -22,17 +22,6 @@ class RunTest : public QObject {
         });
     }
 
-    // Pages of the fixtures' "Page N marker" lines found in a .docx. The
-    // text only shows once the engine writes text runs; before that the list
-    // is empty and the page count comes from the run's own signal.
-    static QList<int> MarkedPages(const QString& docx) {
-        const QString xml = DocumentXml(docx);
-        QList<int> pages;
-        for (int n = 1; n <= 10; ++n)
-            if (xml.contains(QString("Page %1 marker").arg(n))) pages << n;
-        return pages;
-    }
-
 private slots:
     void initTestCase() { setlocale(LC_NUMERIC, "C"); }
     void init() {
@@ -65,6 +54,8 @@ private slots:
             QCOMPARE(QFileInfo(dst).absolutePath(), scratch->Output());
             QVERIFY(QFileInfo(dst).fileName().startsWith(QFileInfo(w->list->Field(r, File)).completeBaseName() + "-["));
         }
+        QVERIFY(DocumentText(w->list->Field(0, File_dst)).startsWith("Alpha"));
+        QVERIFY(DocumentText(w->list->Field(2, File_dst)).startsWith("Charlie"));
         QCOMPARE(scratch->Docx().size(), 2);
         // No working folder is left behind.
         QCOMPARE(QDir(scratch->Output()).entryList(QDir::Dirs | QDir::NoDotAndDotDot), QStringList());
@@ -109,9 +100,7 @@ private slots:
         QVERIFY(w->list->Field(0, File_dst).isEmpty());
         const QStringList docx = scratch->Docx();
         QCOMPARE(docx.size(), 1);
-        const QList<int> marked = MarkedPages(QDir(scratch->Output()).filePath(docx[0]));
-        QVERIFY(marked.isEmpty() || marked == QList<int>({1, 2, 3}));
-        QVERIFY(DocumentXml(QDir(scratch->Output()).filePath(docx[0])).contains("w:body"));
+        QCOMPARE(MarkerSequence(QDir(scratch->Output()).filePath(docx[0])), QList<int>({1, 2, 3}));
 
         // The cancel is cleared once the run is idle: the next run converts.
         QTRY_VERIFY(!w->statusBar->cancelRequested);
@@ -138,6 +127,7 @@ private slots:
         QVERIFY(w->statusBar->IsRunIdle());
         QCOMPARE(Column(*w->list, Status), QStringList({"Cancel!", "Ready!"}));
         QCOMPARE(scratch->Docx().size(), 1);
+        QCOMPARE(MarkerSequence(QDir(scratch->Output()).filePath(scratch->Docx()[0])), QList<int>({1, 2, 3}));
     }
 
     void closeWhenIdleClosesAtOnce() {

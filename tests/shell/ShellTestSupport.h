@@ -14,6 +14,7 @@
 #include <QLineEdit>
 #include <QProcess>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
@@ -111,6 +112,22 @@ inline QString DocumentXml(const QString& docx) {
     unzip.start("unzip", {"-p", docx, "word/document.xml"});
     unzip.waitForFinished(30000);
     return QString::fromUtf8(unzip.readAllStandardOutput());
+}
+
+// The document's text: the contents of its w:t elements, joined.
+inline QString DocumentText(const QString& docx) {
+    static const QRegularExpression run("<w:t(?: [^>]*)?>([^<]*)</w:t>");
+    QString text;
+    for (const auto& match : run.globalMatch(DocumentXml(docx))) text += match.captured(1);
+    return text;
+}
+
+// The fixtures' "Page N marker" lines in the order the document holds them.
+inline QList<int> MarkerSequence(const QString& docx) {
+    static const QRegularExpression marker("Page (\\d+) marker");
+    QList<int> pages;
+    for (const auto& match : marker.globalMatch(DocumentText(docx))) pages << match.captured(1).toInt();
+    return pages;
 }
 
 }  // namespace lexaro::test

@@ -259,13 +259,19 @@ private slots:
         QTest::keyClicks(w->option->rangeEdit, typed);
         QCOMPARE(w->list->Field(0, PageRange), stored);
 
-        SetOutputFolder(*w, scratch.Output());
+        QTemporaryDir out;
+        SetOutputFolder(*w, out.path());
         QList<int> pages;
         connect(w->statusBar, &CDlg_StatusBar::pageConverted, this, [&](RowId, int page) { pages << page; });
         StartRun(*w);
         QVERIFY(WaitIdle(*w));
         QCOMPARE(pages, converted);
         QCOMPARE(w->list->Field(0, Status), QString(converted.isEmpty() ? "Skipped!" : "Success!"));
+        // The document holds those pages in that order (past the end: the last page).
+        QList<int> inDocument;
+        for (int page : converted) inDocument << std::min(page, 10);
+        if (!converted.isEmpty()) QCOMPARE(MarkerSequence(w->list->Field(0, File_dst)), inDocument);
+        else QCOMPARE(QDir(out.path()).entryList(QDir::Files | QDir::Dirs | QDir::NoDotAndDotDot), QStringList());
     }
 
     void rowClickLoadsPanel() {
