@@ -224,6 +224,19 @@ private slots:
         run(1, kCmdShowOutput);
         QCOMPARE(log.opened, (QList<QPair<QString, bool>>{
                                  {a, false}, {a, true}, {"/some/where/bravo.docx", false}, {"/some/where/bravo.docx", true}}));
+        // The row's own icons do the same.
+        log.opened.clear();
+        auto click = [&](int row, CSkinListCtrl::RowButton button) {
+            QTest::mouseClick(w->list->viewport(), Qt::LeftButton, Qt::NoModifier,
+                              w->list->ButtonRect(row, button).center());
+        };
+        click(0, CSkinListCtrl::RowButton::PdfIcon);
+        click(0, CSkinListCtrl::RowButton::OutputIcon);  // not converted: nothing
+        click(1, CSkinListCtrl::RowButton::OutputIcon);
+        click(1, CSkinListCtrl::RowButton::SearchIcon);
+        QCOMPARE(log.opened, (QList<QPair<QString, bool>>{
+                                 {a, false}, {"/some/where/bravo.docx", false}, {"/some/where/bravo.docx", true}}));
+
         run(0, kCmdDelete);
         QCOMPARE(Column(*w->list, FileName), QStringList({"bravo.pdf"}));
         run(0, kCmdDelete);
