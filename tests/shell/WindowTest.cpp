@@ -63,6 +63,15 @@ private slots:
         QVERIFY(log.messages.isEmpty());
     }
 
+    void missingZipLibraryStopsTheStart() {
+        QTemporaryDir emptyAppFolder;
+        CDlg_Main w(emptyAppFolder.path().toStdString() + "/");
+        QVERIFY(!w.startedUp());
+        QCOMPARE(log.messages.size(), 1);
+        QCOMPARE(log.messages[0].caption, QString("Lexaro"));
+        QCOMPARE(log.messages[0].text, QString("Can't load Kelpra.dll! \nProgram will exit! "));
+    }
+
     void addsByDialogWithRowTextsAndSelection() {
         auto w = MakeMainWindow();
         const QString a = scratch.Copy("alpha.pdf"), c = scratch.Copy("charlie.pdf");
