@@ -260,7 +260,9 @@ void CDlg_Main::dropEvent(QDropEvent* event) {
     for (const QUrl& url : event->mimeData()->urls())
         if (url.isLocalFile()) paths << url.toLocalFile();
     event->acceptProposedAction();
-    AddDroppedFiles(paths);
+    // Probing may ask for a password or show messages; the file manager that
+    // dropped the files should not wait for those answers.
+    QMetaObject::invokeMethod(this, [this, paths] { AddDroppedFiles(paths); }, Qt::QueuedConnection);
 }
 
 void CDlg_Main::paintEvent(QPaintEvent*) {

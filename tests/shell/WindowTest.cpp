@@ -29,12 +29,16 @@ class WindowTest : public QObject {
         QList<QUrl> urls;
         for (const QString& p : paths) urls << QUrl::fromLocalFile(p);
         mime.setUrls(urls);
+        const int rowsBefore = w.list->rowCount();
         const QPointF pos(100, 100);
         QDragEnterEvent enter(pos.toPoint(), Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
         QApplication::sendEvent(&w, &enter);
         QVERIFY(enter.isAccepted());
         QDropEvent drop(pos, Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
         QApplication::sendEvent(&w, &drop);
+        QVERIFY(drop.isAccepted());
+        QCOMPARE(w.list->rowCount(), rowsBefore);  // the files are probed once the drop is over
+        QCoreApplication::processEvents();
     }
 
 private slots:
