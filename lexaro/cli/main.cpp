@@ -1,4 +1,5 @@
 // lexaro-convert: the command-line converter.
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <iostream>
@@ -7,6 +8,8 @@
 
 #include "CommandLine.h"
 #include "ConvertJob.h"
+#include "FontMapping.h"
+#include "LanguageData.h"
 #include "PageRange.h"
 #include "Paths.h"
 #include "PopplerSetup.h"
@@ -20,10 +23,10 @@ void Fail(const std::string& file, const std::string& reason) {
     std::fprintf(stderr, "lexaro-convert: %s: %s\n", file.c_str(), reason.c_str());
 }
 
-bool ConvertFile(const ZipLibrary& zip, const std::string& appFolder, const CliOptions& options,
+bool ConvertFile(const ZipLibrary& zip, const std::string& configPath, const CliOptions& options,
                  const std::string& file) {
     CConvertJob job(zip);
-    const int pageCount = job.Open(file, appFolder + "CMAP/cmapfile", options.outputFolder, options.password);
+    const int pageCount = job.Open(file, configPath, options.outputFolder, options.password);
     if (pageCount < 0) {
         Fail(file, DescribeOpenFailure(job.openFailure()));
         return false;
@@ -74,6 +77,7 @@ int main(int argc, char** argv) {
     }
 
     RoutePopplerErrors();
+    BuildInstalledFontTable();
     const std::string appFolder = AppFolder();
     ZipLibrary zip;
     if (!BindZipLibrary(appFolder, zip)) {
@@ -85,9 +89,13 @@ int main(int argc, char** argv) {
             Fail(file, "the output folder cannot be created or written");
         return 1;
     }
+    StartLanguageExtraction(appFolder);
+    const std::string configPath = LanguageConfigPath(appFolder);
     int failures = 0;
     for (const std::string& file : options.files)
-        if (!ConvertFile(zip, appFolder, options, file)) ++failures;
+        if (!ConvertFile(zip, configPath, options, file)) ++failures;
     UnbindZipLibrary(zip);
+    // A first run with nothing to convert must not cut the extraction short.
+    WaitForLanguageFiles(std::chrono::minutes(1));
     return failures == 0 ? 0 : 1;
 }

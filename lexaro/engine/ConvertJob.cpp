@@ -13,6 +13,7 @@
 
 #include "DocumentPart.h"
 #include "ImageOutputDev.h"
+#include "LanguageData.h"
 #include "PageEmission.h"
 #include "Paths.h"
 #include "Pictures.h"
@@ -50,16 +51,21 @@ OpenFailure FailureOfPopplerCode(int code) {
 
 }  // namespace
 
-JobFolders MakeJobFolders(const std::string& sourcePath, const std::string& outputFolder) {
+JobFolders FoldersBelow(const std::string& outputFolder, const std::string& scratchRoot) {
     JobFolders f;
-    f.outputFolder = Trim(outputFolder);
-    if (f.outputFolder.empty()) f.outputFolder = FolderOf(sourcePath);
-    if (f.outputFolder.empty()) f.outputFolder = ".";
-    f.scratchRoot = WithoutSlash(f.outputFolder) + "/" + BaseNameOf(sourcePath);
-    f.resultFolder = f.scratchRoot + "/PdfTransResult/";
-    f.packageFolder = f.scratchRoot + "/~LexaroFiles/";
-    f.imagesFolder = f.scratchRoot + "/PdfImages/";
+    f.outputFolder = outputFolder;
+    f.scratchRoot = scratchRoot;
+    f.resultFolder = scratchRoot + "/PdfTransResult/";
+    f.packageFolder = scratchRoot + "/~LexaroFiles/";
+    f.imagesFolder = scratchRoot + "/PdfImages/";
     return f;
+}
+
+JobFolders MakeJobFolders(const std::string& sourcePath, const std::string& outputFolder) {
+    std::string output = Trim(outputFolder);
+    if (output.empty()) output = FolderOf(sourcePath);
+    if (output.empty()) output = ".";
+    return FoldersBelow(output, WithoutSlash(output) + "/" + BaseNameOf(sourcePath));
 }
 
 const char* DescribeOpenFailure(OpenFailure failure) {
@@ -98,6 +104,8 @@ int CConvertJob::FailOpen(OpenFailure failure) {
 int CConvertJob::Open(const std::string& sourcePath, const std::string& configPath,
                       const std::string& outputFolder, const std::string& password) {
     sourcePath_ = sourcePath;
+    // Language files still being written would leave CJK text without maps.
+    WaitForLanguageFiles(kLanguageWait);
     ResetGlobalParams(configPath);
 
     if (!FileExists(sourcePath)) return FailOpen(OpenFailure::NotFound);
@@ -113,6 +121,10 @@ int CConvertJob::Open(const std::string& sourcePath, const std::string& configPa
     pageCount_ = doc_->getNumPages();
 
     folders_ = MakeJobFolders(sourcePath, outputFolder);
+    // A PDF without an extension has its own name as base name: its scratch
+    // root would be the PDF file itself.
+    if (FileExists(folders_.scratchRoot) && !IsDirectory(folders_.scratchRoot))
+        folders_ = FoldersBelow(folders_.outputFolder, folders_.scratchRoot + ".work");
     scratchRootExisted_ = FileExists(folders_.scratchRoot);
     // Leftovers of an interrupted run would end up in the package.
     for (const std::string* dir : {&folders_.packageFolder, &folders_.resultFolder, &folders_.imagesFolder})

@@ -33,6 +33,7 @@ struct JobFolders {
 };
 
 JobFolders MakeJobFolders(const std::string& sourcePath, const std::string& outputFolder);
+JobFolders FoldersBelow(const std::string& outputFolder, const std::string& scratchRoot);
 
 // Why Open failed, for messages that name the reason.
 enum class OpenFailure {

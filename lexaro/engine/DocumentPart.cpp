@@ -33,10 +33,11 @@ bool EndsWith(const std::string& text, const std::string& end) {
 
 // Replaces everything from offset on with replacement followed by the tail.
 bool RewriteFrom(FILE* f, off_t offset, const std::string& replacement) {
-    const std::string text = replacement + DocumentPart::kTail;
     if (fseeko(f, offset, SEEK_SET) != 0) return false;
-    const bool written = std::fwrite(text.data(), 1, text.size(), f) == text.size() && std::fflush(f) == 0;
-    if (written) return ftruncate(fileno(f), offset + static_cast<off_t>(text.size())) == 0;
+    const bool written = std::fwrite(replacement.data(), 1, replacement.size(), f) == replacement.size() &&
+                         std::fwrite(DocumentPart::kTail, 1, kTailLen, f) == static_cast<size_t>(kTailLen) &&
+                         std::fflush(f) == 0;
+    if (written) return ftruncate(fileno(f), offset + static_cast<off_t>(replacement.size()) + kTailLen) == 0;
     // Disk full or similar: put the tail back so the part stays well-formed.
     if (fseeko(f, offset, SEEK_SET) == 0 &&
         std::fwrite(DocumentPart::kTail, 1, kTailLen, f) == static_cast<size_t>(kTailLen) &&

@@ -1,12 +1,33 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 namespace lexaro {
 
-// Fills the installed-font table once, before any conversion.
+// One installed face: its name as the system reports it and its match name.
+struct InstalledFont {
+    std::string faceName;
+    std::string matchName;
+};
+using InstalledFontTable = std::vector<InstalledFont>;
+
+// The name with style words and separators removed, so that a PDF font name
+// and an installed face name can be compared.
+std::string MatchName(const std::string& name);
+
+// Fills the installed-font table once, before any conversion. Later calls do
+// nothing; the table is only read afterwards.
 void BuildInstalledFontTable();
-// The Word font name for a PDF font name.
+// The process-wide table (empty until BuildInstalledFontTable ran).
+const InstalledFontTable& InstalledFonts();
+// Builds a table from fontconfig (family names in enumeration order, plus the
+// Office names fontconfig resolves to an installed metric-compatible face).
+InstalledFontTable EnumerateInstalledFonts();
+
+// The Word font name for a PDF font name (subset prefix already removed);
+// never empty.
 std::string MapFontName(const std::string& pdfFontName);
+std::string MapFontName(const std::string& pdfFontName, const InstalledFontTable& table);
 
 }  // namespace lexaro

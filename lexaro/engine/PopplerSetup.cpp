@@ -7,6 +7,9 @@
 #include <cstdlib>
 #include <mutex>
 
+#include "PopplerDataFolder.h"
+#include "XpdfConfig.h"
+
 namespace lexaro {
 
 namespace {
@@ -23,9 +26,16 @@ std::shared_mutex& GlobalParamsMutex() {
     return mutex;
 }
 
-void ResetGlobalParams(const std::string& /*configPath*/) {
+void ResetGlobalParams(const std::string& configPath) {
+    const XpdfConfig config = ReadXpdfConfig(configPath);
     std::unique_lock<std::shared_mutex> lock(GlobalParamsMutex());
-    globalParams = std::make_unique<GlobalParams>();
+    PopplerDataFolder& data = ProcessPopplerDataFolder();
+    const std::string folder = data.Prepare(config);
+    // Without a folder of our own Poppler would read its built-in default;
+    // a folder that does not exist gives it no language data at all.
+    globalParams = std::make_unique<GlobalParams>(folder.empty() ? "/nonexistent/" : folder.c_str());
+    if (!config.textEncoding.empty()) globalParams->setTextEncoding(config.textEncoding.c_str());
+    data.DiscardPrevious();
 }
 
 void EnsureGlobalParams() {

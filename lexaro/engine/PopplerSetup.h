@@ -11,7 +11,8 @@ namespace lexaro {
 std::shared_mutex& GlobalParamsMutex();
 
 // Creates the global parameters from the Xpdf-style configuration file at
-// configPath (a missing file still gives working parameters for Latin text).
+// configPath: the language data it names, and nothing else, is in force (a
+// missing file still gives working parameters for Latin text).
 void ResetGlobalParams(const std::string& configPath);
 // Makes sure global parameters exist (for code that opens documents before
 // any job ran).

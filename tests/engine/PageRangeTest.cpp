@@ -15,6 +15,8 @@ struct RangeCase {
     std::vector<int> pages;
 };
 
+void PrintTo(const RangeCase& c, std::ostream* os) { *os << '"' << c.text << "\" of " << c.pageCount; }
+
 class PageRangeTest : public ::testing::TestWithParam<RangeCase> {};
 
 TEST_P(PageRangeTest, YieldsPagesInWrittenOrder) {

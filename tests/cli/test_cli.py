@@ -1,0 +1,132 @@
+"""lexaro-convert end to end: results, messages and exit codes."""
+import os
+import shutil
+import subprocess
+import tempfile
+import unittest
+import zipfile
+
+APP = os.environ["LEXARO_APP_DIR"]
+FIX = os.environ["LEXARO_FIXTURES"]
+SAMPLE = os.path.join(os.environ["LEXARO_SOURCE_DIR"], "samples", "sample.pdf")
+CONVERT = os.path.join(APP, "lexaro-convert")
+
+
+def run(args, **kw):
+    env = dict(os.environ)
+    env.pop("LEXARO_PASSWORD", None)
+    env.update(kw.pop("env", {}))
+    return subprocess.run([CONVERT] + args, capture_output=True, text=True, env=env, timeout=120, **kw)
+
+
+def write(path, text):
+    with open(path, "w") as f:
+        f.write(text)
+
+
+def read(path):
+    with open(path) as f:
+        return f.read()
+
+
+def assert_opens_in_readers(test, path):
+    plain = subprocess.run(["pandoc", "-t", "plain", path], capture_output=True, text=True)
+    test.assertEqual(plain.returncode, 0, plain.stderr)
+    docx = subprocess.run(["/usr/bin/python3", "-c", "import docx,sys; docx.Document(sys.argv[1])", path],
+                          capture_output=True, text=True)
+    test.assertEqual(docx.returncode, 0, docx.stderr)
+
+
+class CliTest(unittest.TestCase):
+    def setUp(self):
+        self.tmp = tempfile.mkdtemp()
+        self.out = os.path.join(self.tmp, "out")
+
+    def tearDown(self):
+        shutil.rmtree(self.tmp, ignore_errors=True)
+
+    def stage(self, name, as_name=None):
+        target = os.path.join(self.tmp, as_name or name)
+        shutil.copy(os.path.join(FIX, name), target)
+        return target
+
+    def test_converts_the_sample_into_a_package_readers_open(self):
+        r = run(["-o", self.out, SAMPLE])
+        self.assertEqual(r.returncode, 0, r.stderr)
+        path = r.stdout.strip()
+        self.assertTrue(path.startswith(self.out + "/sample-["), path)
+        self.assertTrue(zipfile.is_zipfile(path))
+        assert_opens_in_readers(self, path)
+        self.assertEqual(sorted(os.listdir(self.out)), [os.path.basename(path)])
+
+    def test_each_failure_names_the_file_and_the_reason_and_the_rest_converts(self):
+        cases = [
+            (os.path.join(self.tmp, "missing.pdf"), "not found"),
+            (self.stage("not-a-pdf.pdf"), "not a PDF"),
+            (self.stage("damaged.pdf"), "damaged"),
+            (self.stage("user-password.pdf"), "password"),
+        ]
+        good = self.stage("plain.pdf")
+        r = run(["-o", self.out] + [c[0] for c in cases] + [good])
+        self.assertEqual(r.returncode, 1)
+        lines = r.stderr.strip().splitlines()
+        self.assertEqual(len(lines), len(cases), r.stderr)
+        for (path, reason), line in zip(cases, lines):
+            self.assertIn(path, line)
+            self.assertIn(reason, line)
+        self.assertEqual(len(r.stdout.strip().splitlines()), 1)
+        self.assertTrue(os.path.exists(r.stdout.strip()))
+
+    def test_unwritable_output_folder(self):
+        blocker = os.path.join(self.tmp, "a-file")
+        write(blocker, "keep")
+        pdf = self.stage("plain.pdf")
+        r = run(["-o", os.path.join(blocker, "sub"), pdf])
+        self.assertEqual(r.returncode, 1)
+        self.assertIn(pdf, r.stderr)
+        self.assertIn("output folder", r.stderr)
+        self.assertEqual(read(blocker), "keep")
+
+    def test_password_from_option_environment_and_stdin(self):
+        pdf = self.stage("user-password.pdf")
+        for args, kw in (
+            (["--password", "user"], {}),
+            ([], {"env": {"LEXARO_PASSWORD": "user"}}),
+            (["--password-stdin"], {"input": "user\n"}),
+        ):
+            r = run(["-o", self.out] + args + [pdf], **kw)
+            self.assertEqual(r.returncode, 0, (args, r.stderr))
+            self.assertNotIn("user", r.stderr)
+        r = run(["-o", self.out, "--password", "Zq9-guess", pdf])
+        self.assertEqual(r.returncode, 1)
+        self.assertNotIn("Zq9-guess", r.stderr + r.stdout)  # the password is never echoed
+
+    def test_page_ranges(self):
+        pdf = self.stage("ten-pages.pdf")
+        r = run(["-o", self.out, "-p", "3,1,12", pdf])
+        self.assertEqual(r.returncode, 0, r.stderr)
+        r = run(["-o", self.out, "-p", "12-3", pdf])
+        self.assertEqual(r.returncode, 1)
+        self.assertIn("selects no page", r.stderr)
+        # No working folder is left behind by the skipped file.
+        self.assertEqual([n for n in os.listdir(self.out) if not n.endswith(".docx")], [])
+
+    def test_existing_files_of_other_names_are_not_touched(self):
+        os.makedirs(self.out)
+        other = os.path.join(self.out, "plain.docx")
+        write(other, "mine")
+        r = run(["-o", self.out, self.stage("plain.pdf")])
+        self.assertEqual(r.returncode, 0, r.stderr)
+        self.assertEqual(read(other), "mine")
+
+    def test_arguments(self):
+        self.assertEqual(run(["--help"]).returncode, 0)
+        self.assertIn("Usage", run(["--help"]).stdout)
+        for args in ([], ["--bogus", "x.pdf"], ["-o"]):
+            r = run(args)
+            self.assertEqual(r.returncode, 2, args)
+            self.assertIn("Usage", r.stderr)
+
+
+if __name__ == "__main__":
+    unittest.main(verbosity=2)

@@ -1,0 +1,182 @@
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <fstream>
+#include <sstream>
+
+#include "DocumentPart.h"
+#include "PageEmission.h"
+#include "Records.h"
+
+using namespace lexaro;
+using lexaro_test::Glyphs;
+
+namespace {
+
+std::string Emit(std::vector<CharRecord> records, bool lastPage = true, int page = 1) {
+    LayoutState state;
+    state.lastPageFlag = lastPage;
+    XmlWriter xml;
+    std::vector<PageGraphic> pictures;
+    EmitPage(state, page, records, xml, pictures);
+    return xml.take();
+}
+
+int Count(const std::string& text, const std::string& part) {
+    int n = 0;
+    for (auto at = text.find(part); at != std::string::npos; at = text.find(part, at + part.size())) ++n;
+    return n;
+}
+
+std::vector<CharRecord> OneLine(const std::string& text, double x = 72, double baseline = 100) {
+    std::vector<CharRecord> records;
+    Glyphs().add(records, text, x, baseline);
+    return records;
+}
+
+}  // namespace
+
+TEST(EmitPage, SpacersFillTheGapAboveTheFirstLine) {
+    std::vector<CharRecord> records;
+    Glyphs g;
+    g.fontSize = 12;
+    g.add(records, "Top", 72, 81);  // yMin = 81 - 9 = 72
+    const std::string xml = Emit(records);
+    EXPECT_EQ(Count(xml, "w:line=\"200\""), 7);
+    EXPECT_EQ(Count(xml, "<w:sz w:val=\"20.000000\"/>"), 7);
+    EXPECT_EQ(Count(xml, "w:eastAsia=\"宋体\""), 7);
+    EXPECT_NE(xml.find("<w:spacing w:before=\"40.000000\" w:after=\"0\" w:lineRule=\"exact\" w:line=\"240.000000\"/>"),
+              std::string::npos)
+        << xml;
+    // Glyphs of 12 points: every run and the paragraph mark.
+    EXPECT_EQ(Count(xml, "<w:sz w:val=\"24.000000\"/><w:szCs w:val=\"24.000000\"/>"), 3 + 1);
+    EXPECT_NE(xml.find("<w:ind w:left=\"1440.000000\"/>"), std::string::npos);
+}
+
+TEST(EmitPage, WritesRunsWithTheirProperties) {
+    std::vector<CharRecord> records = OneLine("a b");
+    records[0].red = 255;
+    records[0].blue = 128;
+    records[0].bold = true;
+    records[2].italic = true;
+    records[2].horizScaling = 0.9;
+    const std::string xml = Emit(records);
+    EXPECT_NE(xml.find("<w:r><w:rPr><w:rFonts w:cs=\"Arial\" w:hAnsi=\"Arial\" w:eastAsia=\"Arial\" w:ascii=\"Arial\"/>"
+                       "<w:sz w:val=\"20.000000\"/><w:szCs w:val=\"20.000000\"/><w:color w:val=\"FF0080\"/>"
+                       "<w:b w:val=\"true\"/><w:spacing w:val=\"0.000\"/><w:noProof w:val=\"true\"/>"
+                       "<w:kern w:val=\"0\"/></w:rPr><w:t>a</w:t></w:r>"),
+              std::string::npos)
+        << xml;
+    EXPECT_NE(xml.find("<w:t xml:space=\"preserve\"> </w:t>"), std::string::npos);
+    EXPECT_EQ(Count(xml, "xml:space"), 1);
+    EXPECT_NE(xml.find("<w:i w:val=\"true\"/><w:spacing w:val=\"0.000\"/><w:w w:val=\"90.000000\"/>"),
+              std::string::npos);
+    EXPECT_EQ(Count(xml, "<w:w "), 1);
+}
+
+TEST(EmitPage, EscapesTextForXml) {
+    const std::string xml = Emit(OneLine("a<&>\"b"));
+    EXPECT_NE(xml.find("<w:t>&lt;</w:t>"), std::string::npos);
+    EXPECT_NE(xml.find("<w:t>&amp;</w:t>"), std::string::npos);
+    EXPECT_NE(xml.find("<w:t>&quot;</w:t>"), std::string::npos);
+}
+
+TEST(EmitPage, SpaceRecordSpansTheGap) {
+    std::vector<CharRecord> records = OneLine("ab");
+    Glyphs().add(records, "c", 88, 100);  // 6 points after b, space width 2.5
+    const std::string xml = Emit(records);
+    EXPECT_NE(xml.find("<w:spacing w:val=\"70.000\"/><w:noProof w:val=\"true\"/><w:kern w:val=\"0\"/></w:rPr>"
+                       "<w:t xml:space=\"preserve\"> </w:t>"),
+              std::string::npos)
+        << xml;
+}
+
+TEST(EmitPage, TabStopWritesItsPositionAndATabRun) {
+    std::vector<CharRecord> records = OneLine("Intro");
+    Glyphs().add(records, "7", 300, 100);
+    records[4].width = 100;  // a wide glyph keeps the jump within one line
+    const std::string xml = Emit(records);
+    EXPECT_NE(xml.find("</w:rPr><w:tabs><w:tab w:val=\"left\" w:pos=\"6000\"/></w:tabs></w:pPr>"), std::string::npos)
+        << xml;
+    EXPECT_NE(xml.find("<w:r><w:tab/><w:rPr>"), std::string::npos);
+    EXPECT_NE(xml.find("<w:tab/><w:rPr><w:rFonts w:cs=\"Arial\" w:hAnsi=\"Arial\" w:eastAsia=\"Arial\" "
+                       "w:ascii=\"Arial\"/><w:sz w:val=\"20.000000\"/><w:szCs w:val=\"20.000000\"/>"
+                       "<w:color w:val=\"000000\"/><w:spacing w:val=\"0.000\"/><w:noProof w:val=\"true\"/>"
+                       "<w:kern w:val=\"0\"/></w:rPr><w:t>7</w:t>"),
+              std::string::npos);
+}
+
+TEST(EmitPage, RaisedGlyphGetsAPosition) {
+    std::vector<CharRecord> records = OneLine("x");
+    Glyphs small;
+    small.fontSize = 6;
+    small.add(records, "2", 77, 96);
+    const std::string xml = Emit(records);
+    EXPECT_EQ(Count(xml, "<w:position w:val=\"8.000000\"/>"), 1) << xml;
+}
+
+TEST(EmitPage, RotatedTextAndEmptyPagesWriteNothing) {
+    std::vector<CharRecord> records = OneLine("up");
+    for (CharRecord& r : records) r.angle = 270;
+    EXPECT_EQ(Emit(records), "");
+    EXPECT_EQ(Emit({}), "");
+    EXPECT_EQ(Emit({}, false), "");
+}
+
+TEST(EmitPage, TwoColumnsOnTheLastPage) {
+    const std::string xml = Emit(lexaro_test::TwoColumnPage(false));
+    EXPECT_LT(xml.find("<w:t>l</w:t>"), xml.find("<w:t>r</w:t>"));
+    const auto brk = xml.find("<w:r><w:rPr/><w:br w:type=\"column\"/></w:r>");
+    ASSERT_NE(brk, std::string::npos);
+    EXPECT_LT(brk, xml.find("<w:t>r</w:t>"));
+    EXPECT_GT(brk, xml.rfind("<w:t>l</w:t>"));
+    EXPECT_EQ(Count(xml, "w:type=\"column\""), 1);
+    // The body ends with the final section properties, two columns filling the page.
+    const std::string tail = xml.substr(xml.rfind("<w:sectPr>"));
+    EXPECT_EQ(tail,
+              "<w:sectPr><w:pgSz w:w=\"12240.000000\" w:h=\"15840.000000\"/>"
+              "<w:pgMar w:top=\"0\" w:bottom=\"0\" w:left=\"0\" w:right=\"0\"/>"
+              "<w:cols w:num=\"2\" w:equalWidth=\"0\"><w:col w:w=\"5870.000000\" w:space=\"530.000000\"/>"
+              "<w:col w:w=\"5840.000000\"/></w:cols></w:sectPr>");
+    EXPECT_EQ(Count(xml, "<w:sectPr>"), 1);
+}
+
+TEST(EmitPage, HeadingBelowColumnsStartsAContinuousSection) {
+    const std::string last = Emit(lexaro_test::TwoColumnPage(true));
+    EXPECT_EQ(Count(last, "<w:sectPr>"), 2);
+    // First section: a new-page break paragraph with two columns; the final
+    // properties continue on the same page with one column.
+    const auto firstBreak = last.find("<w:p><w:pPr><w:sectPr><w:pgSz");
+    ASSERT_NE(firstBreak, std::string::npos);
+    EXPECT_LT(last.find("<w:cols w:num=\"2\""), last.rfind("<w:sectPr>"));
+    const std::string tail = last.substr(last.rfind("<w:sectPr>"));
+    EXPECT_EQ(tail.find("<w:sectPr><w:type w:val=\"continuous\"/><w:pgSz"), 0u) << tail;
+    EXPECT_EQ(tail.find("w:cols"), std::string::npos);
+
+    const std::string middle = Emit(lexaro_test::TwoColumnPage(true), false);
+    EXPECT_EQ(Count(middle, "<w:p><w:pPr><w:sectPr>"), 2);
+    EXPECT_EQ(Count(middle, "<w:type w:val=\"continuous\"/>"), 1);
+    EXPECT_EQ(middle.find("<w:p><w:pPr><w:sectPr><w:type"), middle.rfind("<w:p><w:pPr><w:sectPr>"));
+    EXPECT_EQ(middle.substr(middle.size() - 25), "</w:sectPr></w:pPr></w:p>");
+}
+
+// A run that stops after a page that was not the last one still ends with
+// its final section properties and no empty section.
+TEST(EmitPage, SealedDocumentEndsWithTheFinalSection) {
+    const std::string path = ::testing::TempDir() + "lexaro_seal_document.xml";
+    ASSERT_TRUE(DocumentPart::Create(path));
+    ASSERT_TRUE(DocumentPart::Append(path, Emit(OneLine("first"), false, 1)));
+    ASSERT_TRUE(DocumentPart::Append(path, Emit(lexaro_test::TwoColumnPage(false), false, 2)));
+    ASSERT_TRUE(DocumentPart::Seal(path));
+    std::ifstream in(path);
+    std::stringstream text;
+    text << in.rdbuf();
+    const std::string xml = text.str();
+    std::remove(path.c_str());
+    const std::string end = "</w:cols></w:sectPr></w:body></w:document>";
+    ASSERT_GE(xml.size(), end.size());
+    EXPECT_EQ(xml.substr(xml.size() - end.size()), end);
+    EXPECT_EQ(Count(xml, "<w:sectPr>"), 2);
+    EXPECT_EQ(Count(xml, "<w:p><w:pPr><w:sectPr>"), 1);
+    EXPECT_NE(xml.find("<w:t>x</w:t></w:r></w:p><w:sectPr>"), std::string::npos);
+}

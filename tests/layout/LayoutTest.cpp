@@ -1,0 +1,271 @@
+#include <gtest/gtest.h>
+
+#include <numeric>
+
+#include "PageLayout.h"
+#include "Records.h"
+
+using namespace lexaro;
+using lexaro_test::Glyphs;
+
+namespace {
+
+std::string LineText(const std::vector<CharRecord>& records, const TextLine& line) {
+    std::string text;
+    for (std::size_t i : line) text += records[i].text;
+    return text;
+}
+
+const CharRecord& Head(const std::vector<CharRecord>& records, const PageLayout& layout, std::size_t line) {
+    return records[layout.lines[line].front()];
+}
+
+double ColumnsTotal(const CharRecord& first) {
+    double total = 0;
+    for (double w : first.columnWidth) total += w;
+    for (double s : first.columnSpace) total += s;
+    return total;
+}
+
+}  // namespace
+
+TEST(LayoutPage, GlyphsOutOfOrderAreSortedAndMeasured) {
+    std::vector<CharRecord> records;
+    Glyphs g;
+    g.add(records, "cd", 82, 100);
+    g.add(records, "ab", 72, 100);
+    const PageLayout layout = LayoutPage(records);
+    ASSERT_EQ(layout.lines.size(), 1u);
+    EXPECT_EQ(LineText(records, layout.lines[0]), "abcd");
+    const CharRecord& head = Head(records, layout, 0);
+    EXPECT_DOUBLE_EQ(head.lineWidth, 20);
+    EXPECT_EQ(head.lineIndex, 0);
+    EXPECT_DOUBLE_EQ(head.lineTop, 92.5);
+    EXPECT_DOUBLE_EQ(head.lineBottom, 102.5);
+    EXPECT_DOUBLE_EQ(head.lineMinTop, 90);
+    EXPECT_EQ(head.prevLineIndex, -1);
+    ASSERT_EQ(layout.sections.size(), 1u);
+    ASSERT_EQ(layout.sections[0].size(), 1u);
+}
+
+TEST(LayoutPage, LinesSplitByBaselineAndByLongJumps) {
+    struct Case {
+        const char* name;
+        double secondX, secondBaseline;
+        std::size_t lines;
+    };
+    const Case cases[] = {
+        {"same baseline, next to it", 82, 100, 1},
+        {"next line down", 72, 114, 2},
+        {"jump of more than ten glyph widths", 82 + 51, 100, 2},
+        {"jump of just ten glyph widths", 82 + 50, 100, 1},
+        {"jump backwards", 10, 100, 2},
+    };
+    for (const Case& c : cases) {
+        std::vector<CharRecord> records;
+        Glyphs g;
+        g.add(records, "ab", 72, 100);
+        g.add(records, "cd", c.secondX, c.secondBaseline);
+        EXPECT_EQ(LayoutPage(records).lines.size(), c.lines) << c.name;
+    }
+}
+
+TEST(LayoutPage, BlankAndRotatedLinesAreDropped) {
+    std::vector<CharRecord> records;
+    Glyphs g;
+    g.add(records, "   ", 72, 100);
+    g.add(records, "up", 300, 300);
+    records.back().angle = 270;
+    records[records.size() - 2].angle = 270;
+    const PageLayout layout = LayoutPage(records);
+    EXPECT_TRUE(layout.lines.empty());
+    EXPECT_TRUE(layout.sections.empty());
+}
+
+TEST(LayoutPage, SmallerGlyphOnHigherBaselineIsRaised) {
+    std::vector<CharRecord> records;
+    Glyphs g;
+    g.fontSize = 12;
+    g.add(records, "x", 72, 100);
+    Glyphs small;
+    small.fontSize = 7;
+    small.add(records, "2", 77, 96);
+    LayoutPage(records);
+    EXPECT_FALSE(records[0].raised);
+    EXPECT_TRUE(records[1].raised);
+    EXPECT_DOUBLE_EQ(records[1].raise, 4);
+}
+
+TEST(LayoutPage, SpaceWidthOfTheLineComesFromItsSpace) {
+    std::vector<CharRecord> records;
+    Glyphs g;
+    g.add(records, "a b", 72, 100);
+    records[1].width = 3;
+    LayoutPage(records);
+    for (const CharRecord& r : records) EXPECT_DOUBLE_EQ(r.spaceWidth, 3);
+}
+
+TEST(LayoutPage, GapsBecomeSpaceRecordsOrTabStops) {
+    struct Case {
+        const char* name;
+        double gap;  // space width 2.5
+        bool space, tab;
+    };
+    const Case cases[] = {
+        {"touching", 0, false, false},
+        {"at most one point", 1, false, false},
+        {"small gap", 4, true, false},
+        {"just under five spaces", 12.4, true, false},
+        {"five spaces", 12.5, false, true},
+        {"far off", 45, false, true},
+    };
+    for (const Case& c : cases) {
+        std::vector<CharRecord> records;
+        Glyphs g;
+        g.add(records, "ab", 72, 100);
+        g.add(records, "7", 82 + c.gap, 100);
+        const PageLayout layout = LayoutPage(records);
+        ASSERT_EQ(layout.lines.size(), 1u) << c.name;
+        const TextLine& line = layout.lines[0];
+        const CharRecord& head = Head(records, layout, 0);
+        EXPECT_EQ(line.size(), c.space ? 4u : 3u) << c.name;
+        if (c.space) {
+            const CharRecord& space = records[line[2]];
+            EXPECT_EQ(space.text, " ") << c.name;
+            EXPECT_DOUBLE_EQ(space.x, 82) << c.name;
+            EXPECT_DOUBLE_EQ(space.width, c.gap) << c.name;
+            EXPECT_NEAR(space.charSpacing, (c.gap - 2.5) / 10, 1e-9) << c.name;
+        }
+        EXPECT_EQ(head.tabCount(), c.tab ? 1 : 0) << c.name;
+        EXPECT_EQ(records[line.back()].tabBefore, c.tab) << c.name;
+        if (c.tab) {
+            EXPECT_DOUBLE_EQ(head.tabStops[0], 82 + c.gap) << c.name;
+        }
+    }
+}
+
+TEST(LayoutPage, TwoBlocksSideBySideMakeTwoColumns) {
+    std::vector<CharRecord> records = lexaro_test::TwoColumnPage(false);
+    const PageLayout layout = LayoutPage(records);
+    ASSERT_EQ(layout.lines.size(), 6u);
+    ASSERT_EQ(layout.sections.size(), 1u);
+    const TextSection& section = layout.sections[0];
+    ASSERT_EQ(section.size(), 2u);
+    for (std::size_t l : section[0]) EXPECT_EQ(LineText(records, layout.lines[l]).substr(0, 4), "left");
+    for (std::size_t l : section[1]) EXPECT_EQ(LineText(records, layout.lines[l]).substr(0, 5), "right");
+    EXPECT_EQ(section[0].size(), 3u);
+    EXPECT_EQ(section[1].size(), 3u);
+
+    const CharRecord& owner = Head(records, layout, 0);
+    EXPECT_TRUE(owner.sectionStart);
+    EXPECT_EQ(owner.columnCount, 2);
+    ASSERT_EQ(owner.columnRects.size(), 2u);
+    EXPECT_FLOAT_EQ(owner.columnRects[0].x, 72);
+    EXPECT_FLOAT_EQ(owner.columnRects[1].x, 320);
+    EXPECT_NEAR(ColumnsTotal(owner), 612, 1e-9);
+    EXPECT_DOUBLE_EQ(owner.columnX[1], 320);
+
+    const CharRecord& rightHead = Head(records, layout, section[1].front());
+    EXPECT_TRUE(rightHead.columnBreakBefore);
+    EXPECT_DOUBLE_EQ(rightHead.columnOrigin, 320);
+    EXPECT_EQ(rightHead.prevLineIndex, -1);
+    // Lines below in the same column measure their gap from the line above.
+    const CharRecord& rightSecond = Head(records, layout, section[1][1]);
+    EXPECT_EQ(rightSecond.prevLineIndex, static_cast<int>(section[1][0]));
+}
+
+TEST(LayoutPage, FullWidthHeadingBelowColumnsStartsASection) {
+    std::vector<CharRecord> records = lexaro_test::TwoColumnPage(true);
+    const PageLayout layout = LayoutPage(records);
+    ASSERT_EQ(layout.sections.size(), 2u);
+    EXPECT_EQ(layout.sections[0].size(), 2u);
+    ASSERT_EQ(layout.sections[1].size(), 1u);
+    ASSERT_EQ(layout.sections[1][0].size(), 1u);
+    const CharRecord& heading = Head(records, layout, layout.sections[1][0][0]);
+    EXPECT_TRUE(heading.sectionStart);
+    EXPECT_EQ(heading.columnCount, 1);
+    EXPECT_DOUBLE_EQ(heading.columnOrigin, 0);
+    // Its gap is measured from the previous section's line with the nearest baseline.
+    EXPECT_DOUBLE_EQ(Head(records, layout, static_cast<std::size_t>(heading.prevLineIndex)).baseline, 128);
+}
+
+TEST(LayoutPage, ColumnsPastTheLimitFallBackToTheFirst) {
+    std::vector<CharRecord> records;
+    Glyphs g;
+    g.glyphWidth = 2;
+    for (int i = 0; i < 20; ++i) g.add(records, "a", 20 + 25 * i, 100);
+    const PageLayout layout = LayoutPage(records);
+    ASSERT_EQ(layout.lines.size(), 20u);
+    ASSERT_EQ(layout.sections.size(), 1u);
+    const CharRecord& owner = Head(records, layout, 0);
+    EXPECT_EQ(owner.columnCount, kMaxColumns);
+    EXPECT_EQ(owner.columnRects.size(), static_cast<std::size_t>(kMaxColumns));
+    EXPECT_EQ(owner.columnWidth.size(), static_cast<std::size_t>(kMaxColumns));
+    EXPECT_NEAR(ColumnsTotal(owner), 612, 1e-6);
+    const TextSection& section = layout.sections[0];
+    ASSERT_EQ(section.size(), static_cast<std::size_t>(kMaxColumns));
+    // Column 0 holds its own line and the four lines without a column.
+    EXPECT_EQ(section[0].size(), 5u);
+    std::size_t placed = 0;
+    for (const TextColumn& column : section) placed += column.size();
+    EXPECT_EQ(placed, 20u);
+}
+
+TEST(LayoutPage, TabStopsPastTheLimitAreLeftOut) {
+    std::vector<CharRecord> records;
+    Glyphs g;
+    g.glyphWidth = 1;
+    g.spaceWidth = 0.1;
+    for (int i = 0; i < 70; ++i) g.add(records, "a", 10 + 8 * i, 100);
+    const PageLayout layout = LayoutPage(records);
+    ASSERT_EQ(layout.lines.size(), 1u);
+    const CharRecord& head = Head(records, layout, 0);
+    ASSERT_EQ(head.tabCount(), kMaxTabStops);
+    EXPECT_DOUBLE_EQ(head.tabStops.back(), 10 + 8 * 64);
+    int marked = 0;
+    for (std::size_t i : layout.lines[0]) marked += records[i].tabBefore ? 1 : 0;
+    EXPECT_EQ(marked, kMaxTabStops);
+    EXPECT_FALSE(records[layout.lines[0].back()].tabBefore);
+}
+
+// Thousands of glyphs spread along one baseline, each a line of its own:
+// the detection keeps its column limit and places every line.
+TEST(LayoutPage, ScatteredGlyphsOnOneRowStayWithinTheColumnLimit) {
+    std::vector<CharRecord> records;
+    Glyphs g;
+    g.glyphWidth = 0.01;
+    for (int i = 0; i < 3000; ++i) g.add(records, "a", 6 + 0.2 * i, 100);
+    const PageLayout layout = LayoutPage(records);
+    ASSERT_EQ(layout.lines.size(), 3000u);
+    std::size_t placed = 0, columns = 0;
+    for (const TextSection& section : layout.sections) {
+        columns = std::max(columns, section.size());
+        for (const TextColumn& column : section) placed += column.size();
+    }
+    EXPECT_EQ(placed, 3000u);
+    EXPECT_LE(columns, static_cast<std::size_t>(kMaxColumns));
+    EXPECT_GE(columns, 2u);
+}
+
+// Column rectangles that grew into each other: Word gets no negative space,
+// and the columns still fill the page.
+TEST(LayoutPage, OverlappingColumnRectanglesGiveNoNegativeSpace) {
+    std::vector<CharRecord> records;
+    Glyphs g;
+    g.add(records, "left", 72, 100);
+    g.add(records, "right", 420, 100);
+    std::vector<TextLine> lines = {{0, 1, 2, 3}, {4, 5, 6, 7, 8}};
+    for (const TextLine& line : lines) records[line.front()].lineWidth = 5.0 * line.size();
+    records[0].columnCount = 2;
+    records[0].columnRects = {ColumnRect{72, 90, 340, 12}, ColumnRect{400, 90, 100, 12}};
+    const std::vector<TextSection> sections = BuildSections(records, lines);
+    ASSERT_EQ(sections.size(), 1u);
+    ASSERT_EQ(sections[0].size(), 2u);
+    const CharRecord& first = records[0];
+    ASSERT_EQ(first.columnSpace.size(), 1u);
+    EXPECT_DOUBLE_EQ(first.columnSpace[0], 0);
+    EXPECT_DOUBLE_EQ(first.columnWidth[0], 400);
+    EXPECT_DOUBLE_EQ(first.columnWidth[1], 212);
+    EXPECT_TRUE(records[4].columnBreakBefore);
+    EXPECT_DOUBLE_EQ(records[4].columnOrigin, 400);
+}

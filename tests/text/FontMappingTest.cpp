@@ -1,0 +1,94 @@
+#include <gtest/gtest.h>
+
+#include <fontconfig/fontconfig.h>
+
+#include "FontMapping.h"
+
+using namespace lexaro;
+
+namespace {
+
+InstalledFontTable Table(std::initializer_list<const char*> faces) {
+    InstalledFontTable table;
+    for (const char* face : faces) table.push_back({face, MatchName(face)});
+    return table;
+}
+
+struct MappingCase {
+    const char* pdfName;
+    const char* expected;
+};
+
+}  // namespace
+
+TEST(FontMapping, MatchNameDropsStyleWordsAndSeparators) {
+    EXPECT_EQ(MatchName("Arial-BoldItalicMT"), "Arial");
+    EXPECT_EQ(MatchName("Times New Roman"), "TimesNewRoman");
+    EXPECT_EQ(MatchName("TimesNewRomanPSMT"), "TimesNewRoman");
+    EXPECT_EQ(MatchName("Verdana-bold"), "Verdanabold");
+    EXPECT_EQ(MatchName("SimSun,GBK"), "SimSun");
+    EXPECT_EQ(MatchName(""), "");
+}
+
+TEST(FontMapping, MapsNamesThroughTableAndKnownNames) {
+    const InstalledFontTable table =
+        Table({"Arial", "Arial Bold", "Times New Roman", "Verdana", "Courier New", "Liberation Serif"});
+    const MappingCase cases[] = {
+        {"ArialMT", "Arial"},
+        {"Arial-BoldMT", "Arial"},
+        {"Arial,BoldItalic", "Arial"},
+        {"TimesNewRomanPSMT", "Times New Roman"},
+        {"TimesNewRomanPS-BoldMT", "Times New Roman"},
+        {"Times-Roman", "Times New Roman"},  // key TimesRoman: the name table
+        {"TimesRoman", "Times New Roman"},  // the name table
+        {"SimSun", "宋体"},
+        {"SimHei", "黑体"},
+        {"FangSong", "仿宋"},
+        {"KaiTi_GB2312", "楷体"},
+        {"STXingkai-Regular", "华文行楷"},
+        {"STZhongsong", "华文中宋"},
+        {"FZShuTi", "方正舒体"},
+        {"FZYaoTi", "方正姚体"},
+        {"GillSans-Light", "Gill Sans MT"},
+        {"Verdana-bold", "Calibri"},  // removal is case-sensitive
+        {"Verdana-Bold", "Verdana"},
+        {"", "Calibri"},
+        {"UnknownFace", "Calibri"},
+    };
+    for (const MappingCase& c : cases) EXPECT_EQ(MapFontName(c.pdfName, table), c.expected) << c.pdfName;
+}
+
+TEST(FontMapping, EmptyTableGivesCalibriForEveryName) {
+    const InstalledFontTable empty;
+    for (const char* name : {"ArialMT", "SimSun", "STXingkai-Regular", "TimesRoman", ""})
+        EXPECT_EQ(MapFontName(name, empty), "Calibri") << name;
+}
+
+TEST(FontMapping, FirstFaceWinsAmongSharedMatchNames) {
+    const InstalledFontTable table = Table({"Foo Bold", "Foo Italic", "Foo"});
+    ASSERT_EQ(table[0].matchName, table[1].matchName);
+    EXPECT_EQ(MapFontName("Foo-Regular", table), "Foo Bold");
+}
+
+TEST(FontMapping, EmptyMatchNameMatchesEmptyPdfName) {
+    const InstalledFontTable table = Table({"Arial", "Bold"});
+    EXPECT_EQ(table[1].matchName, "");
+    EXPECT_EQ(MapFontName("", table), "Bold");
+}
+
+// The machine's table: Office names that fontconfig serves with a metric
+// twin are listed, so documents keep naming the Office face.
+TEST(FontMapping, InstalledTableNamesOfficeFacesWithMetricTwins) {
+    const InstalledFontTable table = EnumerateInstalledFonts();
+    ASSERT_FALSE(table.empty());
+    for (const auto& face : table) EXPECT_EQ(face.matchName, MatchName(face.faceName));
+    bool liberationSerif = false;
+    for (const auto& face : table) liberationSerif |= face.faceName == "Liberation Serif";
+    if (!liberationSerif) GTEST_SKIP() << "Liberation Serif is not installed";
+    EXPECT_EQ(MapFontName("TimesNewRomanPSMT", table), "Times New Roman");
+    EXPECT_EQ(MapFontName("Arial-BoldMT", table), "Arial");
+
+    BuildInstalledFontTable();
+    EXPECT_EQ(InstalledFonts().size(), table.size());
+    EXPECT_EQ(MapFontName("TimesNewRomanPSMT"), "Times New Roman");
+}

@@ -1,0 +1,145 @@
+#include <QFileInfo>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+#include "TestHttpServer.h"
+#include "TestSupport.h"
+#include "Vantreler.h"
+
+using namespace vantrel;
+
+namespace {
+
+const QString kBase = QStringLiteral("release/lexaro-windows/");
+const QString kName = QStringLiteral("App_Update.xml");
+
+class CheckForUpdateTest : public ::testing::Test {
+ protected:
+  int Check(const QByteArray& manifest, const QString& current = QStringLiteral("2.8.0.1")) {
+    server.Set("/" + kBase + kName, manifest);
+    return CheckNow(current);
+  }
+  int CheckNow(const QString& current = QStringLiteral("2.8.0.1")) {
+    checker.SetTempFolder(temp.path());
+    return checker.CheckForUpdate(server.BaseUrl() + kBase, current, kName);
+  }
+
+  TestHttpServer server;
+  QTemporaryDir temp;
+  CVantreler checker;
+};
+
+}  // namespace
+
+TEST_F(CheckForUpdateTest, OutcomesForManifestVersions) {
+  struct Row {
+    const char* version;
+    int outcome;
+  };
+  const Row rows[] = {{"2.8.0.2", 8}, {"2.8.1", 8},     {"2.9.0.0", 9},   {"3.0", 9},  {"2.8.0.1", 6},
+                      {"2.7.9.9", 6}, {"2..9", 9},      {"2.8.0.1.1", 6}, {"2.9a", 6}};
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.version);
+    EXPECT_EQ(Check(ManifestXml(row.version, "http://x/setup.exe", "http://x/lexaro", ">a")), row.outcome);
+    EXPECT_EQ(checker.m_strVersion, QString::fromLatin1(row.version));
+  }
+  // A malformed running version reads as up to date too.
+  EXPECT_EQ(Check(ManifestXml("3.0", "s", "f", "n"), "2.8.x"), CHECK_UP_TO_DATE);
+}
+
+TEST_F(CheckForUpdateTest, ReadsTheFourEntriesByPositionAndKeepsALocalCopy) {
+  const QByteArray manifest = ManifestXml("2.8.0.2", "http://x/setup.exe", "http://x/lexaro", ">One>Two & three");
+  ASSERT_EQ(Check(manifest), CHECK_FILE_UPDATE);
+  EXPECT_EQ(checker.m_strSetupUrl, "http://x/setup.exe");
+  EXPECT_EQ(checker.m_strFileUrl, "http://x/lexaro");
+  EXPECT_EQ(checker.m_strNotes, ">One>Two & three");
+  EXPECT_TRUE(checker.m_strDigest.isEmpty());
+  EXPECT_EQ(ReadBytes(temp.filePath(kName)), manifest);
+  EXPECT_EQ(server.Requested(), QStringList{"/" + kBase + kName});
+}
+
+TEST_F(CheckForUpdateTest, StructureNotNamesCounts) {
+  const QByteArray plain = ManifestXml("2.9.0.0", "http://x/setup.exe", "http://x/lexaro", ">n");
+  ASSERT_EQ(Check(plain), CHECK_SETUP_UPDATE);
+  const CVantreler expected = checker;
+
+  struct Row {
+    const char* what;
+    const char* xml;
+  };
+  const Row rows[] = {
+      {"comment between the entries",
+       "<update><release><version>2.9.0.0</version><!-- installer next -->"
+       "<setup>http://x/setup.exe</setup><file>http://x/lexaro</file><notes>&gt;n</notes></release></update>"},
+      {"any element names, with a declaration and comments around",
+       "<?xml version=\"1.0\"?><!-- top --><a><b><c>2.9.0.0</c><d>http://x/setup.exe</d>"
+       "<e>http://x/lexaro</e><f>&gt;n</f></b><later><x>9.9</x></later></a>"},
+      {"text between the entries",
+       "<r><e>junk<v>2.9.0.0</v>more<s>http://x/setup.exe</s><f>http://x/lexaro</f><n>&gt;n</n></e></r>"},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.what);
+    EXPECT_EQ(Check(row.xml), CHECK_SETUP_UPDATE);
+    EXPECT_EQ(checker.m_strVersion, expected.m_strVersion);
+    EXPECT_EQ(checker.m_strSetupUrl, expected.m_strSetupUrl);
+    EXPECT_EQ(checker.m_strFileUrl, expected.m_strFileUrl);
+    EXPECT_EQ(checker.m_strNotes, expected.m_strNotes);
+  }
+}
+
+TEST_F(CheckForUpdateTest, BrokenManifestsGiveOutcome4AndEmptyFields) {
+  struct Row {
+    const char* what;
+    const char* xml;
+  };
+  const Row rows[] = {
+      {"three children", "<u><r><v>2.9</v><s>http://x/s</s><f>http://x/f</f></r></u>"},
+      {"empty fourth", "<u><r><v>2.9</v><s>http://x/s</s><f>http://x/f</f><n></n></r></u>"},
+      {"empty first", "<u><r><v/><s>http://x/s</s><f>http://x/f</f><n>n</n></r></u>"},
+      {"no release entry", "<u/>"},
+      {"not XML", "this is not a manifest"},
+      {"unclosed", "<u><r><v>2.9</v><s>s</s><f>f</f><n>n</n></r>"},
+      {"empty body", ""},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.what);
+    EXPECT_EQ(Check(row.xml), CHECK_BAD_MANIFEST);
+    EXPECT_TRUE(checker.m_strVersion.isEmpty());
+    EXPECT_TRUE(checker.m_strSetupUrl.isEmpty());
+    EXPECT_TRUE(checker.m_strFileUrl.isEmpty());
+    EXPECT_TRUE(checker.m_strNotes.isEmpty());
+  }
+}
+
+TEST_F(CheckForUpdateTest, AnErrorPageIsReadAsAManifest) {
+  // Nothing is served under the name: the server's 404 page arrives instead.
+  EXPECT_EQ(CheckNow(), CHECK_BAD_MANIFEST);
+  EXPECT_EQ(server.RequestCount(), 1);
+  // ...and an error page with the manifest's structure is one.
+  TestHttpServer::Route route;
+  route.status = 500;
+  route.body = ManifestXml("2.8.0.2", "s", "f", "n");
+  server.Set("/" + kBase + kName, route);
+  EXPECT_EQ(CheckNow(), CHECK_FILE_UPDATE);
+}
+
+TEST_F(CheckForUpdateTest, NoServerGivesOutcome2) {
+  checker.SetTempFolder(temp.path());
+  const QString base = QStringLiteral("http://127.0.0.1:%1/").arg(ClosedPort()) + kBase;
+  EXPECT_EQ(checker.CheckForUpdate(base, "2.8.0.1", kName), CHECK_NO_CONNECTION);
+  EXPECT_FALSE(QFileInfo::exists(temp.filePath(kName)));
+  // Not an HTTP address at all.
+  EXPECT_EQ(checker.CheckForUpdate("file:///etc/", "2.8.0.1", "hostname"), CHECK_NO_CONNECTION);
+}
+
+TEST_F(CheckForUpdateTest, EmptyCurrentVersionGivesOutcome5) {
+  EXPECT_EQ(Check(ManifestXml("2.9", "s", "f", "n"), QString()), CHECK_NO_VERSION);
+  // A broken manifest is reported first.
+  EXPECT_EQ(Check("<u/>", QString()), CHECK_BAD_MANIFEST);
+}
+
+TEST_F(CheckForUpdateTest, FifthChildIsTheDigest) {
+  const QString digest(64, 'c');
+  ASSERT_EQ(Check(ManifestXml("2.8.0.2", "s", "f", "n", "\n   " + digest + "  ")), CHECK_FILE_UPDATE);
+  EXPECT_EQ(checker.m_strDigest, digest);
+}

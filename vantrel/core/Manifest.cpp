@@ -1,0 +1,63 @@
+#include "Manifest.h"
+
+#include <QFile>
+#include <QRegularExpression>
+#include <QStringList>
+#include <tinyxml2.h>
+
+namespace vantrel {
+namespace {
+
+// The whole value of an element's first child node, if it has one.
+bool FirstChildValue(const tinyxml2::XMLElement* element, QString* value) {
+  if (!element) return false;
+  const tinyxml2::XMLNode* child = element->FirstChild();
+  if (!child || !child->Value()) return false;
+  *value = QString::fromUtf8(child->Value());
+  return true;
+}
+
+}  // namespace
+
+bool ReadManifest(const QString& path, Manifest* out) {
+  *out = Manifest();
+  QFile file(path);
+  if (!file.open(QIODevice::ReadOnly)) return false;
+  const QByteArray bytes = file.readAll();
+  tinyxml2::XMLDocument doc;
+  if (doc.Parse(bytes.constData(), static_cast<size_t>(bytes.size())) != tinyxml2::XML_SUCCESS)
+    return false;
+  const tinyxml2::XMLElement* root = doc.FirstChildElement();
+  const tinyxml2::XMLElement* entry = root ? root->FirstChildElement() : nullptr;
+  if (!entry) return false;
+
+  const tinyxml2::XMLElement* item = entry->FirstChildElement();
+  QString* const fields[] = {&out->version, &out->setupUrl, &out->fileUrl, &out->notes};
+  for (QString* field : fields) {
+    if (!FirstChildValue(item, field)) {
+      *out = Manifest();
+      return false;
+    }
+    item = item->NextSiblingElement();
+  }
+  QString digest;
+  if (FirstChildValue(item, &digest)) out->digest = digest.trimmed();
+  return true;
+}
+
+QString NotesForDisplay(const QString& notes) {
+  QString shown = notes;
+  shown.replace(QLatin1Char('>'), QStringLiteral("\n>"));
+  return shown;
+}
+
+bool DigestListed(const QString& digestText, const QByteArray& actualHex) {
+  static const QRegularExpression separators(QStringLiteral("[\\s,]+"));
+  const QString actual = QString::fromLatin1(actualHex).toLower();
+  const QStringList listed = digestText.split(separators, Qt::SkipEmptyParts);
+  for (const QString& digest : listed)
+    if (digest.size() == 64 && digest.toLower() == actual) return true;
+  return false;
+}
+
+}  // namespace vantrel
