@@ -12,6 +12,9 @@
 #include <QPushButton>
 #include <QWindow>
 
+#include "CDlg_Caption.h"
+#include "CDlg_Shadow.h"
+#include "RenderManager.h"
 #include "Dlg_NoItemUI.h"
 #include "Dlg_Option.h"
 #include "Dlg_StatusBar.h"
@@ -22,6 +25,7 @@
 #include "PopplerSetup.h"
 #include "ShellPrompts.h"
 #include "SkinListCtrl.h"
+#include "UpdaterLaunch.h"
 
 namespace lexaro {
 
@@ -46,6 +50,9 @@ QString ChooseUiFontFace() {
 CDlg_Main::CDlg_Main(const std::string& folder, QWidget* parent) : QWidget(parent), appFolder(folder) {
     setObjectName("mainWindow");
     setWindowTitle("Lexaro");
+    RenderManager::Instance().SetRoot(QString::fromStdString(appFolder));  // the Res pictures
+    // No system caption: the caption bar draws one, the shadows frame it.
+    setWindowFlags(windowFlags() | Qt::FramelessWindowHint | Qt::WindowMinimizeButtonHint);
     setAcceptDrops(true);
 
     // The engine's few messages come from the conversion thread; show them
@@ -77,11 +84,8 @@ CDlg_Main::CDlg_Main(const std::string& folder, QWidget* parent) : QWidget(paren
     uiFont.setPointSize(9);
     setFont(uiFont);
 
-    captionBar = new QWidget(this);
+    captionBar = new CDlg_Caption(this);
     captionBar->setObjectName("captionBar");
-    captionBar->setAutoFillBackground(true);
-    auto* title = new QLabel("Lexaro", captionBar);
-    title->setGeometry(12, 0, 200, kCaptionHeight);
 
     list = new CSkinListCtrl(this);
     QFont listFont(uiFontFace);
@@ -95,13 +99,15 @@ CDlg_Main::CDlg_Main(const std::string& folder, QWidget* parent) : QWidget(paren
     statusBar->promptAnchor = captionBar;
     thumbnails = new CThumbnailRenderer(this);
     connect(thumbnails, &CThumbnailRenderer::rendered, option, &CDlg_Option::SetThumbnail);
+    shadows = new ShadowWindows(this);
 
-    connect(statusBar->addFiles, &QPushButton::clicked, this, &CDlg_Main::AddFilesFromDialog);
+    connect(statusBar->addFiles, &QAbstractButton::clicked, this, &CDlg_Main::AddFilesFromDialog);
     connect(placeholder, &CDlg_NoItemUI::addFilesClicked, this, &CDlg_Main::AddFilesFromDialog);
-    connect(statusBar->remove, &QPushButton::clicked, this, &CDlg_Main::OnRemove);
-    connect(statusBar->cleanAll, &QPushButton::clicked, this, &CDlg_Main::OnCleanAll);
-    connect(statusBar->toggle, &QPushButton::clicked, this, &CDlg_Main::ToggleOptionPanel);
-    connect(statusBar->logo, &QPushButton::clicked, this, [] { Prompts().openInShell("https://www.velmora.com/", false); });
+    connect(statusBar->remove, &QAbstractButton::clicked, this, &CDlg_Main::OnRemove);
+    connect(statusBar->cleanAll, &QAbstractButton::clicked, this, &CDlg_Main::OnCleanAll);
+    connect(statusBar->toggle, &QAbstractButton::clicked, this, &CDlg_Main::ToggleOptionPanel);
+    connect(statusBar->logo, &QAbstractButton::clicked, this,
+            [] { Prompts().openInShell(LinkSettings::Load().logoLink, false); });
     connect(list, &CSkinListCtrl::listChanged, this, &CDlg_Main::OnListChanged);
     connect(list, &CSkinListCtrl::openInShell, this, &CDlg_Main::OnOpenInShell);
     connect(list, &CSkinListCtrl::rowClicked, this, [this](int row) {
@@ -117,6 +123,7 @@ CDlg_Main::CDlg_Main(const std::string& folder, QWidget* parent) : QWidget(paren
     EnableFileControls(false);
     SetTextColour(kEmptyText);
 
+    LaunchUpdater(false);  // silent unless a newer release exists
     BuildInstalledFontTable();
 }
 
@@ -213,6 +220,7 @@ void CDlg_Main::LayoutPanels() {
 void CDlg_Main::ToggleOptionPanel() {
     optionPanelShown = !optionPanelShown;
     LayoutPanels();
+    shadows->SetExpanded(optionPanelShown);
 }
 
 void CDlg_Main::EnableFileControls(bool enable) {

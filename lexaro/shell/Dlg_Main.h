@@ -18,13 +18,15 @@ class CDlg_Option;
 class CDlg_StatusBar;
 class CDlg_NoItemUI;
 class CThumbnailRenderer;
+class CDlg_Caption;
+class ShadowWindows;
 
 // The main window: caption area, file list (or its placeholder), options
 // panel and status bar. Its constructor is the program's start-up sequence.
 class CDlg_Main : public QWidget {
     Q_OBJECT
 public:
-    static constexpr int kCaptionHeight = 32;
+    static constexpr int kCaptionHeight = 42;  // CDlg_Caption::kHeight
     static constexpr int kListWidth = 529;
     static constexpr int kListHeight = 477;
 
@@ -56,8 +58,8 @@ public:
     QSize expandedSize;
     QSize collapsedSize;
 
-    // The caption area; the skinned caption bar takes its place.
-    QWidget* captionBar;
+    CDlg_Caption* captionBar;
+    ShadowWindows* shadows;
     CSkinListCtrl* list;
     CDlg_Option* option;
     CDlg_StatusBar* statusBar;

@@ -3,7 +3,7 @@
 #include <QWidget>
 
 class QLabel;
-class QPushButton;
+class QAbstractButton;
 
 namespace lexaro {
 
@@ -13,7 +13,7 @@ class CDlg_NoItemUI : public QWidget {
 public:
     explicit CDlg_NoItemUI(QWidget* parent = nullptr);
     void SetTextColour(const QColor& colour);
-    QPushButton* addFiles;
+    QAbstractButton* addFiles;  // picture button "Add files..."
 
 signals:
     void addFilesClicked();

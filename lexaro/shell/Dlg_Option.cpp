@@ -13,7 +13,11 @@
 #include <QStandardPaths>
 #include <QWindow>
 
+#include "CShadeButtonST.h"
+#include "CSkinComboBox.h"
 #include "Paths.h"
+#include "RenderManager.h"
+#include "SkinEdit.h"
 #include "ShellPrompts.h"
 #include "SkinListCtrl.h"
 
@@ -48,22 +52,29 @@ CDlg_Option::CDlg_Option(CSkinListCtrl* list, QWidget* parent) : QWidget(parent)
     bold.setBold(true);
     title->setFont(bold);
     label("formatLabel", "Output Format:", 14, 38, 110);
-    applyToAll = new QCheckBox("Apply to All", this);
-    applyToAll->setObjectName("applyToAll");
-    applyToAll->setGeometry(150, 38, 110, 20);
-    formatCombo = new QComboBox(this);
-    formatCombo->setObjectName("formatCombo");
-    formatCombo->setGeometry(14, 62, 242, 24);
-    formatCombo->addItem("Micorsoft Word(.docx)", 0);
+    // Picture check buttons take the size of their pictures.
+    auto checkButton = [&](const char* name, const char* text, const char* folder, int x, int y) {
+        auto* b = new CShadeButtonST(this);
+        b->setObjectName(name);
+        b->setText(text);
+        b->SetBitmapFolder(QString("Res/Option/") + folder);
+        b->SetCheckBox(true);
+        b->SizeToPicture();
+        b->move(x, y);
+        return b;
+    };
+    applyToAll = checkButton("applyToAll", "Apply to All", "Apply to All", 150, 38);
+    auto* combo = new CSkinComboBox(this);
+    combo->setObjectName("formatCombo");
+    combo->setGeometry(14, 62, 242, 28);
+    combo->SetItemHeight(19);
+    combo->AddSkinItem("Micorsoft Word(.docx)", "Res/Option/ComboBox/docx.png", 0);
+    formatCombo = combo;
 
     label("rangeLabel", "Page Range:", 14, 96, 110);
-    allPages = new QCheckBox("All Pages", this);
-    allPages->setObjectName("allPages");
-    allPages->setGeometry(14, 118, 100, 20);
+    allPages = checkButton("allPages", "All Pages", "All Pages", 14, 118);
     allPages->setChecked(true);
-    custom = new QCheckBox("Custom", this);
-    custom->setObjectName("custom");
-    custom->setGeometry(120, 118, 100, 20);
+    custom = checkButton("custom", "Custom", "Custom", 120, 118);
     label("rangeExample", "E.g. 1,5,3-12", 34, 140, 200)->setProperty("grey", true);
     rangeEdit = new QLineEdit(rangeText, this);
     rangeEdit->setObjectName("rangeEdit");
@@ -75,12 +86,20 @@ CDlg_Option::CDlg_Option(CSkinListCtrl* list, QWidget* parent) : QWidget(parent)
     outputEdit = new QLineEdit(this);
     outputEdit->setObjectName("outputEdit");
     outputEdit->setGeometry(14, 218, 242, 24);
-    browse = new QPushButton("Browse", this);
-    browse->setObjectName("browse");
-    browse->setGeometry(96, 248, 76, 26);
-    reveal = new QPushButton("Reveal", this);
-    reveal->setObjectName("reveal");
-    reveal->setGeometry(180, 248, 76, 26);
+    auto pictureButton = [&](const char* name, const char* text, const char* folder) {
+        auto* b = new CShadeButtonST(this);
+        b->setObjectName(name);
+        b->setText(text);
+        b->SetBitmapFolder(QString("Res/Option/") + folder);
+        b->SizeToPicture();
+        return b;
+    };
+    reveal = pictureButton("reveal", "Reveal", "Reveal");
+    reveal->move(256 - reveal->width(), 248);
+    browse = pictureButton("browse", "Browse", "Brown");
+    browse->move(reveal->x() - 8 - browse->width(), 248);
+    SkinLineEdit(rangeEdit);
+    SkinLineEdit(outputEdit);
 
     separator_ = new QWidget(this);  // marks where the separator line is drawn
     separator_->setGeometry(0, 286, kWidth, 1);
@@ -95,13 +114,13 @@ CDlg_Option::CDlg_Option(CSkinListCtrl* list, QWidget* parent) : QWidget(parent)
     for (QLabel* l : labels_)
         if (l->property("grey").toBool()) l->setStyleSheet("color: rgb(128,128,128);");
 
-    connect(applyToAll, &QCheckBox::clicked, this, &CDlg_Option::OnApplyToAll);
+    connect(applyToAll, &QAbstractButton::clicked, this, &CDlg_Option::OnApplyToAll);
     connect(formatCombo, &QComboBox::activated, this, &CDlg_Option::OnFormatChanged);
-    connect(allPages, &QCheckBox::clicked, this, &CDlg_Option::OnAllPages);
-    connect(custom, &QCheckBox::clicked, this, &CDlg_Option::OnCustom);
+    connect(allPages, &QAbstractButton::clicked, this, &CDlg_Option::OnAllPages);
+    connect(custom, &QAbstractButton::clicked, this, &CDlg_Option::OnCustom);
     connect(rangeEdit, &QLineEdit::textEdited, this, &CDlg_Option::OnRangeEdited);
-    connect(browse, &QPushButton::clicked, this, &CDlg_Option::OnBrowse);
-    connect(reveal, &QPushButton::clicked, this, &CDlg_Option::OnReveal);
+    connect(browse, &QAbstractButton::clicked, this, &CDlg_Option::OnBrowse);
+    connect(reveal, &QAbstractButton::clicked, this, &CDlg_Option::OnReveal);
 
     outputFolderText = DefaultOutputFolder();
     WriteControls();
@@ -298,17 +317,12 @@ void CDlg_Option::paintEvent(QPaintEvent*) {
     p.setPen(QPen(QColor(200, 200, 200), 2));
     p.drawPath(path);
 
-    // The empty-preview eye, until the skinned picture replaces it.
+    // The empty-preview eye, centred in the frame.
     const QRect inner = PreviewFrameRect().adjusted(3, 3, -3, -3);
-    const QPointF c = inner.center();
-    p.setPen(QPen(QColor(190, 190, 190), 2));
-    p.setBrush(Qt::NoBrush);
-    QPainterPath eye;
-    eye.moveTo(c.x() - 22, c.y());
-    eye.quadTo(c.x(), c.y() - 20, c.x() + 22, c.y());
-    eye.quadTo(c.x(), c.y() + 20, c.x() - 22, c.y());
-    p.drawPath(eye);
-    p.drawEllipse(c, 6, 6);
+    RenderManager& cache = RenderManager::Instance();
+    CImageEx* eye = cache.GetImage("Res/NoItemUI/default_eye.png");
+    eye->Draw(p, QPoint(inner.x() + (inner.width() - eye->Width()) / 2, inner.y() + (inner.height() - eye->Height()) / 2));
+    cache.ReleaseImage(eye);
 
     if (!thumbnail_.isNull()) {
         p.setRenderHint(QPainter::SmoothPixmapTransform);

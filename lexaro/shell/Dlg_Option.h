@@ -3,11 +3,10 @@
 #include <QImage>
 #include <QWidget>
 
-class QCheckBox;
+class QAbstractButton;
 class QComboBox;
 class QLabel;
 class QLineEdit;
-class QPushButton;
 
 namespace lexaro {
 
@@ -50,14 +49,16 @@ public:
     bool noSelection = true;
 
     // Controls, named after their roles (the tests and the skin find them).
-    QCheckBox* applyToAll;
+    // Picture check buttons and buttons (CShadeButtonST) and the skinned
+    // format box (CSkinComboBox).
+    QAbstractButton* applyToAll;
     QComboBox* formatCombo;
-    QCheckBox* allPages;
-    QCheckBox* custom;
+    QAbstractButton* allPages;
+    QAbstractButton* custom;
     QLineEdit* rangeEdit;
     QLineEdit* outputEdit;
-    QPushButton* browse;
-    QPushButton* reveal;
+    QAbstractButton* browse;
+    QAbstractButton* reveal;
 
     static QString FormatKey(int comboIndex);
     static int ComboIndexOf(const QString& key);

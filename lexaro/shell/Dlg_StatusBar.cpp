@@ -5,6 +5,8 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPushButton>
+
+#include "CShadeButtonST.h"
 #include <QWindow>
 
 #include "DocumentProbe.h"
@@ -25,22 +27,27 @@ CDlg_StatusBar::CDlg_StatusBar(CSkinListCtrl* list, CDlg_Option* option, const Z
     : QWidget(parent), list_(list), option_(option), zip_(zip), appFolder_(std::move(appFolder)) {
     setObjectName("statusBar");
     setFixedHeight(kHeight);
-    auto button = [&](const char* name, const char* text, int x, int w) {
-        auto* b = new QPushButton(text, this);
+    // Each button takes the size of its picture, vertically centred; the file
+    // buttons follow the logo from left to right.
+    int nextX = 10;
+    auto button = [&](const char* name, const char* text, const char* folder) {
+        auto* b = new CShadeButtonST(this);
         b->setObjectName(name);
-        b->setGeometry(x, 11, w, 30);
+        b->setText(text);
+        b->SetBitmapFolder(QString("Res/Status/") + folder);
+        b->SizeToPicture();
+        b->move(nextX, (kHeight - b->height()) / 2);
+        nextX += b->width() + (nextX == 10 ? 18 : 8);
         return b;
     };
-    logo = button("logo", "Lexaro", 10, 70);
-    logo->setFlat(true);
-    logo->setCursor(Qt::PointingHandCursor);
-    addFiles = button("addFiles", "Add Files", 90, 90);
-    remove = button("remove", "Remove", 186, 80);
-    cleanAll = button("cleanAll", "Clean All", 272, 80);
-    convert = button("convert", "Convert", 0, 100);
-    toggle = button("toggle", "<<", 0, 34);
+    logo = button("logo", "Lexaro", "SuperLink");
+    addFiles = button("addFiles", "Add Files", "AddFiles");
+    remove = button("remove", "Remove", "Remove");
+    cleanAll = button("cleanAll", "Clean All", "CleanAll");
+    convert = button("convert", "Convert", "Convert");
+    toggle = button("toggle", "<<", "OptionPanel");
     toggle->setToolTip("Options");
-    connect(convert, &QPushButton::clicked, this, &CDlg_StatusBar::OnConvertClicked);
+    connect(convert, &QAbstractButton::clicked, this, &CDlg_StatusBar::OnConvertClicked);
 }
 
 CDlg_StatusBar::~CDlg_StatusBar() { StopThreads(); }
@@ -64,6 +71,11 @@ void CDlg_StatusBar::mousePressEvent(QMouseEvent* event) {
 
 void CDlg_StatusBar::SetConvertButtonLook(bool cancelLook) {
     convert->setText(cancelLook ? "Cancel" : "Convert");
+    auto* pictures = static_cast<CShadeButtonST*>(convert);
+    if (cancelLook)
+        pictures->SetSinglePicture("Res/Status/Convert/cancel.png", "Res/Status/Convert/disable.png");
+    else
+        pictures->SetBitmapFolder("Res/Status/Convert");
     convert->setProperty("cancelLook", cancelLook);
 }
 

@@ -12,7 +12,7 @@
 
 #include "FileItem.h"
 
-class QPushButton;
+class QAbstractButton;
 
 namespace lexaro {
 
@@ -50,12 +50,14 @@ public:
     // Ends every thread of the panel (the window is going away).
     void StopThreads();
 
-    QPushButton* logo;
-    QPushButton* addFiles;
-    QPushButton* remove;
-    QPushButton* cleanAll;
-    QPushButton* convert;
-    QPushButton* toggle;
+    // Picture buttons (CShadeButtonST); their texts name them for tests and
+    // accessibility, the pictures show them.
+    QAbstractButton* logo;
+    QAbstractButton* addFiles;
+    QAbstractButton* remove;
+    QAbstractButton* cleanAll;
+    QAbstractButton* convert;
+    QAbstractButton* toggle;
 
     std::atomic<bool> runIdle{true};
     std::atomic<bool> cancelRequested{false};

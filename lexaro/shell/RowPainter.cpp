@@ -1,10 +1,13 @@
 #include "RowPainter.h"
 
+#include <QCursor>
+#include <QGuiApplication>
 #include <QPainter>
 #include <QPainterPath>
 #include <QRegularExpression>
 
 #include "SkinListCtrl.h"
+#include "SkinRowPictures.h"
 
 namespace lexaro {
 
@@ -58,12 +61,24 @@ void CRowPainter::paint(QPainter* p, const QStyleOptionViewItem& option, const Q
 
 void CRowPainter::PaintRow(QPainter* p, const QRect& row, int r, bool selected) const {
     p->fillRect(row, selected ? kSelectedRow : Qt::white);
+    if (selected) DrawRowPicture(*p, row, "selected");
     p->setRenderHint(QPainter::Antialiasing);
     const int x = row.x();
     const int y = row.y();
 
-    if (list_->hoverRow() == r) DrawRowImage(p, RowGeometry::RemoveButton(row), "remove", true);
-    DrawRowImage(p, RowGeometry::PdfIcon(row), "pdf", true);
+    // Hover and down pictures only on the row under the pointer, down only
+    // while the left button is held.
+    const bool hovered = list_->hoverRow() == r;
+    const QPoint pointer = list_->viewport()->mapFromGlobal(QCursor::pos());
+    const bool held = QGuiApplication::mouseButtons() & Qt::LeftButton;
+    auto state = [&](const QRect& rect, bool enabled) {
+        if (!enabled) return PictureState::Disable;
+        if (!hovered || !rect.contains(pointer)) return PictureState::Normal;
+        return held ? PictureState::Down : PictureState::Hover;
+    };
+
+    if (hovered) DrawRowPicture(*p, RowGeometry::RemoveButton(row), "remove", state(RowGeometry::RemoveButton(row), true));
+    DrawRowPicture(*p, RowGeometry::PdfIcon(row), "pdf", state(RowGeometry::PdfIcon(row), true));
 
     const int lineHeight = p->fontMetrics().height();
     DrawText(p, QRect(x + RowGeometry::kTextLeft, y + RowGeometry::kNameTop, RowGeometry::kNameMaxWidth, lineHeight),
@@ -102,76 +117,12 @@ void CRowPainter::PaintRow(QPainter* p, const QRect& row, int r, bool selected) 
     const QString format = list_->Field(r, Format).trimmed();
     const bool converted = !list_->Field(r, File_dst).isEmpty();
     if (format == "docx" || format == "txt" || format == "html" || format == "rtf")
-        DrawRowImage(p, RowGeometry::OutputIcon(row), format, converted);
-    DrawRowImage(p, RowGeometry::SearchIcon(row), "search", converted);
+        DrawRowPicture(*p, RowGeometry::OutputIcon(row), format, state(RowGeometry::OutputIcon(row), converted));
+    DrawRowPicture(*p, RowGeometry::SearchIcon(row), "search", state(RowGeometry::SearchIcon(row), converted));
 }
 
 void DrawRowImage(QPainter* p, const QRect& rect, const QString& name, bool enabled) {
-    p->save();
-    p->setRenderHint(QPainter::Antialiasing);
-    const QRectF r = QRectF(rect).adjusted(1, 1, -1, -1);
-    const QColor grey(190, 190, 190);
-    auto badge = [&](const QColor& colour, const QString& text) {
-        p->setPen(Qt::NoPen);
-        p->setBrush(enabled ? colour : grey);
-        p->drawRoundedRect(r, 3, 3);
-        p->setPen(Qt::white);
-        QFont f = p->font();
-        f.setBold(true);
-        f.setPixelSize(std::max(7, int(r.height() / 2.6)));
-        p->setFont(f);
-        p->drawText(r, Qt::AlignCenter, text);
-    };
-    if (name == "pdf") {
-        badge(QColor(214, 56, 48), "PDF");
-    } else if (name == "docx" || name == "rtf") {
-        badge(QColor(43, 87, 154), "W");
-    } else if (name == "txt") {
-        badge(QColor(110, 110, 110), "T");
-    } else if (name == "html") {
-        badge(QColor(228, 120, 30), "H");
-    } else if (name == "search") {
-        p->setPen(QPen(enabled ? QColor(90, 90, 90) : grey, 2));
-        p->setBrush(Qt::NoBrush);
-        const QRectF lens(r.x() + 1, r.y() + 1, r.width() * 0.6, r.height() * 0.6);
-        p->drawEllipse(lens);
-        p->drawLine(lens.bottomRight() - QPointF(1, 1), r.bottomRight());
-    } else if (name == "remove") {
-        p->setPen(Qt::NoPen);
-        p->setBrush(QColor(200, 200, 200));
-        p->drawEllipse(r);
-        p->setPen(QPen(Qt::white, 2));
-        p->drawLine(r.topLeft() + QPointF(4, 4), r.bottomRight() - QPointF(4, 4));
-        p->drawLine(r.topRight() + QPointF(-4, 4), r.bottomLeft() + QPointF(4, -4));
-    } else if (name == "success") {
-        p->setPen(Qt::NoPen);
-        p->setBrush(QColor(76, 175, 80));
-        p->drawEllipse(r);
-        p->setPen(QPen(Qt::white, 2));
-        p->drawPolyline(QPolygonF{QPointF(r.left() + r.width() * 0.25, r.center().y()),
-                                  QPointF(r.left() + r.width() * 0.45, r.bottom() - r.height() * 0.28),
-                                  QPointF(r.right() - r.width() * 0.22, r.top() + r.height() * 0.3)});
-    } else if (name == "failure") {
-        p->setPen(Qt::NoPen);
-        p->setBrush(QColor(229, 57, 53));
-        p->drawEllipse(r);
-        p->setPen(QPen(Qt::white, 2));
-        p->drawLine(r.topLeft() + QPointF(5, 5), r.bottomRight() - QPointF(5, 5));
-        p->drawLine(r.topRight() + QPointF(-5, 5), r.bottomLeft() + QPointF(5, -5));
-    } else if (name == "waiting") {
-        p->setPen(QPen(QColor(160, 160, 160), 2));
-        p->setBrush(Qt::NoBrush);
-        p->drawEllipse(r.adjusted(1, 1, -1, -1));
-        p->drawLine(r.center(), QPointF(r.center().x(), r.top() + 4));
-        p->drawLine(r.center(), QPointF(r.right() - 5, r.center().y()));
-    } else {
-        // Animation frames "1".."7": an arc that turns a seventh each frame.
-        const int frame = name.toInt();
-        p->setPen(QPen(QColor(33, 150, 243), 2.5));
-        p->setBrush(Qt::NoBrush);
-        p->drawArc(r.adjusted(2, 2, -2, -2), -frame * 16 * 360 / 7, 16 * 250);
-    }
-    p->restore();
+    DrawRowPicture(*p, rect, name, enabled ? PictureState::Normal : PictureState::Disable);
 }
 
 }  // namespace lexaro

@@ -48,7 +48,7 @@ private:
     CSkinListCtrl* list_;
 };
 
-// Plain pictures for the list until the skinned pictures are loaded.
+// One row picture by name (see SkinRowPictures.h), enabled or disabled.
 void DrawRowImage(QPainter* p, const QRect& rect, const QString& name, bool enabled);
 
 }  // namespace lexaro

@@ -7,6 +7,7 @@
 #include <QMenu>
 #include <QMouseEvent>
 
+#include "CSkinMenu.h"
 #include "RowPainter.h"
 
 namespace lexaro {
@@ -115,11 +116,10 @@ void CSkinListCtrl::DeleteRows(QList<int> rows) {
 }
 
 QMenu* CSkinListCtrl::BuildContextMenu(int row, QWidget* parent) {
-    auto* menu = new QMenu(parent);
+    auto* menu = new CSkinMenu("Res/ListCtrl/Menu/", parent);
     menu->setObjectName("listContextMenu");
-    auto add = [&](int command, const char* text) {
-        QAction* action = menu->addAction(text);
-        action->setData(command);
+    auto add = [&](int command, const char* text, const char* picture) {
+        QAction* action = menu->AppendItem(command, text, QString("Res/ListCtrl/Menu/") + picture);
         connect(action, &QAction::triggered, this, [this, row, command] {
             switch (command) {
             case kCmdDelete:
@@ -135,12 +135,12 @@ QMenu* CSkinListCtrl::BuildContextMenu(int row, QWidget* parent) {
             }
         });
     };
-    add(kCmdDelete, "Delete");
-    menu->addSeparator();
-    add(kCmdOpenSource, "Open Source File");
-    add(kCmdShowSource, "Show Source Folder");
-    add(kCmdOpenOutput, "Open Output File");
-    add(kCmdShowOutput, "Show Output Folder");
+    add(kCmdDelete, "Delete", "delete.png");
+    menu->AppendSeparator();
+    add(kCmdOpenSource, "Open Source File", "pdf.png");
+    add(kCmdShowSource, "Show Source Folder", "dir.png");
+    add(kCmdOpenOutput, "Open Output File", "docx.png");
+    add(kCmdShowOutput, "Show Output Folder", "dir.png");
     return menu;
 }
 
@@ -199,6 +199,8 @@ void CSkinListCtrl::mousePressEvent(QMouseEvent* event) {
 
 void CSkinListCtrl::mouseMoveEvent(QMouseEvent* event) {
     SetHoverRow(rowAt(event->position().toPoint().y()));
+    // The row's icons show their hover and down pictures under the pointer.
+    if (hoverRow_ >= 0) viewport()->update(visualRect(model()->index(hoverRow_, 0)).adjusted(0, 0, viewport()->width(), 0));
     QTableWidget::mouseMoveEvent(event);
 }
 

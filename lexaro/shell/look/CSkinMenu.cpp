@@ -153,6 +153,7 @@ CSkinMenu::~CSkinMenu() = default;
 QAction* CSkinMenu::AppendItem(int id, const QString& text, const QString& iconPath) {
     QAction* action = addAction(IconFromPicture(iconPath), text);
     action->setProperty(kIdProperty, id);
+    action->setData(id);
     action->setIconVisibleInMenu(true);
     return action;
 }

@@ -38,8 +38,8 @@ RenderManager::RenderManager() : root_(QString::fromStdString(AppFolder())) {
 }
 
 void RenderManager::SetRoot(const QString& folder) {
+    // Pictures already handed out stay valid: the cache is keyed by full path.
     root_ = folder.endsWith('/') ? folder : folder + '/';
-    entries_.clear();
 }
 
 QImage RenderManager::Load(const QString& relativePath) const {
@@ -56,11 +56,12 @@ QImage RenderManager::Load(const QString& relativePath) const {
 }
 
 CImageEx* RenderManager::GetImage(const QString& relativePath) {
-    const QString key = Normalised(relativePath);
+    const QString relative = Normalised(relativePath);
+    const QString key = root_ + relative;
     auto found = entries_.find(key);
     if (found == entries_.end()) {
         Entry entry;
-        entry.image = std::make_unique<CImageEx>(key, Load(key));
+        entry.image = std::make_unique<CImageEx>(relative, Load(relative));
         found = entries_.emplace(key, std::move(entry)).first;
     }
     ++found->second.references;
@@ -69,10 +70,13 @@ CImageEx* RenderManager::GetImage(const QString& relativePath) {
 
 void RenderManager::ReleaseImage(CImageEx*& slot) {
     if (!slot) return;
-    const auto found = entries_.find(slot->RelativePath());
+    const CImageEx* released = slot;
     slot = nullptr;
-    if (found == entries_.end()) return;
-    if (--found->second.references <= 0) entries_.erase(found);
+    for (auto it = entries_.begin(); it != entries_.end(); ++it) {
+        if (it->second.image.get() != released) continue;
+        if (--it->second.references <= 0) entries_.erase(it);
+        return;
+    }
 }
 
 QString PicturePath(const QString& relativePath) {

@@ -26,7 +26,8 @@ public:
 
     const QFont& DefaultFont() const { return defaultFont_; }
 
-    // Folder the relative paths are resolved against, ending with '/'.
+    // Folder the relative paths are resolved against, ending with '/' (the
+    // application folder unless set).
     const QString& Root() const { return root_; }
     void SetRoot(const QString& folder);
 
