@@ -9,6 +9,7 @@
 #include <QLinearGradient>
 #include <QPainter>
 #include <QTimer>
+#include <QMenu>
 
 #include <clocale>
 #include <cstdio>
@@ -19,7 +20,11 @@
 #include "CShadeButtonST.h"
 #include "CSkinComboBox.h"
 #include "CSkinMenu.h"
+#include "Dlg_Main.h"
+#include "Dlg_Option.h"
 #include "RenderManager.h"
+#include "ShellTestSupport.h"
+#include "SkinListCtrl.h"
 
 using namespace lexaro;
 
@@ -91,25 +96,34 @@ QImage MenuImage(QMenu* menu, const QPoint& at) {
 }  // namespace
 
 struct Scene {
-    QWidget* window;
+    CDlg_Main* window;
     ShadowWindows* shadows;
     CDlg_Caption* caption;
 };
 
-// The stand-in main window: caption bar over an empty body.
+// The program's main window, fed through its own Add Files path.
 Scene MakeScene() {
-    auto* window = new QWidget(nullptr, Qt::FramelessWindowHint);
-    window->setWindowTitle("Lexaro");
-    window->setAutoFillBackground(true);
-    QPalette palette = window->palette();
-    palette.setColor(QPalette::Window, Qt::white);
-    window->setPalette(palette);
-    window->setGeometry(100, 100, 786, 572);
-    auto* caption = new CDlg_Caption(window);
-    caption->setGeometry(0, 0, 786, CDlg_Caption::kHeight);
-    auto* shadows = new ShadowWindows(window);
+    auto* window = new CDlg_Main(LEXARO_APP_DIR);
+    window->move(100, 100);
     window->show();
-    return {window, shadows, caption};
+    return {window, window->shadows, static_cast<CDlg_Caption*>(window->captionBar)};
+}
+
+// Three files: one converted, one converting, one waiting.
+void FillList(Scene& scene, lexaro::test::PromptLog& log, lexaro::test::Scratch& scratch) {
+    lexaro::test::AddByDialog(*scene.window, log,
+                              {scratch.Copy("alpha.pdf", "Quarterly report 2026.pdf"),
+                               scratch.Copy("charlie.pdf", "Product brochure.pdf"),
+                               scratch.Copy("ten.pdf", "Research notes.pdf")});
+    CSkinListCtrl* list = scene.window->list;
+    list->SetField(0, Status, "Success!");
+    list->SetField(0, Indicator, "100%");
+    list->SetField(0, File_dst, "/tmp/Quarterly report 2026.docx");
+    list->SetField(1, Status, "Converting");
+    list->SetField(1, Indicator, "40%");
+    list->animationFrame = 2;
+    list->SelectOnly(2);
+    scene.window->option->LoadRowIntoPanel(2);
 }
 
 int main(int argc, char** argv) {
@@ -128,8 +142,11 @@ int main(int argc, char** argv) {
     font.setPointSize(9);
     QApplication::setFont(font);
 
+    lexaro::test::PromptLog log;
+    log.Install();
+    lexaro::test::Scratch scratch;
     Scene scene = MakeScene();
-    QApplication::processEvents();
+    QTest::qWait(100);
     const QRect frame = scene.window->geometry();
     const QPoint origin = frame.topLeft() - QPoint(kMargin, kMargin);
     const QSize deskSize = frame.size() + QSize(2 * kMargin, 2 * kMargin);
@@ -140,7 +157,35 @@ int main(int argc, char** argv) {
         QPainter p(&desk);
         PaintWindowWithShadows(p, scene.window, *scene.shadows, origin);
         p.end();
+        ok &= Save(desk, out + "look-empty.png");
+    }
+    FillList(scene, log, scratch);
+    QTest::qWait(100);
+    {
+        QImage desk = Desk(deskSize);
+        QPainter p(&desk);
+        PaintWindowWithShadows(p, scene.window, *scene.shadows, origin);
+        p.end();
         ok &= Save(desk, out + "look-main.png");
+    }
+    {
+        // The list's context menu, opened on the converted row.
+        CSkinListCtrl* list = scene.window->list;
+        std::unique_ptr<QMenu> menu(list->BuildContextMenu(0, list));
+        const QPoint at = list->viewport()->mapToGlobal(QPoint(170, 30));
+        menu->popup(at);
+        menu->setActiveAction(menu->actions().at(4));  // "Open Output File"
+        QApplication::processEvents();
+        const QImage shown = Render(menu.get());
+        const QRect menuRect(at, menu->size());
+        menu->hide();
+        QImage desk = Desk(deskSize);
+        QPainter p(&desk);
+        PaintWindowWithShadows(p, scene.window, *scene.shadows, origin);
+        DropShadow(p, menuRect.translated(-origin), 0);
+        p.drawImage(menuRect.topLeft() - origin, shown);
+        p.end();
+        ok &= Save(desk, out + "look-context-menu.png");
     }
     {
         auto menu = scene.caption->BuildAppMenu();

@@ -303,7 +303,7 @@ void FileList(Canvas& c) {
                 p.drawRoundedRect(QRectF(0, 0, 20, 20), 4, 4);
             }
             p.translate(2, 2);
-            IconSearch(p, state == State::Disable ? ink::textDisabled
+            IconSearch(p, state == State::Disable ? ink::lineHover
                           : state == State::Normal ? ink::textSoft
                                                    : ink::accent);
         });
