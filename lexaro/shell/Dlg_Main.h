@@ -58,7 +58,7 @@ public:
     QSize expandedSize;
     QSize collapsedSize;
 
-    CDlg_Caption* captionBar;
+    QWidget* captionBar;  // a CDlg_Caption
     ShadowWindows* shadows;
     CSkinListCtrl* list;
     CDlg_Option* option;
