@@ -488,6 +488,8 @@ void Shadows(Canvas& c) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    // Drawing needs no display; build machines often have none.
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
     QGuiApplication app(argc, argv);
     if (argc < 2) {
         std::fprintf(stderr, "usage: lexaro-picturegen <Res folder>\n");
