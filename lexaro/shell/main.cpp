@@ -1,8 +1,3 @@
-#include <QApplication>
-#include <QMessageBox>
+#include "LexaroApp.h"
 
-int main(int argc, char** argv) {
-    QApplication app(argc, argv);
-    QMessageBox::information(nullptr, "Lexaro", "The desktop program is not built yet.");
-    return 0;
-}
+int main(int argc, char** argv) { return lexaro::CLexaroApp().Run(argc, argv); }

@@ -1,0 +1,92 @@
+#pragma once
+
+#include <QPoint>
+#include <QUrl>
+#include <QWidget>
+
+#include <functional>
+#include <memory>
+
+#include "LookSettings.h"
+
+class QLabel;
+
+namespace lexaro {
+
+class CShadeButtonST;
+class CSkinMenu;
+
+// The main window's caption bar: icon, product name, options, minimise and
+// close buttons. Pressing on its background or the name moves the main
+// window; the options button opens the application menu.
+class CDlg_Caption : public QWidget {
+    Q_OBJECT
+public:
+    enum Command {
+        ID_USER_MANUAL = 32779,
+        ID_TECHNICAL_SUPPORT = 32785,
+        ID_CHECK_FOR_UPDATE = 32784,
+        ID_VISIT_PRODUCT_PAGE = 32787,
+        ID_FOLLOW_US = 32786,
+        ID_ABOUT = 32778,
+        ID_QUIT = 32788,
+    };
+    enum ControlId { IDC_NAME = 1018, IDC_OPTION = 1111, IDC_MIN = 1003, IDC_CLOSE = 1000 };
+    static constexpr int kHeight = 42;
+
+    explicit CDlg_Caption(QWidget* mainWindow);
+    ~CDlg_Caption() override;
+
+    // The application menu, built anew on each call.
+    std::unique_ptr<CSkinMenu> BuildAppMenu();
+    // The options button's handler: shows the menu below the button.
+    void ShowOptionsMenu();
+    // Runs one menu command; unknown ids do nothing.
+    void OnCommand(int id);
+
+    void OnUserManual();
+    void OnTechnicalSupport();
+    void OnCheckForUpdate();
+    void OnVisitProductPage();
+    void OnFollowUs();
+    void OnAbout();
+    void OnQuit();
+
+    // Path of the user manual below the application folder.
+    static QString ManualPath();
+
+    CShadeButtonST* OptionButton() const { return option_; }
+    CShadeButtonST* MinButton() const { return min_; }
+    CShadeButtonST* CloseButton() const { return close_; }
+    QLabel* NameLabel() const { return name_; }
+    const LinkSettings& Links() const { return links_; }
+    void SetLinks(const LinkSettings& links) { links_ = links; }
+
+    // Where links and files are handed to the desktop; replaceable so that
+    // tests see the address instead of starting a browser.
+    using UrlOpener = std::function<void(const QUrl&)>;
+    static void SetUrlOpener(UrlOpener opener);
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+
+private:
+    void LayoutButtons();
+    void OpenUrl(const QUrl& url);
+
+    QLabel* name_;
+    CShadeButtonST* option_;
+    CShadeButtonST* min_;
+    CShadeButtonST* close_;
+    LinkSettings links_;
+    bool dragging_ = false;
+    QPoint dragOffset_;
+};
+
+}  // namespace lexaro

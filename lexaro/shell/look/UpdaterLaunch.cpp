@@ -1,0 +1,37 @@
+#include "UpdaterLaunch.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFileInfo>
+#include <QProcess>
+
+#include "LookSettings.h"
+#include "Paths.h"
+
+namespace lexaro {
+
+namespace {
+
+// Full path of the running program file, the one an in-place update replaces.
+QString OwnProgramPath() {
+    const QString target = QFile::symLinkTarget("/proc/self/exe");
+    return target.isEmpty() ? QCoreApplication::applicationFilePath() : target;
+}
+
+}  // namespace
+
+QStringList UpdaterArguments(bool show, const QString& programPath, const QString& releaseBaseUrl) {
+    return {QString::fromLatin1(kProductVersion), programPath, releaseBaseUrl, QString::fromLatin1(kManifestName),
+            QString::fromLatin1(kUpdaterProductName), QString::number(show ? 1 : 0)};
+}
+
+bool LaunchUpdater(bool show) {
+    const QString folder = QString::fromStdString(AppFolder());
+    const QString updater = folder + kUpdaterProgram;
+    const QFileInfo info(updater);
+    if (!info.isFile() || !info.isExecutable()) return false;
+    const QStringList arguments = UpdaterArguments(show, OwnProgramPath(), LinkSettings::Load(folder).releaseBaseUrl);
+    return QProcess::startDetached(updater, arguments, QDir::currentPath());
+}
+
+}  // namespace lexaro

@@ -1,0 +1,133 @@
+// The look as the main window wears it: the file list's row pictures, the
+// skinned context menu, the Convert button's pictures, the caption bar and
+// the shadows following the options-panel toggle.
+#include <QApplication>
+#include <QPainter>
+#include <QTest>
+
+#include <clocale>
+#include <memory>
+
+#include "CDlg_Caption.h"
+#include "CDlg_Shadow.h"
+#include "CShadeButtonST.h"
+#include "CSkinMenu.h"
+#include "Dlg_Main.h"
+#include "Dlg_StatusBar.h"
+#include "RenderManager.h"
+#include "RowPainter.h"
+#include "SkinRowPictures.h"
+#include "SkinListCtrl.h"
+
+using namespace lexaro;
+
+namespace {
+
+QStringList Row(const QString& name) {
+    return {name, "12.0 KB", "3", "All Pages", "0%", "docx", "Ready!", "/nowhere/" + name, "", ""};
+}
+
+QImage Viewport(CSkinListCtrl& list) {
+    QImage image(list.viewport()->size(), QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::transparent);
+    list.viewport()->render(&image);
+    return image;
+}
+
+// A row picture as the list draws it on a white row, the size of its rectangle.
+QImage OnWhiteRow(const QString& name, const QSize& size) {
+    QImage image(size, QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::white);
+    QPainter painter(&image);
+    DrawRowPicture(painter, QRect(QPoint(), size), name, PictureState::Normal);
+    return image;
+}
+
+}  // namespace
+
+class MainWindowLookTest : public QObject {
+    Q_OBJECT
+private slots:
+    void initTestCase() { RenderManager::Instance().SetRoot(LEXARO_APP_DIR); }
+
+    void hoveringARowShowsItsRemoveButton() {
+        CSkinListCtrl list;
+        list.resize(529, 477);
+        list.InsertRow(0, Row("alpha.pdf"));
+        list.InsertRow(1, Row("bravo.pdf"));
+        list.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&list));
+
+        const QRect firstRow(0, 0, list.viewport()->width(), 53);
+        const QRect remove = RowGeometry::RemoveButton(firstRow);
+        const QImage removeButton = OnWhiteRow("remove", remove.size());
+        QVERIFY(removeButton != OnWhiteRow("nothing", remove.size()));
+
+        QTest::mouseMove(list.viewport(), QPoint(300, 30));  // on row 0, away from its buttons
+        QTRY_COMPARE(list.hoverRow(), 0);
+        QCOMPARE(Viewport(list).copy(remove), removeButton);
+        // The other row shows none.
+        QCOMPARE(Viewport(list).copy(remove.translated(0, 53)), OnWhiteRow("nothing", remove.size()));
+
+        QTest::mouseMove(list.viewport(), QPoint(300, 2 * 53 + 40));  // below the last row
+        QTRY_COMPARE(list.hoverRow(), -1);
+        QCOMPARE(Viewport(list).copy(remove), OnWhiteRow("nothing", remove.size()));
+    }
+
+    void contextMenuIsSkinned() {
+        CSkinListCtrl list;
+        list.InsertRow(0, Row("alpha.pdf"));
+        std::unique_ptr<QMenu> menu(list.BuildContextMenu(0, &list));
+        auto* skinned = qobject_cast<CSkinMenu*>(menu.get());
+        QVERIFY(skinned);
+        QCOMPARE(skinned->SkinFolder(), QString("Res/ListCtrl/Menu/"));
+        const QList<QAction*> actions = menu->actions();
+        QCOMPARE(actions.size(), 6);
+        QCOMPARE(CSkinMenu::IdOf(actions[0]), int(kCmdDelete));
+        QCOMPARE(actions[0]->data().toInt(), int(kCmdDelete));
+        for (QAction* action : actions)
+            if (!action->isSeparator()) QVERIFY2(!action->icon().isNull(), qPrintable(action->text()));
+    }
+
+    void mainWindowWearsTheLook() {
+        CDlg_Main window(LEXARO_APP_DIR);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        QVERIFY(window.windowFlags() & Qt::FramelessWindowHint);
+        QVERIFY(qobject_cast<CDlg_Caption*>(window.captionBar));
+        QCOMPARE(window.captionBar->geometry(), QRect(0, 0, window.width(), CDlg_Caption::kHeight));
+
+        // An empty list disables Convert, which then shows its disabled picture.
+        auto* convert = qobject_cast<CShadeButtonST*>(window.statusBar->convert);
+        QVERIFY(convert);
+        QVERIFY(!convert->isEnabled());
+        QCOMPARE(convert->CurrentPicture(), QString("Res/Status/Convert/disable.png"));
+        convert->setEnabled(true);
+        window.statusBar->SetConvertButtonLook(true);
+        QCOMPARE(convert->CurrentPicture(), QString("Res/Status/Convert/cancel.png"));
+        window.statusBar->SetConvertButtonLook(false);
+        QCOMPARE(convert->CurrentPicture(), QString("Res/Status/Convert/normal.png"));
+
+        if (ShadowWindows::Supported()) {
+            QVERIFY(window.shadows->Up()->isVisible() && !window.shadows->UpMin()->isVisible());
+            window.ToggleOptionPanel();
+            QVERIFY(!window.shadows->Up()->isVisible() && window.shadows->UpMin()->isVisible());
+            QCOMPARE(window.shadows->UpMin()->width(), window.width() + 48);
+            window.ToggleOptionPanel();
+            QVERIFY(window.shadows->Up()->isVisible() && !window.shadows->UpMin()->isVisible());
+        }
+
+        // The caption's close button asks the window to close; idle, it does.
+        QTest::mouseClick(static_cast<CDlg_Caption*>(window.captionBar)->CloseButton(), Qt::LeftButton);
+        QTRY_VERIFY(!window.isVisible());
+    }
+};
+
+int main(int argc, char** argv) {
+    QApplication app(argc, argv);
+    setlocale(LC_NUMERIC, "C");
+    MainWindowLookTest test;
+    return QTest::qExec(&test, argc, argv);
+}
+
+#include "MainWindowLookTest.moc"

@@ -1,0 +1,224 @@
+// Encrypted files: the password prompt, and the password's way into the
+// conversion and the preview. Fixtures made with qpdf (make_fixtures.py).
+#include <QElapsedTimer>
+
+#include "Dlg_decrypt.h"
+#include "FirstPageRender.h"
+#include "ShellTestSupport.h"
+
+using namespace lexaro;
+using namespace lexaro::test;
+
+namespace {
+
+const QString kCancel = "<cancel>";
+
+// Answers password prompts as they open: types each answer in turn and
+// presses Finish once it is enabled, or presses Cancel for kCancel.
+class PromptAnswerer : public QObject {
+public:
+    explicit PromptAnswerer(QStringList answers) : answers_(std::move(answers)) {
+        connect(&timer_, &QTimer::timeout, this, [this] { Tick(); });
+        timer_.start(10);
+    }
+    int prompts = 0;
+
+private:
+    void Tick() {
+        auto* prompt = qobject_cast<CDlg_decrypt*>(QApplication::activeModalWidget());
+        if (!prompt || !prompt->opened()) return;
+        if (prompt != current_) {
+            current_ = prompt;
+            ++prompts;
+            typed_ = false;
+        }
+        if (!typed_) {
+            const QString answer = answers_.isEmpty() ? kCancel : answers_.takeFirst();
+            if (answer == kCancel) {
+                QTest::mouseClick(prompt->cancelButton, Qt::LeftButton);
+                return;
+            }
+            prompt->passwordEdit->clear();
+            QTest::keyClicks(prompt->passwordEdit, answer);
+            typed_ = true;
+            return;
+        }
+        if (prompt->finishButton->isEnabled()) {
+            typed_ = false;  // a wrong password leaves the prompt open for the next answer
+            QTest::mouseClick(prompt->finishButton, Qt::LeftButton);
+        }
+    }
+    QStringList answers_;
+    QTimer timer_;
+    CDlg_decrypt* current_ = nullptr;
+    bool typed_ = false;
+};
+
+double MsToRender(const QString& path, QImage* image = nullptr) {
+    QElapsedTimer clock;
+    clock.start();
+    const QImage rendered = RenderFirstPage(path.toUtf8(), QByteArray(), 100);
+    const double ms = clock.nsecsElapsed() / 1e6;
+    if (image) *image = rendered;
+    return rendered.isNull() ? -1 : ms;
+}
+
+}  // namespace
+
+class PasswordTest : public QObject {
+    Q_OBJECT
+    PromptLog log;
+    std::unique_ptr<Scratch> scratch;
+
+private slots:
+    void initTestCase() { setlocale(LC_NUMERIC, "C"); }
+    void init() {
+        log = PromptLog();
+        log.Install();
+        scratch = std::make_unique<Scratch>();
+    }
+    void cleanupTestCase() { ResetPrompts(); }
+
+    void promptAcceptsOnlyTheRightPassword_data() {
+        QTest::addColumn<QString>("fixture");
+        QTest::addColumn<QString>("password");
+        QTest::addColumn<QString>("pages");
+        QTest::newRow("owner only, AES-256") << "owner-only-aes256.pdf" << "Owner pw " << "1";
+        QTest::newRow("owner only, RC4") << "owner-only-rc4.pdf" << "rc4owner" << "1";
+        QTest::newRow("user password, RC4") << "user-rc4.pdf" << "rc4user" << "3";
+        QTest::newRow("user password, AES-256") << "user-aes256.pdf" << "aesuser" << "3";
+        QTest::newRow("owner password of a user-password file") << "user-aes256.pdf" << "aesowner" << "3";
+    }
+    void promptAcceptsOnlyTheRightPassword() {
+        QFETCH(QString, fixture);
+        QFETCH(QString, password);
+        QFETCH(QString, pages);
+        auto w = MakeMainWindow();
+        PromptAnswerer answerer({"wrong", password});
+        AddByDialog(*w, log, {scratch->Copy(fixture.toUtf8().constData())});
+        QCOMPARE(answerer.prompts, 1);
+        QCOMPARE(w->list->rowCount(), 1);
+        QCOMPARE(w->list->Field(0, pwd), password);  // as typed, blanks kept
+        QCOMPARE(w->list->Field(0, PageCount), pages);
+        QCOMPARE(log.messages.size(), 1);
+        QCOMPARE(log.messages[0].caption, QString("Lexaro"));
+        QCOMPARE(log.messages[0].text, QString("Password error\nPlease input correct password"));
+    }
+
+    void cancelAddsNothingAndSaysNothing() {
+        auto w = MakeMainWindow();
+        PromptAnswerer answerer({kCancel});
+        AddByDialog(*w, log, {scratch->Copy("owner-only-aes256.pdf"), scratch->Copy("alpha.pdf")});
+        QCOMPARE(answerer.prompts, 1);
+        QCOMPARE(Column(*w->list, FileName), QStringList({"alpha.pdf"}));
+        QVERIFY(log.messages.isEmpty());
+    }
+
+    void promptSlidesOutOfTheCaptionBarAndNeedsText() {
+        auto w = MakeMainWindow();
+        CDlg_decrypt prompt(Fixture("owner-only-rc4.pdf"), "owner-only-rc4.pdf", "1.9 KB", "/nonexistent/bk.png",
+                            w->captionBar, w.get());
+        prompt.show();
+        QVERIFY(!prompt.passwordEdit->isVisible());
+        QTRY_VERIFY(prompt.opened());
+        QCOMPARE(prompt.height(), 150);
+        QCOMPARE(prompt.pos().y(), w->captionBar->mapToGlobal(QPoint(0, w->captionBar->height())).y());
+        QVERIFY(prompt.passwordEdit->isVisible());
+        QTest::keyClicks(prompt.passwordEdit, "   ");
+        QTest::qWait(250);
+        QVERIFY(!prompt.finishButton->isEnabled());
+        QTest::keyClicks(prompt.passwordEdit, "x");
+        QTRY_VERIFY(prompt.finishButton->isEnabled());
+        // Esc and closing do not end the prompt.
+        QTest::keyClick(&prompt, Qt::Key_Escape);
+        prompt.close();
+        QVERIFY(prompt.isVisible());
+        QTest::mouseClick(prompt.cancelButton, Qt::LeftButton);
+        QCOMPARE(prompt.result(), int(QDialog::Rejected));
+    }
+
+    void passwordTravelsIntoConversionAndPreview() {
+        auto w = MakeMainWindow();
+        PromptAnswerer answerer({"aesuser"});
+        AddByDialog(*w, log, {scratch->Copy("user-aes256.pdf")});
+        QCOMPARE(w->list->rowCount(), 1);
+        QTRY_VERIFY(!w->option->Thumbnail().isNull());
+        QCOMPARE(w->option->Thumbnail().size(), QSize(596, 842));  // A4 at one pixel per point, widened
+        SetOutputFolder(*w, scratch->Output());
+        StartRun(*w);
+        QVERIFY(WaitIdle(*w));
+        QCOMPARE(w->list->Field(0, Status), QString("Success!"));
+        QCOMPARE(scratch->Docx().size(), 1);
+        QCOMPARE(MarkerSequence(w->list->Field(0, File_dst)), QList<int>({1, 2, 3}));  // decrypted text
+
+        const QByteArray path = Fixture("user-aes256.pdf").toUtf8();
+        QVERIFY(!RenderFirstPage(path, "aesuser", 100).isNull());
+        QVERIFY(RenderFirstPage(path, "wrong", 100).isNull());
+        QVERIFY(RenderFirstPage(path, "", 100).isNull());
+    }
+
+    void previewIsWhiteAndFitted() {
+        const QImage page = RenderFirstPage(Fixture("alpha.pdf").toUtf8(), "", 100);
+        QCOMPARE(page.size(), QSize(596, 842));  // 595.3 points widened to whole pixels
+        QCOMPARE(page.pixel(2, 2), qRgb(255, 255, 255));  // unpainted paper is white
+        QCOMPARE(RenderFirstPage(Fixture("alpha.pdf").toUtf8(), "", 50).size(), QSize(298, 421));
+        QVERIFY(RenderFirstPage(Fixture("notes.txt").toUtf8(), "", 100).isNull());
+
+        // Fitted into the box: the smaller scale, truncated sizes, centred.
+        QCOMPARE(CDlg_Option::FitInto(QRect(10, 20, 204, 108), QSize(595, 842)), QRect(74, 20, 76, 108));
+        QCOMPARE(CDlg_Option::FitInto(QRect(0, 0, 200, 100), QSize(50, 10)), QRect(0, 30, 200, 40));
+    }
+
+    void newestPreviewRequestWins() {
+        CThumbnailRenderer renderer;
+        QList<QImage> shown;
+        connect(&renderer, &CThumbnailRenderer::rendered, this, [&](const QImage& image) { shown << image; });
+        renderer.Request(Fixture("ten.pdf"), "");
+        renderer.Request(Fixture("charlie.pdf"), "");
+        renderer.Request(Fixture("alpha.pdf"), "");
+        QVERIFY(renderer.WaitIdle(30000));
+        QTest::qWait(50);
+        QVERIFY(!shown.isEmpty());
+        QCOMPARE(shown.last(), RenderFirstPage(Fixture("alpha.pdf").toUtf8(), "", 100));
+        for (const QImage& image : shown) QCOMPARE(image, shown.last());  // nothing older shows up
+    }
+
+    void missingFileKeepsThePreviousPreview() {
+        auto w = MakeMainWindow();
+        const QString a = scratch->Copy("alpha.pdf");
+        AddByDialog(*w, log, {a, scratch->Copy("ten.pdf")});
+        QTRY_VERIFY(!w->option->Thumbnail().isNull());
+        const QImage before = w->option->Thumbnail();
+        QVERIFY(QFile::remove(a));
+        const QRect cell = w->list->visualRect(w->list->model()->index(0, 0));
+        QTest::mouseClick(w->list->viewport(), Qt::LeftButton, Qt::NoModifier, cell.center() + QPoint(60, 0));
+        QCOMPARE(w->option->nameLabel, QString("alpha.pdf"));
+        QVERIFY(w->thumbnails->WaitIdle(30000));
+        QTest::qWait(50);
+        QCOMPARE(w->option->Thumbnail(), before);
+        // Emptying the list drops the preview.
+        QTest::mouseClick(w->statusBar->cleanAll, Qt::LeftButton);
+        QVERIFY(w->option->Thumbnail().isNull());
+    }
+
+    // Prints how long a preview takes (not asserted: machines differ).
+    void previewRenderTimes() {
+        QTemporaryDir dir;
+        const QString heavy = dir.filePath("heavy.pdf");
+        QCOMPARE(QProcess::execute("/usr/bin/python3", {QString(LEXARO_FIXTURES) + "shell/make_heavy.py", heavy}), 0);
+        QStringList lines;
+        for (const QString& path : {QString(LEXARO_SOURCE_DIR) + "samples/sample.pdf", Fixture("ten.pdf"), heavy}) {
+            if (!QFileInfo::exists(path)) continue;
+            MsToRender(path);  // the first call also loads MuPDF's fonts
+            QList<double> times;
+            for (int i = 0; i < 5; ++i) times << MsToRender(path);
+            std::sort(times.begin(), times.end());
+            QVERIFY2(times.first() >= 0, qPrintable(path));
+            lines << QString("%1: median %2 ms").arg(QFileInfo(path).fileName()).arg(times[2], 0, 'f', 1);
+        }
+        qInfo("first-page preview: %s", qPrintable(lines.join("; ")));
+    }
+};
+
+QTEST_MAIN(PasswordTest)
+#include "PasswordTest.moc"

@@ -1,0 +1,133 @@
+// Helpers shared by the desktop program's tests: answered prompts, fixture
+// copies in a scratch folder, and a main window built the way the program
+// builds it.
+#pragma once
+
+#include <clocale>
+#include <memory>
+
+#include <QDir>
+#include <QElapsedTimer>
+#include <QEventLoop>
+#include <QTimer>
+#include <QFile>
+#include <QLineEdit>
+#include <QProcess>
+#include <QPushButton>
+#include <QRegularExpression>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include "Dlg_Main.h"
+#include "Dlg_Option.h"
+#include "Dlg_StatusBar.h"
+#include "ShellPrompts.h"
+#include "SkinListCtrl.h"
+
+namespace lexaro::test {
+
+inline QString Fixture(const char* name) { return QString(LEXARO_FIXTURES) + "shell/" + name; }
+
+// Records every prompt; answers questions from a queue (OK when empty).
+struct PromptLog {
+    struct Message {
+        QString caption, text;
+    };
+    QList<Message> messages;
+    QList<Message> questions;
+    QList<bool> answers;
+    QStringList filesToChoose;
+    QString folderToChoose;
+    QList<QPair<QString, bool>> opened;
+
+    void Install() {
+        Prompts().inform = [this](QWidget*, const QString& c, const QString& t, PromptIcon) { messages.push_back({c, t}); };
+        Prompts().askOkCancel = [this](QWidget*, const QString& c, const QString& t, PromptIcon) {
+            questions.push_back({c, t});
+            return answers.isEmpty() ? true : answers.takeFirst();
+        };
+        Prompts().chooseFiles = [this](QWidget*) { return filesToChoose; };
+        Prompts().chooseFolder = [this](QWidget*, const QString&) { return folderToChoose; };
+        Prompts().openInShell = [this](const QString& p, bool show) { opened.push_back({p, show}); };
+    }
+};
+
+// A scratch folder holding copies of fixtures, and an output folder in it.
+struct Scratch {
+    QTemporaryDir dir;
+    QString Copy(const char* fixture, const QString& as = QString()) {
+        const QString target = dir.filePath(as.isEmpty() ? QString(fixture) : as);
+        QFile::remove(target);
+        QFile::copy(Fixture(fixture), target);
+        QFile::setPermissions(target, QFile::ReadOwner | QFile::WriteOwner);
+        return target;
+    }
+    QString Output() const { return dir.filePath("out"); }
+    QStringList Docx() const {
+        return QDir(Output()).entryList({"*.docx"}, QDir::Files, QDir::Name);
+    }
+};
+
+inline std::unique_ptr<CDlg_Main> MakeMainWindow() {
+    auto w = std::make_unique<CDlg_Main>(LEXARO_APP_DIR);
+    w->show();
+    return w;
+}
+
+inline void AddByDialog(CDlg_Main& w, PromptLog& log, const QStringList& files) {
+    log.filesToChoose = files;
+    QTest::mouseClick(w.statusBar->addFiles, Qt::LeftButton);
+}
+
+inline QStringList Column(const CSkinListCtrl& list, FileItemColumn column) {
+    QStringList texts;
+    for (int r = 0; r < list.rowCount(); ++r) texts << list.Field(r, column);
+    return texts;
+}
+
+inline void SetOutputFolder(CDlg_Main& w, const QString& folder) { w.option->outputEdit->setText(folder); }
+
+inline void StartRun(CDlg_Main& w) { QTest::mouseClick(w.statusBar->convert, Qt::LeftButton); }
+
+// Waits in a real event loop (QTest::qWaitFor sleeps between its rounds,
+// which would hold up the run's hand-offs to the UI thread).
+inline bool WaitIdle(CDlg_Main& w, int ms = 120000) {
+    auto idle = [&] { return w.statusBar->IsRunIdle() && w.statusBar->convert->text() == "Convert"; };
+    QEventLoop loop;
+    QElapsedTimer clock;
+    clock.start();
+    QTimer poll;
+    QObject::connect(&poll, &QTimer::timeout, &loop, [&] {
+        if (idle() || clock.elapsed() > ms) loop.quit();
+    });
+    poll.start(5);
+    loop.exec();
+    return idle();
+}
+
+// The text of word/document.xml inside a .docx (unzip is one of our packages).
+inline QString DocumentXml(const QString& docx) {
+    QProcess unzip;
+    unzip.start("unzip", {"-p", docx, "word/document.xml"});
+    unzip.waitForFinished(30000);
+    return QString::fromUtf8(unzip.readAllStandardOutput());
+}
+
+// The document's text: the contents of its w:t elements, joined.
+inline QString DocumentText(const QString& docx) {
+    static const QRegularExpression run("<w:t(?: [^>]*)?>([^<]*)</w:t>");
+    QString text;
+    for (const auto& match : run.globalMatch(DocumentXml(docx))) text += match.captured(1);
+    return text;
+}
+
+// The fixtures' "Page N marker" lines in the order the document holds them.
+inline QList<int> MarkerSequence(const QString& docx) {
+    static const QRegularExpression marker("Page (\\d+) marker");
+    QList<int> pages;
+    for (const auto& match : marker.globalMatch(DocumentText(docx))) pages << match.captured(1).toInt();
+    return pages;
+}
+
+}  // namespace lexaro::test
