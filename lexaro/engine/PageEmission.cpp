@@ -27,6 +27,7 @@ private:
     void EmitSpacer(const CharRecord& reference, bool withColumnBreak);
     void EmitLine(std::size_t line, double gap);
     void EmitRun(const CharRecord& c);
+    void EmitRunProperties(const CharRecord& c);
     void EmitColumnBreak();
     void EmitFonts(const std::string& name);
     void EmitSectionBreak(std::size_t section);
@@ -39,7 +40,21 @@ private:
     XmlWriter& xml_;
     std::vector<PageGraphic>& pictures_;
     const PageLayout& layout_;
+    // Neighbouring glyphs mostly share their run properties: their XML is
+    // formatted once and repeated.
+    const CharRecord* lastStyled_ = nullptr;
+    std::string lastProperties_;
 };
+
+void WriteFonts(XmlWriter& xml, const std::string& name) {
+    xml.empty("w:rFonts", {{"w:cs", name}, {"w:hAnsi", name}, {"w:eastAsia", name}, {"w:ascii", name}});
+}
+
+bool SameRunProperties(const CharRecord& a, const CharRecord& b) {
+    return a.fontName == b.fontName && a.fontSize == b.fontSize && a.red == b.red && a.green == b.green &&
+           a.blue == b.blue && a.bold == b.bold && a.italic == b.italic && a.charSpacing == b.charSpacing &&
+           a.horizScaling == b.horizScaling && a.raised == b.raised && (!a.raised || a.raise == b.raise);
+}
 
 void PageWriter::EmitSections() {
     for (std::size_t s = 0; s < layout_.sections.size(); ++s) {
@@ -52,9 +67,7 @@ void PageWriter::EmitSections() {
     }
 }
 
-void PageWriter::EmitFonts(const std::string& name) {
-    xml_.empty("w:rFonts", {{"w:cs", name}, {"w:hAnsi", name}, {"w:eastAsia", name}, {"w:ascii", name}});
-}
+void PageWriter::EmitFonts(const std::string& name) { WriteFonts(xml_, name); }
 
 double PageWriter::EmitSpacers(std::size_t line) {
     const CharRecord& r = head(line);
@@ -137,25 +150,34 @@ void PageWriter::EmitRun(const CharRecord& c) {
     const bool blank = IsBlank(c.text);
     xml_.start("w:r");
     if (c.tabBefore && !blank) xml_.empty("w:tab");
-    xml_.start("w:rPr");
-    EmitFonts(c.fontName);
-    const std::string size = Format("%f", c.fontSize * 2);
-    xml_.empty("w:sz", {{"w:val", size}});
-    xml_.empty("w:szCs", {{"w:val", size}});
-    xml_.empty("w:color", {{"w:val", Format("%02X%02X%02X", c.red, c.green, c.blue)}});
-    if (c.bold) xml_.empty("w:b", {{"w:val", "true"}});
-    if (c.italic) xml_.empty("w:i", {{"w:val", "true"}});
-    xml_.empty("w:spacing", {{"w:val", Format("%.3f", c.charSpacing * 200)}});
-    if (c.horizScaling != 1.0) xml_.empty("w:w", {{"w:val", Format("%f", c.horizScaling * 100)}});
-    xml_.empty("w:noProof", {{"w:val", "true"}});
-    if (c.raised) xml_.empty("w:position", {{"w:val", Format("%f", c.raise * 2)}});
-    xml_.empty("w:kern", {{"w:val", "0"}});
-    xml_.end();
+    EmitRunProperties(c);
     xml_.start("w:t");
     if (blank) xml_.attr("xml:space", "preserve");
     xml_.text(c.text);
     xml_.end();
     xml_.end();
+}
+
+void PageWriter::EmitRunProperties(const CharRecord& c) {
+    if (!lastStyled_ || !SameRunProperties(*lastStyled_, c)) {
+        XmlWriter props;
+        props.start("w:rPr");
+        WriteFonts(props, c.fontName);
+        const std::string size = Format("%f", c.fontSize * 2);
+        props.empty("w:sz", {{"w:val", size}});
+        props.empty("w:szCs", {{"w:val", size}});
+        props.empty("w:color", {{"w:val", Format("%02X%02X%02X", c.red, c.green, c.blue)}});
+        if (c.bold) props.empty("w:b", {{"w:val", "true"}});
+        if (c.italic) props.empty("w:i", {{"w:val", "true"}});
+        props.empty("w:spacing", {{"w:val", Format("%.3f", c.charSpacing * 200)}});
+        if (c.horizScaling != 1.0) props.empty("w:w", {{"w:val", Format("%f", c.horizScaling * 100)}});
+        props.empty("w:noProof", {{"w:val", "true"}});
+        if (c.raised) props.empty("w:position", {{"w:val", Format("%f", c.raise * 2)}});
+        props.empty("w:kern", {{"w:val", "0"}});
+        lastProperties_ = props.take();
+        lastStyled_ = &c;
+    }
+    xml_.raw(lastProperties_);
 }
 
 void PageWriter::EmitSectionBreak(std::size_t section) {
