@@ -169,4 +169,34 @@ std::string MapFontName(const std::string& pdfFontName, const InstalledFontTable
     return result;
 }
 
+namespace {
+
+bool IsHangul(unsigned int c) {
+    return (c >= 0x1100 && c <= 0x11FF) || (c >= 0x3130 && c <= 0x318F) || (c >= 0xAC00 && c <= 0xD7AF);
+}
+
+bool IsKana(unsigned int c) { return (c >= 0x3040 && c <= 0x30FF) || (c >= 0x31F0 && c <= 0x31FF); }
+
+bool IsHan(unsigned int c) {
+    return (c >= 0x3000 && c <= 0x303F) || (c >= 0x3400 && c <= 0x4DBF) || (c >= 0x4E00 && c <= 0x9FFF) ||
+           (c >= 0xF900 && c <= 0xFAFF) || (c >= 0xFF00 && c <= 0xFFEF) || (c >= 0x20000 && c <= 0x3134F);
+}
+
+}  // namespace
+
+std::string CjkFallbackFace(unsigned int codePoint, const std::string& collection) {
+    // The East Asian faces of the package's theme.
+    const char* japanese = "ＭＳ 明朝";
+    const char* simplified = "宋体";
+    const char* traditional = "新細明體";
+    const char* korean = "맑은 고딕";
+    if (IsHangul(codePoint)) return korean;
+    if (IsKana(codePoint)) return japanese;
+    if (!IsHan(codePoint)) return std::string();
+    if (collection.find("Japan1") != std::string::npos) return japanese;
+    if (collection.find("CNS1") != std::string::npos) return traditional;
+    if (collection.find("Korea1") != std::string::npos) return korean;
+    return simplified;
+}
+
 }  // namespace lexaro

@@ -30,4 +30,10 @@ InstalledFontTable EnumerateInstalledFonts();
 std::string MapFontName(const std::string& pdfFontName);
 std::string MapFontName(const std::string& pdfFontName, const InstalledFontTable& table);
 
+// A CJK face for a CJK character whose font mapped to the Latin fallback
+// (a Latin face would make the reader substitute one at random); empty for
+// other characters. collection is the CID font's character collection, such
+// as "Adobe-Japan1", or empty.
+std::string CjkFallbackFace(unsigned int codePoint, const std::string& collection);
+
 }  // namespace lexaro

@@ -118,6 +118,11 @@ const TextOutputDev::FontFacts& TextOutputDev::factsFor(GfxState* state) {
     if (ContainsNoCase(name, "bold")) facts.bold = true;
     if (ContainsNoCase(name, "italic") || ContainsNoCase(name, "oblique")) facts.italic = true;
     facts.wordName = wordFontName(name);
+    facts.latinFallback = facts.wordName == "Calibri";
+    if (font && font->isCIDFont()) {
+        if (const GooString* collection = static_cast<const GfxCIDFont*>(font)->getCollection())
+            facts.collection = collection->toStr();
+    }
     facts_ = std::move(facts);
     return facts_;
 }
@@ -167,6 +172,10 @@ void TextOutputDev::addRecord(GfxState* state, const Unicode* u, int uLen, doubl
     r.bold = facts.bold;
     r.italic = facts.italic;
     r.fontName = facts.wordName;
+    if (facts.latinFallback && uLen > 0) {
+        const std::string cjk = CjkFallbackFace(u[0], facts.collection);
+        if (!cjk.empty()) r.fontName = cjk;
+    }
 
     GfxRGB rgb;
     state->getFillRGB(&rgb);

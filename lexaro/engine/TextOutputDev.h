@@ -49,6 +49,8 @@ private:
     struct FontFacts {
         const GfxFont* font = nullptr;
         std::string wordName;
+        std::string collection;   // CID character collection, e.g. "Adobe-GB1"
+        bool latinFallback = false;  // wordName is the fallback face
         bool bold = false;
         bool italic = false;
         bool known = false;
