@@ -44,9 +44,11 @@ std::string ShapePath(const PageGraphic& g) {
         if (!s.skip) {
             if (s.kind == PathSegment::kCurve && s.pointCount >= 3) {
                 for (const PointF& p : FlattenCurve(current, s.points[0], s.points[1], s.points[2]))
-                    path += Format(" l %0.0f,%0.0f", p.x * 20.0, p.y * 20.0);
+                    path += Format(" l%0.0f,%0.0f", p.x * 20.0, p.y * 20.0);
             } else if (s.pointCount >= 1) {
-                path += Format(s.kind == PathSegment::kMove ? " m %0.0f,%0.0f" : " l %0.0f,%0.0f",
+                // No blank between a command and its first number: LibreOffice
+                // reads "m 6800,7838" wrongly and collapses the shape.
+                path += Format(s.kind == PathSegment::kMove ? " m%0.0f,%0.0f" : " l%0.0f,%0.0f",
                                s.points[0].x * 20.0, s.points[0].y * 20.0);
             }
             if (s.closes) path += " x";

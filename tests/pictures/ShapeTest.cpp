@@ -75,8 +75,8 @@ TEST(Shapes, CapturedFromThePaintOperators) {
 
     // A curve: one move and 64 line steps.
     const std::string curve = EmitOne(g[4]);
-    EXPECT_EQ(Count(curve, " l "), 64u);
-    EXPECT_EQ(Count(curve, " m "), 1u);
+    EXPECT_EQ(Count(curve, " l"), 64u);
+    EXPECT_EQ(Count(curve, " m"), 1u);
 
     EXPECT_NE(EmitOne(g[5]).find("<v:stroke dashstyle=\"3.000000 2.000000\"/>"), std::string::npos);
     EXPECT_TRUE(g[6].filled);

@@ -58,7 +58,7 @@ TEST(Vml, ShapeElementsAndStyles) {
               "<w:r><w:pict><v:group coordsize=\"4000,200\" coordorigin=\"2000,2000\" style=\"position:absolute;"
               "margin-left:100.00pt;margin-top:100.00pt;width:200.00pt;height:10.00pt;"
               "mso-position-horizontal-relative:page;mso-position-vertical-relative:page;z-index:-251661311\">"
-              "<v:shape path=\" m 6000,2000 l 2000,2200e\" style=\"position:absolute;left:2000.00pt;"
+              "<v:shape path=\" m6000,2000 l2000,2200e\" style=\"position:absolute;left:2000.00pt;"
               "top:2000.00pt;width:4000.00pt;height:200.00pt\" coordorigin=\"2000,2000\" coordsize=\"4000,200\" "
               "filled=\"f\" stroked=\"t\" strokeweight=\"1.50pt\" strokecolor=\"#12AB00\">"
               "<v:path arrowok=\"t\"/></v:shape><w10:wrap type=\"none\"/></v:group></w:pict></w:r>");
