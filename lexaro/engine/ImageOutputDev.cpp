@@ -117,17 +117,22 @@ std::string ImageOutputDev::NextPictureName(const char* format) {
     return PageFolder() + Format(format, pageNumber_, nameRoot_.c_str(), imageCounter_++);
 }
 
-PageGraphic ImageOutputDev::NewPicture(GfxState* state, int width, int height, double bitsPerComponent) {
+PageGraphic ImageOutputDev::GraphicOfState(GfxState* state) const {
     PageGraphic g;
-    g.pixelWidth = width;
-    g.pixelHeight = height;
-    g.bitsPerComponent = bitsPerComponent;
     g.pageNumber = pageNumber_;
     g.pageVisit = pageVisit_;
     g.pageWidth = state->getPageWidth();
     g.pageHeight = state->getPageHeight();
     g.pageRotate = state->getRotate();
     std::copy(state->getCTM(), state->getCTM() + 6, g.ctm.begin());
+    return g;
+}
+
+PageGraphic ImageOutputDev::NewPicture(GfxState* state, int width, int height, double bitsPerComponent) {
+    PageGraphic g = GraphicOfState(state);
+    g.pixelWidth = width;
+    g.pixelHeight = height;
+    g.bitsPerComponent = bitsPerComponent;
     state->getClipBBox(&g.clipBox[0], &g.clipBox[1], &g.clipBox[2], &g.clipBox[3]);
     for (const auto& poly : clipStack_.back()) g.clipPolygons.push_back(*poly);
     g.isPatternTile = drawingPatternTile_;
@@ -241,14 +246,8 @@ bool ImageOutputDev::tilingPatternFill(GfxState* state, Gfx* gfx, Catalog*, GfxT
 
 bool ImageOutputDev::axialShadedFill(GfxState* state, GfxAxialShading* shading, double tMin, double tMax) {
     Touch();
-    PageGraphic g;
+    PageGraphic g = GraphicOfState(state);
     g.bitsPerComponent = 24;
-    g.pageNumber = pageNumber_;
-    g.pageVisit = pageVisit_;
-    g.pageWidth = state->getPageWidth();
-    g.pageHeight = state->getPageHeight();
-    g.pageRotate = state->getRotate();
-    std::copy(state->getCTM(), state->getCTM() + 6, g.ctm.begin());
     state->getClipBBox(&g.clipBox[0], &g.clipBox[1], &g.clipBox[2], &g.clipBox[3]);
     std::vector<ClipPolygon> clips;
     for (const auto& poly : clipStack_.back()) clips.push_back(*poly);
@@ -271,7 +270,7 @@ bool ImageOutputDev::axialShadedFill(GfxState* state, GfxAxialShading* shading, 
 // ---- Shapes and clips --------------------------------------------------------
 
 void ImageOutputDev::RecordShape(GfxState* state, bool filled) {
-    PageGraphic g;
+    PageGraphic g = GraphicOfState(state);
     g.isShape = true;
     g.filled = filled;
     GfxRGB rgb;
@@ -282,12 +281,6 @@ void ImageOutputDev::RecordShape(GfxState* state, bool filled) {
     g.strokeWeight = std::fabs(state->getCTM()[0]) * state->getLineWidth();
     double dashStart = 0;
     g.dash = state->getLineDash(&dashStart);
-    g.pageNumber = pageNumber_;
-    g.pageVisit = pageVisit_;
-    g.pageWidth = state->getPageWidth();
-    g.pageHeight = state->getPageHeight();
-    g.pageRotate = state->getRotate();
-    std::copy(state->getCTM(), state->getCTM() + 6, g.ctm.begin());
     g.segments = CaptureSegments(*state->getPath(), state->getCTM());
     if (g.segments.empty()) return;
     PrepareShape(g);

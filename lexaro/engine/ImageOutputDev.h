@@ -90,6 +90,8 @@ private:
 
     std::string PageFolder();
     std::string NextPictureName(const char* format);
+    // A record carrying the page and the graphics state's transform.
+    PageGraphic GraphicOfState(GfxState* state) const;
     PageGraphic NewPicture(GfxState* state, int width, int height, double bitsPerComponent);
     // Writes the picture as stored JPEG data when jpegFormat is given and no
     // pixel work is due, else decodes, cuts to the clips and writes PNG.
