@@ -4,7 +4,7 @@
 
 #include "TestHttpServer.h"
 #include "TestSupport.h"
-#include "Vantreler.h"
+#include "UpdateChecker.h"
 
 using namespace vantrel;
 
@@ -15,18 +15,18 @@ const QString kName = QStringLiteral("App_Update.xml");
 
 class CheckForUpdateTest : public ::testing::Test {
  protected:
-  int Check(const QByteArray& manifest, const QString& current = QStringLiteral("2.8.0.1")) {
-    server.Set("/" + kBase + kName, manifest);
-    return CheckNow(current);
+  int check(const QByteArray& manifest, const QString& current = QStringLiteral("2.8.0.1")) {
+    server.set("/" + kBase + kName, manifest);
+    return checkNow(current);
   }
-  int CheckNow(const QString& current = QStringLiteral("2.8.0.1")) {
-    checker.SetTempFolder(temp.path());
-    return checker.CheckForUpdate(server.BaseUrl() + kBase, current, kName);
+  int checkNow(const QString& current = QStringLiteral("2.8.0.1")) {
+    checker.setTempFolder(temp.path());
+    return checker.checkForUpdate(server.baseUrl() + kBase, current, kName);
   }
 
   TestHttpServer server;
   QTemporaryDir temp;
-  CVantreler checker;
+  UpdateChecker checker;
 };
 
 }  // namespace
@@ -40,28 +40,28 @@ TEST_F(CheckForUpdateTest, OutcomesForManifestVersions) {
                       {"2.7.9.9", 6}, {"2..9", 9},      {"2.8.0.1.1", 6}, {"2.9a", 6}};
   for (const Row& row : rows) {
     SCOPED_TRACE(row.version);
-    EXPECT_EQ(Check(ManifestXml(row.version, "http://x/setup.exe", "http://x/lexaro", ">a")), row.outcome);
-    EXPECT_EQ(checker.m_strVersion, QString::fromLatin1(row.version));
+    EXPECT_EQ(check(manifestXml(row.version, "http://x/setup.exe", "http://x/lexaro", ">a")), row.outcome);
+    EXPECT_EQ(checker.manifest().version, QString::fromLatin1(row.version));
   }
   // A malformed running version reads as up to date too.
-  EXPECT_EQ(Check(ManifestXml("3.0", "s", "f", "n"), "2.8.x"), CHECK_UP_TO_DATE);
+  EXPECT_EQ(check(manifestXml("3.0", "s", "f", "n"), "2.8.x"), CHECK_UP_TO_DATE);
 }
 
 TEST_F(CheckForUpdateTest, ReadsTheFourEntriesByPositionAndKeepsALocalCopy) {
-  const QByteArray manifest = ManifestXml("2.8.0.2", "http://x/setup.exe", "http://x/lexaro", ">One>Two & three");
-  ASSERT_EQ(Check(manifest), CHECK_FILE_UPDATE);
-  EXPECT_EQ(checker.m_strSetupUrl, "http://x/setup.exe");
-  EXPECT_EQ(checker.m_strFileUrl, "http://x/lexaro");
-  EXPECT_EQ(checker.m_strNotes, ">One>Two & three");
-  EXPECT_TRUE(checker.m_strDigest.isEmpty());
-  EXPECT_EQ(ReadBytes(temp.filePath(kName)), manifest);
-  EXPECT_EQ(server.Requested(), QStringList{"/" + kBase + kName});
+  const QByteArray manifest = manifestXml("2.8.0.2", "http://x/setup.exe", "http://x/lexaro", ">One>Two & three");
+  ASSERT_EQ(check(manifest), CHECK_FILE_UPDATE);
+  EXPECT_EQ(checker.manifest().setupUrl, "http://x/setup.exe");
+  EXPECT_EQ(checker.manifest().fileUrl, "http://x/lexaro");
+  EXPECT_EQ(checker.manifest().notes, ">One>Two & three");
+  EXPECT_TRUE(checker.manifest().digest.isEmpty());
+  EXPECT_EQ(readBytes(temp.filePath(kName)), manifest);
+  EXPECT_EQ(server.requested(), QStringList{"/" + kBase + kName});
 }
 
 TEST_F(CheckForUpdateTest, StructureNotNamesCounts) {
-  const QByteArray plain = ManifestXml("2.9.0.0", "http://x/setup.exe", "http://x/lexaro", ">n");
-  ASSERT_EQ(Check(plain), CHECK_SETUP_UPDATE);
-  const CVantreler expected = checker;
+  const QByteArray plain = manifestXml("2.9.0.0", "http://x/setup.exe", "http://x/lexaro", ">n");
+  ASSERT_EQ(check(plain), CHECK_SETUP_UPDATE);
+  const Manifest expected = checker.manifest();
 
   struct Row {
     const char* what;
@@ -79,11 +79,11 @@ TEST_F(CheckForUpdateTest, StructureNotNamesCounts) {
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(row.what);
-    EXPECT_EQ(Check(row.xml), CHECK_SETUP_UPDATE);
-    EXPECT_EQ(checker.m_strVersion, expected.m_strVersion);
-    EXPECT_EQ(checker.m_strSetupUrl, expected.m_strSetupUrl);
-    EXPECT_EQ(checker.m_strFileUrl, expected.m_strFileUrl);
-    EXPECT_EQ(checker.m_strNotes, expected.m_strNotes);
+    EXPECT_EQ(check(row.xml), CHECK_SETUP_UPDATE);
+    EXPECT_EQ(checker.manifest().version, expected.version);
+    EXPECT_EQ(checker.manifest().setupUrl, expected.setupUrl);
+    EXPECT_EQ(checker.manifest().fileUrl, expected.fileUrl);
+    EXPECT_EQ(checker.manifest().notes, expected.notes);
   }
 }
 
@@ -103,43 +103,43 @@ TEST_F(CheckForUpdateTest, BrokenManifestsGiveOutcome4AndEmptyFields) {
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(row.what);
-    EXPECT_EQ(Check(row.xml), CHECK_BAD_MANIFEST);
-    EXPECT_TRUE(checker.m_strVersion.isEmpty());
-    EXPECT_TRUE(checker.m_strSetupUrl.isEmpty());
-    EXPECT_TRUE(checker.m_strFileUrl.isEmpty());
-    EXPECT_TRUE(checker.m_strNotes.isEmpty());
+    EXPECT_EQ(check(row.xml), CHECK_BAD_MANIFEST);
+    EXPECT_TRUE(checker.manifest().version.isEmpty());
+    EXPECT_TRUE(checker.manifest().setupUrl.isEmpty());
+    EXPECT_TRUE(checker.manifest().fileUrl.isEmpty());
+    EXPECT_TRUE(checker.manifest().notes.isEmpty());
   }
 }
 
 TEST_F(CheckForUpdateTest, AnErrorPageIsReadAsAManifest) {
   // Nothing is served under the name: the server's 404 page arrives instead.
-  EXPECT_EQ(CheckNow(), CHECK_BAD_MANIFEST);
-  EXPECT_EQ(server.RequestCount(), 1);
+  EXPECT_EQ(checkNow(), CHECK_BAD_MANIFEST);
+  EXPECT_EQ(server.requestCount(), 1);
   // ...and an error page with the manifest's structure is one.
   TestHttpServer::Route route;
   route.status = 500;
-  route.body = ManifestXml("2.8.0.2", "s", "f", "n");
-  server.Set("/" + kBase + kName, route);
-  EXPECT_EQ(CheckNow(), CHECK_FILE_UPDATE);
+  route.body = manifestXml("2.8.0.2", "s", "f", "n");
+  server.set("/" + kBase + kName, route);
+  EXPECT_EQ(checkNow(), CHECK_FILE_UPDATE);
 }
 
 TEST_F(CheckForUpdateTest, NoServerGivesOutcome2) {
-  checker.SetTempFolder(temp.path());
-  const QString base = QStringLiteral("http://127.0.0.1:%1/").arg(ClosedPort()) + kBase;
-  EXPECT_EQ(checker.CheckForUpdate(base, "2.8.0.1", kName), CHECK_NO_CONNECTION);
+  checker.setTempFolder(temp.path());
+  const QString base = QStringLiteral("http://127.0.0.1:%1/").arg(closedPort()) + kBase;
+  EXPECT_EQ(checker.checkForUpdate(base, "2.8.0.1", kName), CHECK_NO_CONNECTION);
   EXPECT_FALSE(QFileInfo::exists(temp.filePath(kName)));
   // Not an HTTP address at all.
-  EXPECT_EQ(checker.CheckForUpdate("file:///etc/", "2.8.0.1", "hostname"), CHECK_NO_CONNECTION);
+  EXPECT_EQ(checker.checkForUpdate("file:///etc/", "2.8.0.1", "hostname"), CHECK_NO_CONNECTION);
 }
 
 TEST_F(CheckForUpdateTest, EmptyCurrentVersionGivesOutcome5) {
-  EXPECT_EQ(Check(ManifestXml("2.9", "s", "f", "n"), QString()), CHECK_NO_VERSION);
+  EXPECT_EQ(check(manifestXml("2.9", "s", "f", "n"), QString()), CHECK_NO_VERSION);
   // A broken manifest is reported first.
-  EXPECT_EQ(Check("<u/>", QString()), CHECK_BAD_MANIFEST);
+  EXPECT_EQ(check("<u/>", QString()), CHECK_BAD_MANIFEST);
 }
 
 TEST_F(CheckForUpdateTest, FifthChildIsTheDigest) {
   const QString digest(64, 'c');
-  ASSERT_EQ(Check(ManifestXml("2.8.0.2", "s", "f", "n", "\n   " + digest + "  ")), CHECK_FILE_UPDATE);
-  EXPECT_EQ(checker.m_strDigest, digest);
+  ASSERT_EQ(check(manifestXml("2.8.0.2", "s", "f", "n", "\n   " + digest + "  ")), CHECK_FILE_UPDATE);
+  EXPECT_EQ(checker.manifest().digest, digest);
 }

@@ -11,7 +11,7 @@ using namespace vantrel;
 
 namespace {
 
-QByteArray Payload(int size) {
+QByteArray payload(int size) {
   QByteArray bytes(size, Qt::Uninitialized);
   for (int i = 0; i < size; ++i) bytes[i] = static_cast<char>((i * 7 + i / 251) & 0xff);
   return bytes;
@@ -21,20 +21,20 @@ class DownloadTest : public ::testing::Test {
  protected:
   void SetUp() override {
     appPath = folder.filePath("lexaro");
-    WriteBytes(appPath, "old program");
+    writeBytes(appPath, "old program");
   }
-  DownloadRequest Request(int outcome, const QString& path, const QString& digest) {
+  DownloadRequest makeRequest(int outcome, const QString& path, const QString& digest) {
     DownloadRequest request;
     request.outcome = outcome;
-    request.url = server.BaseUrl() + path;
+    request.url = server.baseUrl() + path;
     request.appPath = appPath;
     request.tempFolder = temp.path();
     request.digest = digest;
     return request;
   }
-  DownloadResult Run(const DownloadRequest& request) {
+  DownloadResult run(const DownloadRequest& request) {
     progress.clear();
-    return DownloadUpdate(request, [this](const DownloadProgress& p) { progress.push_back(p); });
+    return downloadUpdate(request, [this](const DownloadProgress& p) { progress.push_back(p); });
   }
 
   TestHttpServer server;
@@ -46,14 +46,14 @@ class DownloadTest : public ::testing::Test {
 }  // namespace
 
 TEST_F(DownloadTest, InPlaceUpdateLandsBesideTheProgramWhenItsDigestMatches) {
-  const QByteArray body = Payload(100000);
-  server.Set("/lexaro-2.8.0.2", body);
-  const DownloadResult result = Run(Request(CHECK_FILE_UPDATE, "lexaro-2.8.0.2", Sha256Hex(body).toUpper()));
+  const QByteArray body = payload(100000);
+  server.set("/lexaro-2.8.0.2", body);
+  const DownloadResult result = run(makeRequest(CHECK_FILE_UPDATE, "lexaro-2.8.0.2", sha256Hex(body).toUpper()));
   ASSERT_TRUE(result.ok) << result.error.toStdString();
   EXPECT_EQ(result.path, appPath + ".new");
-  EXPECT_EQ(ReadBytes(appPath + ".new"), body);
-  EXPECT_EQ(ReadBytes(appPath), "old program");
-  EXPECT_EQ(FolderEntries(folder.path()), QStringList({"lexaro", "lexaro.new"}));
+  EXPECT_EQ(readBytes(appPath + ".new"), body);
+  EXPECT_EQ(readBytes(appPath), "old program");
+  EXPECT_EQ(folderEntries(folder.path()), QStringList({"lexaro", "lexaro.new"}));
 
   ASSERT_FALSE(progress.empty());
   const DownloadProgress& last = progress.back();
@@ -66,22 +66,22 @@ TEST_F(DownloadTest, InPlaceUpdateLandsBesideTheProgramWhenItsDigestMatches) {
 }
 
 TEST_F(DownloadTest, InstallerLandsInTheTemporaryFolderUnderItsUrlName) {
-  const QByteArray body = Payload(30000);
-  server.Set("/dl/setup.exe", body);
-  const DownloadResult result = Run(Request(CHECK_SETUP_UPDATE, "dl/setup.exe", Sha256Hex(body)));
+  const QByteArray body = payload(30000);
+  server.set("/dl/setup.exe", body);
+  const DownloadResult result = run(makeRequest(CHECK_SETUP_UPDATE, "dl/setup.exe", sha256Hex(body)));
   ASSERT_TRUE(result.ok) << result.error.toStdString();
   EXPECT_EQ(result.path, temp.filePath("setup.exe"));
-  EXPECT_EQ(ReadBytes(result.path), body);
-  EXPECT_EQ(FolderEntries(temp.path()), QStringList{"setup.exe"});
+  EXPECT_EQ(readBytes(result.path), body);
+  EXPECT_EQ(folderEntries(temp.path()), QStringList{"setup.exe"});
 }
 
 TEST_F(DownloadTest, FailuresLeaveNoFile) {
-  const QByteArray body = Payload(50000);
+  const QByteArray body = payload(50000);
   TestHttpServer::Route truncated;
   truncated.body = body.left(20000);
   truncated.declaredLength = body.size();
-  server.Set("/truncated", truncated);
-  server.Set("/file", body);
+  server.set("/truncated", truncated);
+  server.set("/file", body);
 
   struct Row {
     const char* what;
@@ -90,32 +90,32 @@ TEST_F(DownloadTest, FailuresLeaveNoFile) {
     int requests;  // how many reach the server
   };
   const Row rows[] = {
-      {"404", "missing", Sha256Hex(body), 1},
-      {"digest mismatch", "file", Sha256Hex("something else"), 1},
+      {"404", "missing", sha256Hex(body), 1},
+      {"digest mismatch", "file", sha256Hex("something else"), 1},
       {"digest that is no SHA-256", "file", "abc", 1},
       {"no digest over plain HTTP", "file", QString(), 0},
-      {"connection breaks off", "truncated", Sha256Hex(body), 1},
+      {"connection breaks off", "truncated", sha256Hex(body), 1},
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(row.what);
-    const int before = server.RequestCount();
+    const int before = server.requestCount();
     for (int outcome : {CHECK_FILE_UPDATE, CHECK_SETUP_UPDATE}) {
-      const DownloadResult result = Run(Request(outcome, row.path, row.digest));
+      const DownloadResult result = run(makeRequest(outcome, row.path, row.digest));
       EXPECT_FALSE(result.ok);
       EXPECT_FALSE(result.error.isEmpty());
     }
-    EXPECT_EQ(server.RequestCount() - before, 2 * row.requests);
-    EXPECT_EQ(FolderEntries(folder.path()), QStringList{"lexaro"});
-    EXPECT_EQ(ReadBytes(appPath), "old program");
-    EXPECT_TRUE(FolderEntries(temp.path()).isEmpty());
+    EXPECT_EQ(server.requestCount() - before, 2 * row.requests);
+    EXPECT_EQ(folderEntries(folder.path()), QStringList{"lexaro"});
+    EXPECT_EQ(readBytes(appPath), "old program");
+    EXPECT_TRUE(folderEntries(temp.path()).isEmpty());
   }
 }
 
 TEST_F(DownloadTest, NoServerFails) {
-  DownloadRequest request = Request(CHECK_FILE_UPDATE, "x", Sha256Hex("x"));
-  request.url = QStringLiteral("http://127.0.0.1:%1/x").arg(ClosedPort());
-  EXPECT_FALSE(Run(request).ok);
-  EXPECT_EQ(FolderEntries(folder.path()), QStringList{"lexaro"});
+  DownloadRequest request = makeRequest(CHECK_FILE_UPDATE, "x", sha256Hex("x"));
+  request.url = QStringLiteral("http://127.0.0.1:%1/x").arg(closedPort());
+  EXPECT_FALSE(run(request).ok);
+  EXPECT_EQ(folderEntries(folder.path()), QStringList{"lexaro"});
 }
 
 TEST_F(DownloadTest, InstallerNameFromTheUrlMustStayInTheFolder) {
@@ -137,7 +137,7 @@ TEST_F(DownloadTest, InstallerNameFromTheUrlMustStayInTheFolder) {
   for (const Row& row : rows) {
     SCOPED_TRACE(row.url);
     QString path, error;
-    const bool ok = DownloadTargetPath(CHECK_SETUP_UPDATE, row.url, appPath, temp.path(), &path, &error);
+    const bool ok = downloadTargetPath(CHECK_SETUP_UPDATE, row.url, appPath, temp.path(), &path, &error);
     if (row.name) {
       ASSERT_TRUE(ok);
       EXPECT_EQ(path, temp.filePath(row.name));
@@ -147,28 +147,28 @@ TEST_F(DownloadTest, InstallerNameFromTheUrlMustStayInTheFolder) {
     }
   }
   // The refused name is never fetched.
-  server.Set("/dl/..", "x");
-  EXPECT_FALSE(Run(Request(CHECK_SETUP_UPDATE, "dl/..", Sha256Hex("x"))).ok);
-  EXPECT_EQ(server.RequestCount(), 0);
+  server.set("/dl/..", "x");
+  EXPECT_FALSE(run(makeRequest(CHECK_SETUP_UPDATE, "dl/..", sha256Hex("x"))).ok);
+  EXPECT_EQ(server.requestCount(), 0);
   // Only HTTP addresses are downloaded.
-  DownloadRequest local = Request(CHECK_SETUP_UPDATE, "x", Sha256Hex("x"));
+  DownloadRequest local = makeRequest(CHECK_SETUP_UPDATE, "x", sha256Hex("x"));
   local.url = "file://" + appPath;
-  EXPECT_FALSE(Run(local).ok);
-  EXPECT_TRUE(FolderEntries(temp.path()).isEmpty());
+  EXPECT_FALSE(run(local).ok);
+  EXPECT_TRUE(folderEntries(temp.path()).isEmpty());
 }
 
 TEST_F(DownloadTest, WithoutContentLengthShowsSizeAndSpeedButNoTotal) {
   // Three pieces with pauses that together outlast the one-second speed window.
-  const QByteArray body = Payload(300000);
+  const QByteArray body = payload(300000);
   TestHttpServer::Route route;
   route.body = body;
   route.sendLength = false;
   route.pauseEvery = 100000;
   route.pauseMs = 700;
-  server.Set("/stream", route);
-  const DownloadResult result = Run(Request(CHECK_FILE_UPDATE, "stream", Sha256Hex(body)));
+  server.set("/stream", route);
+  const DownloadResult result = run(makeRequest(CHECK_FILE_UPDATE, "stream", sha256Hex(body)));
   ASSERT_TRUE(result.ok) << result.error.toStdString();
-  EXPECT_EQ(ReadBytes(appPath + ".new"), body);
+  EXPECT_EQ(readBytes(appPath + ".new"), body);
 
   bool sawSpeed = false;
   for (const DownloadProgress& p : progress) {

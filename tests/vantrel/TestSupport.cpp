@@ -7,7 +7,7 @@
 #include <QFile>
 #include <QThread>
 
-bool WaitUntil(const std::function<bool()>& done, int limitMs) {
+bool waitUntil(const std::function<bool()>& done, int limitMs) {
   QDeadlineTimer deadline(limitMs);
   while (!done()) {
     if (deadline.hasExpired()) return done();
@@ -17,22 +17,22 @@ bool WaitUntil(const std::function<bool()>& done, int limitMs) {
   return true;
 }
 
-QByteArray ReadBytes(const QString& path) {
+QByteArray readBytes(const QString& path) {
   QFile file(path);
   if (!file.open(QIODevice::ReadOnly)) return QByteArray();
   return file.readAll();
 }
 
-void WriteBytes(const QString& path, const QByteArray& bytes) {
+void writeBytes(const QString& path, const QByteArray& bytes) {
   QFile file(path);
   if (file.open(QIODevice::WriteOnly | QIODevice::Truncate)) file.write(bytes);
 }
 
-QString Sha256Hex(const QByteArray& bytes) {
+QString sha256Hex(const QByteArray& bytes) {
   return QString::fromLatin1(QCryptographicHash::hash(bytes, QCryptographicHash::Sha256).toHex());
 }
 
-QByteArray ManifestXml(const QString& version, const QString& setupUrl, const QString& fileUrl,
+QByteArray manifestXml(const QString& version, const QString& setupUrl, const QString& fileUrl,
                        const QString& notes, const QString& digest) {
   QString xml = QStringLiteral("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<update>\n <release>\n");
   xml += QStringLiteral("  <version>%1</version>\n").arg(version);
@@ -44,6 +44,6 @@ QByteArray ManifestXml(const QString& version, const QString& setupUrl, const QS
   return xml.toUtf8();
 }
 
-QStringList FolderEntries(const QString& folder) {
+QStringList folderEntries(const QString& folder) {
   return QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
 }

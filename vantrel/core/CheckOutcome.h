@@ -13,7 +13,7 @@ enum CheckOutcome {
   CHECK_SETUP_UPDATE = 9,
 };
 
-inline bool IsNewRelease(int outcome) {
+inline bool isNewRelease(int outcome) {
   return outcome == CHECK_FILE_UPDATE || outcome == CHECK_SETUP_UPDATE;
 }
 

@@ -11,23 +11,23 @@ namespace vantrel {
 namespace {
 
 // Errors Qt raises for an HTTP status (4xx, 5xx): the body was still received.
-bool IsStatusError(QNetworkReply::NetworkError error) {
+bool isStatusError(QNetworkReply::NetworkError error) {
   const int code = static_cast<int>(error);
   return (code >= 201 && code <= 299) || (code >= 401 && code <= 499);
 }
 
 }  // namespace
 
-bool IsHttpUrl(const QUrl& url) {
+bool isHttpUrl(const QUrl& url) {
   const QString scheme = url.scheme().toLower();
   return url.isValid() && !url.host().isEmpty() &&
          (scheme == QLatin1String("http") || scheme == QLatin1String("https"));
 }
 
-FetchEnd HttpGet(const QUrl& url, const FetchOptions& options,
+FetchEnd httpGet(const QUrl& url, const FetchOptions& options,
                  const std::function<bool(const FetchHead&)>& onHead,
                  const std::function<bool(const char*, qint64)>& onData, qint64 blockSize) {
-  if (!IsHttpUrl(url)) return FetchEnd::NoConnection;
+  if (!isHttpUrl(url)) return FetchEnd::NoConnection;
 
   QNetworkAccessManager manager;
   QNetworkRequest request(url);
@@ -100,7 +100,7 @@ FetchEnd HttpGet(const QUrl& url, const FetchOptions& options,
   if (cancelled) return FetchEnd::Cancelled;
   if (stopped) return FetchEnd::Stopped;
   if (!headSeen) return FetchEnd::NoConnection;
-  if (error != QNetworkReply::NoError && !IsStatusError(error)) return FetchEnd::ReadFailed;
+  if (error != QNetworkReply::NoError && !isStatusError(error)) return FetchEnd::ReadFailed;
   return FetchEnd::Complete;
 }
 

@@ -33,13 +33,13 @@ struct FetchOptions {
 // own event loop, so it may be called on any thread, with or without a window.
 // `onHead` is called once before any data; returning false stops the request.
 // `onData` returning false stops it too.
-FetchEnd HttpGet(const QUrl& url, const FetchOptions& options,
+FetchEnd httpGet(const QUrl& url, const FetchOptions& options,
                  const std::function<bool(const FetchHead&)>& onHead,
                  const std::function<bool(const char*, qint64)>& onData,
                  qint64 blockSize = 10240);
 
 // Only plain and TLS HTTP are fetched; a manifest must not be able to name a
 // local file or another scheme.
-bool IsHttpUrl(const QUrl& url);
+bool isHttpUrl(const QUrl& url);
 
 }  // namespace vantrel

@@ -9,7 +9,7 @@ namespace vantrel {
 namespace {
 
 // The whole value of an element's first child node, if it has one.
-bool FirstChildValue(const tinyxml2::XMLElement* element, QString* value) {
+bool firstChildValue(const tinyxml2::XMLElement* element, QString* value) {
   if (!element) return false;
   const tinyxml2::XMLNode* child = element->FirstChild();
   if (!child || !child->Value()) return false;
@@ -19,7 +19,7 @@ bool FirstChildValue(const tinyxml2::XMLElement* element, QString* value) {
 
 }  // namespace
 
-bool ReadManifest(const QString& path, Manifest* out) {
+bool readManifest(const QString& path, Manifest* out) {
   *out = Manifest();
   QFile file(path);
   if (!file.open(QIODevice::ReadOnly)) return false;
@@ -34,24 +34,24 @@ bool ReadManifest(const QString& path, Manifest* out) {
   const tinyxml2::XMLElement* item = entry->FirstChildElement();
   QString* const fields[] = {&out->version, &out->setupUrl, &out->fileUrl, &out->notes};
   for (QString* field : fields) {
-    if (!FirstChildValue(item, field)) {
+    if (!firstChildValue(item, field)) {
       *out = Manifest();
       return false;
     }
     item = item->NextSiblingElement();
   }
   QString digest;
-  if (FirstChildValue(item, &digest)) out->digest = digest.trimmed();
+  if (firstChildValue(item, &digest)) out->digest = digest.trimmed();
   return true;
 }
 
-QString NotesForDisplay(const QString& notes) {
+QString notesForDisplay(const QString& notes) {
   QString shown = notes;
   shown.replace(QLatin1Char('>'), QStringLiteral("\n>"));
   return shown;
 }
 
-bool DigestListed(const QString& digestText, const QByteArray& actualHex) {
+bool digestListed(const QString& digestText, const QByteArray& actualHex) {
   static const QRegularExpression separators(QStringLiteral("[\\s,]+"));
   const QString actual = QString::fromLatin1(actualHex).toLower();
   const QStringList listed = digestText.split(separators, Qt::SkipEmptyParts);

@@ -17,13 +17,13 @@ struct Manifest {
 
 // False when the file cannot be loaded or one of the first four entries is
 // missing or has no content; `out` is then left empty.
-bool ReadManifest(const QString& path, Manifest* out);
+bool readManifest(const QString& path, Manifest* out);
 
 // Release notes for display: every item begins with '>' on a line of its own.
-QString NotesForDisplay(const QString& notes);
+QString notesForDisplay(const QString& notes);
 
 // True when the hex SHA-256 `actualHex` is one of the digests listed (separated
 // by white space or commas) in the manifest's digest text.
-bool DigestListed(const QString& digestText, const QByteArray& actualHex);
+bool digestListed(const QString& digestText, const QByteArray& actualHex);
 
 }  // namespace vantrel

@@ -15,7 +15,7 @@
 namespace vantrel {
 namespace {
 
-QString ExecutableName(qint64 pid) {
+QString executableName(qint64 pid) {
   QString target = QFile::symLinkTarget(QStringLiteral("/proc/%1/exe").arg(pid));
   // A program whose file was replaced while it runs still counts by its name.
   const QString deleted = QStringLiteral(" (deleted)");
@@ -24,7 +24,7 @@ QString ExecutableName(qint64 pid) {
 }
 
 // Gone, or a zombie waiting for its parent.
-bool HasEnded(qint64 pid) {
+bool hasEnded(qint64 pid) {
   QFile stat(QStringLiteral("/proc/%1/stat").arg(pid));
   if (!stat.open(QIODevice::ReadOnly)) return true;
   const QByteArray line = stat.readAll();
@@ -34,15 +34,15 @@ bool HasEnded(qint64 pid) {
 
 // The program is asked to end; its single-instance guard would otherwise
 // hand the relaunched copy back to it.
-void EndProcess(qint64 pid) {
+void endProcess(qint64 pid) {
   if (::kill(static_cast<pid_t>(pid), SIGTERM) != 0) return;
-  for (int i = 0; i < 60 && !HasEnded(pid); ++i) QThread::msleep(50);
-  if (!HasEnded(pid)) ::kill(static_cast<pid_t>(pid), SIGKILL);
+  for (int i = 0; i < 60 && !hasEnded(pid); ++i) QThread::msleep(50);
+  if (!hasEnded(pid)) ::kill(static_cast<pid_t>(pid), SIGKILL);
 }
 
 }  // namespace
 
-qint64 FindProcessByName(const QString& fileName) {
+qint64 findProcessByName(const QString& fileName) {
   if (fileName.isEmpty()) return -1;
   std::vector<qint64> pids;
   const QStringList entries = QDir(QStringLiteral("/proc")).entryList(QDir::Dirs | QDir::NoDotAndDotDot);
@@ -55,15 +55,15 @@ qint64 FindProcessByName(const QString& fileName) {
   const qint64 self = QCoreApplication::applicationPid();
   for (qint64 pid : pids) {
     if (pid == self) continue;
-    if (ExecutableName(pid).compare(fileName, Qt::CaseInsensitive) == 0) return pid;
+    if (executableName(pid).compare(fileName, Qt::CaseInsensitive) == 0) return pid;
   }
   return -1;
 }
 
-bool ReplaceAndRelaunch(const QString& appPath, const QString& appFileName,
+bool replaceAndRelaunch(const QString& appPath, const QString& appFileName,
                         const QString& downloadPath, QString* error) {
-  const qint64 pid = FindProcessByName(appFileName);
-  if (pid > 0) EndProcess(pid);
+  const qint64 pid = findProcessByName(appFileName);
+  if (pid > 0) endProcess(pid);
 
   const QString oldPath = appPath + QStringLiteral(".old");
   if (QFileInfo::exists(oldPath) && !QFile::remove(oldPath)) {

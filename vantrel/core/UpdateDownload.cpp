@@ -11,7 +11,7 @@
 #include "HttpFetch.h"
 #include "Manifest.h"
 #include "ProgressText.h"
-#include "Vantreler.h"
+#include "UpdateChecker.h"
 
 namespace vantrel {
 namespace {
@@ -19,7 +19,7 @@ namespace {
 constexpr qint64 kBlockSize = 10240;
 constexpr qint64 kSpeedWindowMs = 1000;
 
-DownloadResult Failed(const QString& why) {
+DownloadResult failed(const QString& why) {
   DownloadResult result;
   result.error = why;
   return result;
@@ -30,30 +30,30 @@ class ProgressMeter {
  public:
   explicit ProgressMeter(qint64 total) { m_state.total = total; }
 
-  const DownloadProgress& Start() {
-    m_state.totalText = FormatTotalSize(m_state.total);
-    m_state.downloadedText = FormatDownloadedSize(0);
-    m_state.percentText = FormatPercent(0, m_state.total);
+  const DownloadProgress& start() {
+    m_state.totalText = formatTotalSize(m_state.total);
+    m_state.downloadedText = formatDownloadedSize(0);
+    m_state.percentText = formatPercent(0, m_state.total);
     m_window.start();
     return m_state;
   }
 
-  const DownloadProgress& Add(qint64 bytes) {
+  const DownloadProgress& add(qint64 bytes) {
     m_state.downloaded += bytes;
     m_windowBytes += bytes;
-    m_state.downloadedText = FormatDownloadedSize(m_state.downloaded);
-    m_state.percentText = FormatPercent(m_state.downloaded, m_state.total);
+    m_state.downloadedText = formatDownloadedSize(m_state.downloaded);
+    m_state.percentText = formatPercent(m_state.downloaded, m_state.total);
     m_state.speedChanged = false;
     const qint64 elapsed = m_window.elapsed();
     if (elapsed > kSpeedWindowMs) {
       m_state.speedChanged = true;
-      m_state.speedText = FormatSpeed(static_cast<std::uint64_t>(m_windowBytes), static_cast<std::uint64_t>(elapsed));
+      m_state.speedText = formatSpeed(static_cast<std::uint64_t>(m_windowBytes), static_cast<std::uint64_t>(elapsed));
       const qint64 bytesPerMs = m_windowBytes / elapsed;
       if (bytesPerMs != 0 && m_state.total >= 0) {
         const qint64 left = qMax<qint64>(0, m_state.total - m_state.downloaded);
-        m_state.timeText = FormatRemainTime(static_cast<std::uint64_t>(left / bytesPerMs / 1000));
+        m_state.timeText = formatRemainTime(static_cast<std::uint64_t>(left / bytesPerMs / 1000));
       } else {
-        m_state.timeText = UnknownText();
+        m_state.timeText = unknownText();
       }
       m_windowBytes = 0;
       m_window.restart();
@@ -69,7 +69,7 @@ class ProgressMeter {
 
 }  // namespace
 
-bool DownloadTargetPath(int outcome, const QString& url, const QString& appPath,
+bool downloadTargetPath(int outcome, const QString& url, const QString& appPath,
                         const QString& tempFolder, QString* path, QString* error) {
   if (outcome == CHECK_FILE_UPDATE) {
     QString program = appPath;
@@ -85,7 +85,7 @@ bool DownloadTargetPath(int outcome, const QString& url, const QString& appPath,
   // the server and must stay inside the temporary folder.
   const QString urlPath = QUrl(url, QUrl::TolerantMode).path(QUrl::FullyEncoded);
   const QString segment = QUrl::fromPercentEncoding(urlPath.mid(urlPath.lastIndexOf(QLatin1Char('/')) + 1).toUtf8());
-  if (!IsPlainFileName(segment)) {
+  if (!isPlainFileName(segment)) {
     *error = QStringLiteral("the update URL does not end in a usable file name");
     return false;
   }
@@ -93,17 +93,17 @@ bool DownloadTargetPath(int outcome, const QString& url, const QString& appPath,
   return true;
 }
 
-DownloadResult DownloadUpdate(const DownloadRequest& request,
+DownloadResult downloadUpdate(const DownloadRequest& request,
                               const std::function<void(const DownloadProgress&)>& onProgress) {
   const QUrl url(request.url, QUrl::TolerantMode);
-  if (!IsHttpUrl(url)) return Failed(QStringLiteral("the update URL is not an HTTP address"));
+  if (!isHttpUrl(url)) return failed(QStringLiteral("the update URL is not an HTTP address"));
   QString target, why;
-  if (!DownloadTargetPath(request.outcome, request.url, request.appPath, request.tempFolder, &target, &why))
-    return Failed(why);
+  if (!downloadTargetPath(request.outcome, request.url, request.appPath, request.tempFolder, &target, &why))
+    return failed(why);
   // Without a digest only a TLS connection vouches for what arrives.
   const bool hasDigest = !request.digest.trimmed().isEmpty();
   if (!hasDigest && url.scheme().toLower() != QLatin1String("https"))
-    return Failed(QStringLiteral("an update over plain HTTP needs a digest in the manifest"));
+    return failed(QStringLiteral("an update over plain HTTP needs a digest in the manifest"));
 
   QSaveFile file(target);
   QCryptographicHash sha(QCryptographicHash::Sha256);
@@ -114,32 +114,32 @@ DownloadResult DownloadUpdate(const DownloadRequest& request,
   options.userAgent = QStringLiteral("vantrel");
   options.identityEncoding = true;
   options.cancel = request.cancel;
-  const FetchEnd end = HttpGet(
+  const FetchEnd end = httpGet(
       url, options,
       [&](const FetchHead& head) {
         status = head.status;
         if (status != 200 || !file.open(QIODevice::WriteOnly)) return false;
         meter = std::make_unique<ProgressMeter>(head.contentLength);
-        onProgress(meter->Start());
+        onProgress(meter->start());
         return true;
       },
       [&](const char* data, qint64 size) {
         if (file.write(data, size) != size) return false;
         sha.addData(QByteArrayView(data, size));
-        onProgress(meter->Add(size));
+        onProgress(meter->add(size));
         return true;
       },
       kBlockSize);
 
-  if (end == FetchEnd::NoConnection) return Failed(QStringLiteral("no connection to the server"));
-  if (end == FetchEnd::Cancelled) return Failed(QStringLiteral("cancelled"));
-  if (status != 200) return Failed(QStringLiteral("the server answered %1").arg(status));
-  if (end != FetchEnd::Complete) return Failed(QStringLiteral("the download broke off or could not be written"));
-  if (hasDigest && !DigestListed(request.digest, sha.result().toHex())) {
+  if (end == FetchEnd::NoConnection) return failed(QStringLiteral("no connection to the server"));
+  if (end == FetchEnd::Cancelled) return failed(QStringLiteral("cancelled"));
+  if (status != 200) return failed(QStringLiteral("the server answered %1").arg(status));
+  if (end != FetchEnd::Complete) return failed(QStringLiteral("the download broke off or could not be written"));
+  if (hasDigest && !digestListed(request.digest, sha.result().toHex())) {
     file.cancelWriting();
-    return Failed(QStringLiteral("the downloaded file does not match the manifest's digest"));
+    return failed(QStringLiteral("the downloaded file does not match the manifest's digest"));
   }
-  if (!file.commit()) return Failed(QStringLiteral("the downloaded file could not be put in place"));
+  if (!file.commit()) return failed(QStringLiteral("the downloaded file could not be put in place"));
   DownloadResult result;
   result.ok = true;
   result.path = target;

@@ -35,13 +35,13 @@ struct DownloadResult {
 
 // Local path of the update: the program path with ".new" appended for an
 // in-place update, the URL's last segment inside `tempFolder` for an installer.
-bool DownloadTargetPath(int outcome, const QString& url, const QString& appPath,
+bool downloadTargetPath(int outcome, const QString& url, const QString& appPath,
                         const QString& tempFolder, QString* path, QString* error);
 
 // Streams the update into a temporary name beside the target and renames it
 // only once it is complete and its digest is accepted; otherwise nothing stays.
 // `onProgress` runs on the calling thread.
-DownloadResult DownloadUpdate(const DownloadRequest& request,
+DownloadResult downloadUpdate(const DownloadRequest& request,
                               const std::function<void(const DownloadProgress&)>& onProgress);
 
 }  // namespace vantrel

@@ -1,4 +1,4 @@
-#include "BrimselUpdateDlg.h"
+#include "UpdateWindow.h"
 
 #include <QCloseEvent>
 #include <algorithm>
@@ -34,7 +34,7 @@ const QRect kSpeedArea(QPoint(160, 140), QPoint(399, 179));
 const QRect kTimeArea(QPoint(160, 200), QPoint(399, 219));
 const QRect kTimeClearArea(QPoint(160, 200), QPoint(299, 219));
 
-QLabel* MakeLabel(QWidget* parent, const char* name, const QString& text, const QRect& rect) {
+QLabel* makeLabel(QWidget* parent, const char* name, const QString& text, const QRect& rect) {
   auto* label = new QLabel(text, parent);
   label->setObjectName(QLatin1String(name));
   label->setGeometry(rect);
@@ -43,13 +43,13 @@ QLabel* MakeLabel(QWidget* parent, const char* name, const QString& text, const 
 
 }  // namespace
 
-CBrimsel_UpdateDlg::CBrimsel_UpdateDlg(const LaunchArguments& args, QWidget* parent)
+UpdateWindow::UpdateWindow(const LaunchArguments& args, QWidget* parent)
     : QDialog(parent), m_args(args), m_tempFolder(QDir::tempPath()) {
-  qRegisterMetaType<CVantreler>("vantrel::CVantreler");
+  qRegisterMetaType<Manifest>("vantrel::Manifest");
   qRegisterMetaType<DownloadProgress>("vantrel::DownloadProgress");
   qRegisterMetaType<DownloadResult>("vantrel::DownloadResult");
 
-  setWindowTitle(m_args.m_strAppName + QStringLiteral(" - Vantrel"));
+  setWindowTitle(m_args.appName + QStringLiteral(" - Vantrel"));
   setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                  Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
   setWindowIcon(QIcon(QStringLiteral(":/vantrel/icon.png")));
@@ -67,19 +67,19 @@ CBrimsel_UpdateDlg::CBrimsel_UpdateDlg(const LaunchArguments& args, QWidget* par
   setPalette(palette);
 
   m_back = QImage(kClientWidth, kClientHeight, QImage::Format_RGB32);
-  ClearBuffer();
-  DrawLeftPanel();
-  CreateControls();
+  clearBuffer();
+  drawLeftPanel();
+  createControls();
 
-  connect(this, &CBrimsel_UpdateDlg::checkDone, this, &CBrimsel_UpdateDlg::OnCheckDone, Qt::QueuedConnection);
-  connect(this, &CBrimsel_UpdateDlg::downloadProgressed, this, &CBrimsel_UpdateDlg::OnDownloadProgress,
+  connect(this, &UpdateWindow::checkDone, this, &UpdateWindow::onCheckDone, Qt::QueuedConnection);
+  connect(this, &UpdateWindow::downloadProgressed, this, &UpdateWindow::onDownloadProgress,
           Qt::QueuedConnection);
-  connect(this, &CBrimsel_UpdateDlg::downloadDone, this, &CBrimsel_UpdateDlg::OnDownloadDone, Qt::QueuedConnection);
+  connect(this, &UpdateWindow::downloadDone, this, &UpdateWindow::onDownloadDone, Qt::QueuedConnection);
 }
 
-CBrimsel_UpdateDlg::~CBrimsel_UpdateDlg() { StopWorker(); }
+UpdateWindow::~UpdateWindow() { stopWorker(); }
 
-void CBrimsel_UpdateDlg::CreateControls() {
+void UpdateWindow::createControls() {
   m_cancel = new QPushButton(QStringLiteral("Cancel"), this);
   m_cancel->setObjectName(QStringLiteral("cancel"));
   m_cancel->setGeometry(420, 260, 75, 22);
@@ -88,111 +88,106 @@ void CBrimsel_UpdateDlg::CreateControls() {
   m_update = new QPushButton(QStringLiteral("Update"), this);
   m_update->setObjectName(QStringLiteral("update"));
   m_update->setGeometry(160, 260, 75, 22);
-  connect(m_update, &QPushButton::clicked, this, &CBrimsel_UpdateDlg::OnUpdate);
+  connect(m_update, &QPushButton::clicked, this, &UpdateWindow::onUpdate);
 
   m_install = new QPushButton(QStringLiteral("Install and Relaunch"), this);
   m_install->setObjectName(QStringLiteral("install"));
   m_install->setGeometry(250, 260, 150, 22);
-  connect(m_install, &QPushButton::clicked, this, &CBrimsel_UpdateDlg::OnInstall);
+  connect(m_install, &QPushButton::clicked, this, &UpdateWindow::onInstall);
 
-  m_loading = MakeLabel(this, "loading", QString(), QRect(180, 20, 16, 16));
+  m_loading = makeLabel(this, "loading", QString(), QRect(180, 20, 16, 16));
   m_loadingMovie = new QMovie(QStringLiteral(":/vantrel/loading.gif"), QByteArray(), this);
   m_loading->setMovie(m_loadingMovie);
   m_loadingMovie->start();
-  m_checkingText = MakeLabel(this, "checking", QStringLiteral("Checking For Updates..."), QRect(210, 22, 200, 16));
+  m_checkingText = makeLabel(this, "checking", QStringLiteral("Checking For Updates..."), QRect(210, 22, 200, 16));
 
-  m_releaseHeading = MakeLabel(this, "releaseHeading",
-                               QStringLiteral("New Release Of ") + m_args.m_strAppName + QStringLiteral(":"),
+  m_releaseHeading = makeLabel(this, "releaseHeading",
+                               QStringLiteral("New Release Of ") + m_args.appName + QStringLiteral(":"),
                                QRect(160, 10, 335, 16));  // wide enough for long product names
-  m_version = MakeLabel(this, "version", QString(), QRect(180, 30, 200, 16));
-  m_whatIsNew = MakeLabel(this, "whatIsNew", QStringLiteral("What is new:"), QRect(160, 60, 100, 16));
+  m_version = makeLabel(this, "version", QString(), QRect(180, 30, 200, 16));
+  m_whatIsNew = makeLabel(this, "whatIsNew", QStringLiteral("What is new:"), QRect(160, 60, 100, 16));
   m_notes = new QPlainTextEdit(this);
   m_notes->setObjectName(QStringLiteral("notes"));
   m_notes->setReadOnly(true);
   m_notes->setGeometry(160, 80, 335, 150);
 
-  m_downloadHeading = MakeLabel(this, "downloadHeading", QStringLiteral("Downloading..."), QRect(160, 10, 200, 16));
-  m_totalProgress = MakeLabel(this, "totalProgress", QStringLiteral("Total Progress:"), QRect(160, 40, 100, 16));
+  m_downloadHeading = makeLabel(this, "downloadHeading", QStringLiteral("Downloading..."), QRect(160, 10, 200, 16));
+  m_totalProgress = makeLabel(this, "totalProgress", QStringLiteral("Total Progress:"), QRect(160, 40, 100, 16));
   m_progress = new QProgressBar(this);
   m_progress->setObjectName(QStringLiteral("progress"));
   m_progress->setGeometry(160, 70, 340, 10);
   m_progress->setTextVisible(false);
-  m_speedLabel = MakeLabel(this, "speedLabel", QStringLiteral("Current Speed:"), QRect(160, 120, 200, 16));
-  m_remainLabel = MakeLabel(this, "remainLabel", QStringLiteral("Remain Time:"), QRect(160, 180, 200, 16));
+  m_speedLabel = makeLabel(this, "speedLabel", QStringLiteral("Current Speed:"), QRect(160, 120, 200, 16));
+  m_remainLabel = makeLabel(this, "remainLabel", QStringLiteral("Remain Time:"), QRect(160, 180, 200, 16));
 
-  ShowOnly({});
+  showOnly({});
 }
 
-void CBrimsel_UpdateDlg::SetTempFolder(const QString& folder) {
+void UpdateWindow::setTempFolder(const QString& folder) {
   m_tempFolder = folder;
-  m_checker.SetTempFolder(folder);
 }
 
-void CBrimsel_UpdateDlg::SetCheckResult(int outcome, const CVantreler& checker) {
-  m_nCheckResult = outcome;
-  m_checker.m_strVersion = checker.m_strVersion;
-  m_checker.m_strSetupUrl = checker.m_strSetupUrl;
-  m_checker.m_strFileUrl = checker.m_strFileUrl;
-  m_checker.m_strNotes = checker.m_strNotes;
-  m_checker.m_strDigest = checker.m_strDigest;
+void UpdateWindow::setCheckResult(int outcome, const Manifest& release) {
+  m_checkResult = outcome;
+  m_release = release;
 }
 
-void CBrimsel_UpdateDlg::Start() {
-  if (m_args.m_nShowUI != 0) {
-    SetView(View::Checking);
-    StopWorker();
+void UpdateWindow::start() {
+  if (m_args.showFlag != 0) {
+    setView(View::Checking);
+    stopWorker();
     const LaunchArguments args = m_args;
   const QString tempFolder = m_tempFolder;
-  m_worker = QThread::create([this, args, tempFolder]() { CheckThread(args, tempFolder); });
+  m_worker = QThread::create([this, args, tempFolder]() { runCheck(args, tempFolder); });
     m_worker->start();
   } else {
-    SetView(View::NewRelease);
+    setView(View::NewRelease);
   }
 }
 
-void CBrimsel_UpdateDlg::CheckThread(const LaunchArguments& args, const QString& tempFolder) {
-  CVantreler checker;
-  checker.SetTempFolder(tempFolder);
-  checker.SetCancelFlag(&m_cancelWorker);
-  const int outcome = checker.CheckForUpdate(args.m_strBaseUrl, args.m_strCurVersion, args.m_strManifestName);
-  emit checkDone(outcome, checker);
+void UpdateWindow::runCheck(const LaunchArguments& args, const QString& tempFolder) {
+  UpdateChecker checker;
+  checker.setTempFolder(tempFolder);
+  checker.setCancelFlag(&m_cancelWorker);
+  const int outcome = checker.checkForUpdate(args.baseUrl, args.currentVersion, args.manifestName);
+  emit checkDone(outcome, checker.manifest());
 }
 
-void CBrimsel_UpdateDlg::OnCheckDone(int outcome, const CVantreler& checker) {
-  SetCheckResult(outcome, checker);
-  SetView(IsNewRelease(outcome) ? View::NewRelease : View::NoRelease);
+void UpdateWindow::onCheckDone(int outcome, const Manifest& release) {
+  setCheckResult(outcome, release);
+  setView(isNewRelease(outcome) ? View::NewRelease : View::NoRelease);
 }
 
-void CBrimsel_UpdateDlg::OnUpdate() {
-  if (!IsNewRelease(m_nCheckResult) || m_view != View::NewRelease) return;
-  SetView(View::Downloading);
-  StopWorker();
+void UpdateWindow::onUpdate() {
+  if (!isNewRelease(m_checkResult) || m_view != View::NewRelease) return;
+  setView(View::Downloading);
+  stopWorker();
   // The worker gets a copy of everything it needs and reads nothing else.
   DownloadRequest request;
-  request.outcome = m_nCheckResult;
-  request.url = m_nCheckResult == CHECK_FILE_UPDATE ? m_checker.m_strFileUrl : m_checker.m_strSetupUrl;
-  request.appPath = m_args.m_strAppPath;
+  request.outcome = m_checkResult;
+  request.url = m_checkResult == CHECK_FILE_UPDATE ? m_release.fileUrl : m_release.setupUrl;
+  request.appPath = m_args.appPath;
   request.tempFolder = m_tempFolder;
-  request.digest = m_checker.m_strDigest;
+  request.digest = m_release.digest;
   request.cancel = &m_cancelWorker;
-  m_worker = QThread::create([this, request]() { DownloadThread(request); });
+  m_worker = QThread::create([this, request]() { runDownload(request); });
   m_worker->start();
 }
 
-void CBrimsel_UpdateDlg::DownloadThread(const DownloadRequest& request) {
+void UpdateWindow::runDownload(const DownloadRequest& request) {
   const DownloadResult result =
-      DownloadUpdate(request, [this](const DownloadProgress& progress) { emit downloadProgressed(progress); });
+      downloadUpdate(request, [this](const DownloadProgress& progress) { emit downloadProgressed(progress); });
   emit downloadDone(result);
 }
 
-void CBrimsel_UpdateDlg::OnDownloadProgress(const DownloadProgress& progress) {
+void UpdateWindow::onDownloadProgress(const DownloadProgress& progress) {
   if (m_view != View::Downloading) return;
-  DrawArea(kTotalArea, progress.totalText);
-  DrawArea(kDownloadedArea, progress.downloadedText);
-  DrawArea(kPercentArea, progress.percentText);
+  drawArea(kTotalArea, progress.totalText);
+  drawArea(kDownloadedArea, progress.downloadedText);
+  drawArea(kPercentArea, progress.percentText);
   if (progress.speedChanged) {
-    DrawArea(kSpeedArea, progress.speedText);
-    DrawArea(kTimeArea, progress.timeText);
+    drawArea(kSpeedArea, progress.speedText);
+    drawArea(kTimeArea, progress.timeText);
   }
   // The bar counts in thousandths so that any size fits its range.
   if (progress.total > 0) {
@@ -204,42 +199,42 @@ void CBrimsel_UpdateDlg::OnDownloadProgress(const DownloadProgress& progress) {
   update();
 }
 
-void CBrimsel_UpdateDlg::OnDownloadDone(const DownloadResult& result) {
+void UpdateWindow::onDownloadDone(const DownloadResult& result) {
   if (result.ok) {
-    m_strDownloadPath = result.path;
+    m_downloadPath = result.path;
     if (m_progress->maximum() == 0) {
       m_progress->setRange(0, 1);
       m_progress->setValue(1);
     }
-    SetView(View::Downloaded);
+    setView(View::Downloaded);
   } else {
-    m_strDownloadPath.clear();
-    SetView(View::DownloadError);
+    m_downloadPath.clear();
+    setView(View::DownloadError);
   }
 }
 
-void CBrimsel_UpdateDlg::OnInstall() {
+void UpdateWindow::onInstall() {
   if (m_view != View::Downloaded) return;
-  if (m_nCheckResult == CHECK_FILE_UPDATE) {
+  if (m_checkResult == CHECK_FILE_UPDATE) {
     QString error;
-    if (!ReplaceAndRelaunch(m_args.m_strAppPath, m_args.m_strAppFileName, m_strDownloadPath, &error)) {
+    if (!replaceAndRelaunch(m_args.appPath, m_args.appFileName, m_downloadPath, &error)) {
       QMessageBox::critical(this, windowTitle(), error);
       return;
     }
-  } else if (m_nCheckResult == CHECK_SETUP_UPDATE) {
-    QDesktopServices::openUrl(QUrl::fromLocalFile(m_strDownloadPath));
+  } else if (m_checkResult == CHECK_SETUP_UPDATE) {
+    QDesktopServices::openUrl(QUrl::fromLocalFile(m_downloadPath));
   }
   accept();
 }
 
-void CBrimsel_UpdateDlg::BringToFront() {
+void UpdateWindow::bringToFront() {
   if (isMinimized()) showNormal();
   show();
   raise();
   activateWindow();
 }
 
-void CBrimsel_UpdateDlg::ShowOnly(std::initializer_list<QWidget*> visible) {
+void UpdateWindow::showOnly(std::initializer_list<QWidget*> visible) {
   QWidget* const all[] = {m_update, m_install, m_loading, m_checkingText, m_releaseHeading, m_version,
                           m_whatIsNew, m_notes, m_downloadHeading, m_totalProgress, m_progress,
                           m_speedLabel, m_remainLabel};
@@ -247,66 +242,66 @@ void CBrimsel_UpdateDlg::ShowOnly(std::initializer_list<QWidget*> visible) {
   m_cancel->setVisible(true);
 }
 
-void CBrimsel_UpdateDlg::SetView(View view) {
+void UpdateWindow::setView(View view) {
   m_view = view;
   switch (view) {
     case View::None:
       break;
     case View::Checking:
-      ShowOnly({m_loading, m_checkingText});
+      showOnly({m_loading, m_checkingText});
       break;
     case View::NoRelease:
-      ShowOnly({});
-      ClearBuffer();
-      DrawPicture(m_noReleasePic, QRect(200, 80, 280, 60));
-      DrawLeftPanel();
+      showOnly({});
+      clearBuffer();
+      drawPicture(m_noReleasePic, QRect(200, 80, 280, 60));
+      drawLeftPanel();
       break;
     case View::NewRelease:
-      m_version->setText(m_checker.m_strVersion);
-      m_notes->setPlainText(NotesForDisplay(m_checker.m_strNotes));
+      m_version->setText(m_release.version);
+      m_notes->setPlainText(notesForDisplay(m_release.notes));
       m_loadingMovie->stop();
-      ShowOnly({m_update, m_version, m_whatIsNew, m_notes, m_releaseHeading});
+      showOnly({m_update, m_version, m_whatIsNew, m_notes, m_releaseHeading});
       break;
     case View::Downloading:
       m_downloadHeading->setText(QStringLiteral("Downloading..."));
       m_progress->setRange(0, 1000);
       m_progress->setValue(0);
-      ShowOnly({m_downloadHeading, m_totalProgress, m_speedLabel, m_remainLabel, m_progress});
+      showOnly({m_downloadHeading, m_totalProgress, m_speedLabel, m_remainLabel, m_progress});
       break;
     case View::Downloaded:
       m_downloadHeading->setText(QStringLiteral("Download Successful!"));
-      ShowOnly({m_downloadHeading, m_totalProgress, m_progress, m_install});
-      ClearArea(kSpeedArea);
-      ClearArea(kTimeClearArea);
+      showOnly({m_downloadHeading, m_totalProgress, m_progress, m_install});
+      clearArea(kSpeedArea);
+      clearArea(kTimeClearArea);
       break;
     case View::DownloadError:
-      ShowOnly({});
-      ClearBuffer();
-      DrawPicture(m_errorPic, QRect(200, 80, 280, 60));
-      DrawLeftPanel();
+      showOnly({});
+      clearBuffer();
+      drawPicture(m_errorPic, QRect(200, 80, 280, 60));
+      drawLeftPanel();
       break;
   }
   update();
   emit viewChanged(view);
 }
 
-void CBrimsel_UpdateDlg::ClearBuffer() { m_back.fill(kBackground); }
+void UpdateWindow::clearBuffer() { m_back.fill(kBackground); }
 
-void CBrimsel_UpdateDlg::DrawLeftPanel() { DrawPicture(m_leftPic, QRect(0, 0, 152, 292)); }
+void UpdateWindow::drawLeftPanel() { drawPicture(m_leftPic, QRect(0, 0, 152, 292)); }
 
-void CBrimsel_UpdateDlg::DrawPicture(const QImage& picture, const QRect& where) {
+void UpdateWindow::drawPicture(const QImage& picture, const QRect& where) {
   if (picture.isNull()) return;
   QPainter painter(&m_back);
   painter.setRenderHint(QPainter::SmoothPixmapTransform);
   painter.drawImage(where, picture);
 }
 
-void CBrimsel_UpdateDlg::ClearArea(const QRect& area) {
+void UpdateWindow::clearArea(const QRect& area) {
   QPainter painter(&m_back);
   painter.fillRect(area, kBackground);
 }
 
-void CBrimsel_UpdateDlg::DrawArea(const QRect& area, const QString& text) {
+void UpdateWindow::drawArea(const QRect& area, const QString& text) {
   QPainter painter(&m_back);
   painter.fillRect(area, kBackground);
   QFont font(QStringLiteral("Sans Serif"));
@@ -317,12 +312,12 @@ void CBrimsel_UpdateDlg::DrawArea(const QRect& area, const QString& text) {
   painter.drawText(area, Qt::AlignLeft | Qt::AlignTop | Qt::TextSingleLine, text);
 }
 
-void CBrimsel_UpdateDlg::paintEvent(QPaintEvent*) {
+void UpdateWindow::paintEvent(QPaintEvent*) {
   QPainter painter(this);
   painter.drawImage(0, 0, m_back);
 }
 
-void CBrimsel_UpdateDlg::StopWorker() {
+void UpdateWindow::stopWorker() {
   if (!m_worker) return;
   m_cancelWorker = true;
   m_worker->wait();
@@ -331,12 +326,12 @@ void CBrimsel_UpdateDlg::StopWorker() {
   m_cancelWorker = false;
 }
 
-void CBrimsel_UpdateDlg::closeEvent(QCloseEvent* event) {
-  StopWorker();
+void UpdateWindow::closeEvent(QCloseEvent* event) {
+  stopWorker();
   QDialog::closeEvent(event);
 }
 
-void CBrimsel_UpdateDlg::reject() {
-  StopWorker();
+void UpdateWindow::reject() {
+  stopWorker();
   QDialog::reject();
 }

@@ -1,4 +1,4 @@
-#include "Vantreler.h"
+#include "UpdateChecker.h"
 
 #include <QDir>
 #include <QSaveFile>
@@ -9,27 +9,19 @@
 
 namespace vantrel {
 
-bool IsPlainFileName(const QString& name) {
+bool isPlainFileName(const QString& name) {
   return !name.isEmpty() && name != QLatin1String(".") && name != QLatin1String("..") &&
          !name.contains(QLatin1Char('/')) && !name.contains(QLatin1Char('\\')) &&
          !name.contains(QChar(0));
 }
 
-CVantreler::CVantreler() : m_tempFolder(QDir::tempPath()) {}
+UpdateChecker::UpdateChecker() : m_tempFolder(QDir::tempPath()) {}
 
-void CVantreler::ClearFields() {
-  m_strVersion.clear();
-  m_strSetupUrl.clear();
-  m_strFileUrl.clear();
-  m_strNotes.clear();
-  m_strDigest.clear();
-}
-
-int CVantreler::CheckForUpdate(const QString& baseUrl, const QString& curVersion,
+int UpdateChecker::checkForUpdate(const QString& baseUrl, const QString& curVersion,
                                const QString& manifestName) {
-  ClearFields();
+  m_manifest = Manifest();
   const QUrl url(baseUrl + manifestName, QUrl::TolerantMode);
-  if (!IsHttpUrl(url)) return CHECK_NO_CONNECTION;
+  if (!isHttpUrl(url)) return CHECK_NO_CONNECTION;
 
   // The local copy keeps only the manifest's own file name.
   const QString localName = manifestName.mid(manifestName.lastIndexOf(QLatin1Char('/')) + 1);
@@ -39,24 +31,20 @@ int CVantreler::CheckForUpdate(const QString& baseUrl, const QString& curVersion
   FetchOptions options;
   options.userAgent = QStringLiteral("VantrelAgent");
   options.cancel = m_cancel;
-  const FetchEnd end = HttpGet(
+  const FetchEnd end = httpGet(
       url, options,
       // An error page is kept like any response and then fails as a manifest.
-      [&](const FetchHead&) { return IsPlainFileName(localName) && copy.open(QIODevice::WriteOnly); },
+      [&](const FetchHead&) { return isPlainFileName(localName) && copy.open(QIODevice::WriteOnly); },
       [&](const char* data, qint64 size) { return copy.write(data, size) == size; }, 4096);
   if (end == FetchEnd::NoConnection) return CHECK_NO_CONNECTION;
   if (end != FetchEnd::Complete || !copy.commit()) return CHECK_BAD_MANIFEST;
 
   Manifest manifest;
-  if (!ReadManifest(localPath, &manifest)) return CHECK_BAD_MANIFEST;
-  m_strVersion = manifest.version;
-  m_strSetupUrl = manifest.setupUrl;
-  m_strFileUrl = manifest.fileUrl;
-  m_strNotes = manifest.notes;
-  m_strDigest = manifest.digest;
+  if (!readManifest(localPath, &manifest)) return CHECK_BAD_MANIFEST;
+  m_manifest = manifest;
 
   if (curVersion.isEmpty()) return CHECK_NO_VERSION;
-  switch (CompareVersions(m_strVersion, curVersion)) {
+  switch (compareVersions(m_manifest.version, curVersion)) {
     case 1: return CHECK_FILE_UPDATE;
     case 2: return CHECK_SETUP_UPDATE;
     default: return CHECK_UP_TO_DATE;

@@ -7,7 +7,8 @@
 
 #include "LaunchArguments.h"
 #include "UpdateDownload.h"
-#include "Vantreler.h"
+#include "Manifest.h"
+#include "UpdateChecker.h"
 
 class QLabel;
 class QMovie;
@@ -19,37 +20,37 @@ class QThread;
 // Vantrel's only window: checking, no release, new release, downloading,
 // downloaded and download error. Workers never touch it; they send their
 // results and progress through queued signals, and only this thread draws.
-class CBrimsel_UpdateDlg : public QDialog {
+class UpdateWindow : public QDialog {
   Q_OBJECT
  public:
   enum class View { None, Checking, NoRelease, NewRelease, Downloading, Downloaded, DownloadError };
 
-  explicit CBrimsel_UpdateDlg(const vantrel::LaunchArguments& args, QWidget* parent = nullptr);
-  ~CBrimsel_UpdateDlg() override;
+  explicit UpdateWindow(const vantrel::LaunchArguments& args, QWidget* parent = nullptr);
+  ~UpdateWindow() override;
 
   // A silent start hands over the check it already made.
-  void SetCheckResult(int outcome, const vantrel::CVantreler& checker);
+  void setCheckResult(int outcome, const vantrel::Manifest& release);
   // Chooses the first view: the shown check when the show flag is set,
   // otherwise the new release found by the silent check.
-  void Start();
+  void start();
 
-  View CurrentView() const { return m_view; }
-  int CheckResult() const { return m_nCheckResult; }
-  QString DownloadPath() const { return m_strDownloadPath; }
-  const QImage& BackBuffer() const { return m_back; }
+  View currentView() const { return m_view; }
+  int checkResult() const { return m_checkResult; }
+  QString downloadPath() const { return m_downloadPath; }
+  const QImage& backBuffer() const { return m_back; }
   // The installer's folder; the user's temporary folder by default.
-  void SetTempFolder(const QString& folder);
+  void setTempFolder(const QString& folder);
 
  public slots:
-  void OnUpdate();
-  void OnInstall();
+  void onUpdate();
+  void onInstall();
   // Brings the window to the front when a second updater asks for it.
-  void BringToFront();
+  void bringToFront();
 
  signals:
-  void viewChanged(CBrimsel_UpdateDlg::View view);
+  void viewChanged(UpdateWindow::View view);
   // From the workers to this thread.
-  void checkDone(int outcome, const vantrel::CVantreler& checker);
+  void checkDone(int outcome, const vantrel::Manifest& release);
   void downloadProgressed(const vantrel::DownloadProgress& progress);
   void downloadDone(const vantrel::DownloadResult& result);
 
@@ -59,26 +60,26 @@ class CBrimsel_UpdateDlg : public QDialog {
   void reject() override;
 
  private:
-  void CreateControls();
-  void SetView(View view);
-  void ShowOnly(std::initializer_list<QWidget*> visible);
-  void DrawLeftPanel();
-  void DrawPicture(const QImage& picture, const QRect& where);
-  void DrawArea(const QRect& area, const QString& text);
-  void ClearArea(const QRect& area);
-  void ClearBuffer();
+  void createControls();
+  void setView(View view);
+  void showOnly(std::initializer_list<QWidget*> visible);
+  void drawLeftPanel();
+  void drawPicture(const QImage& picture, const QRect& where);
+  void drawArea(const QRect& area, const QString& text);
+  void clearArea(const QRect& area);
+  void clearBuffer();
 
-  void CheckThread(const vantrel::LaunchArguments& args, const QString& tempFolder);
-  void DownloadThread(const vantrel::DownloadRequest& request);
-  void OnCheckDone(int outcome, const vantrel::CVantreler& checker);
-  void OnDownloadProgress(const vantrel::DownloadProgress& progress);
-  void OnDownloadDone(const vantrel::DownloadResult& result);
-  void StopWorker();
+  void runCheck(const vantrel::LaunchArguments& args, const QString& tempFolder);
+  void runDownload(const vantrel::DownloadRequest& request);
+  void onCheckDone(int outcome, const vantrel::Manifest& release);
+  void onDownloadProgress(const vantrel::DownloadProgress& progress);
+  void onDownloadDone(const vantrel::DownloadResult& result);
+  void stopWorker();
 
   vantrel::LaunchArguments m_args;
-  vantrel::CVantreler m_checker;
-  int m_nCheckResult = vantrel::CHECK_NONE;
-  QString m_strDownloadPath;
+  vantrel::Manifest m_release;
+  int m_checkResult = vantrel::CHECK_NONE;
+  QString m_downloadPath;
   QString m_tempFolder;
   View m_view = View::None;
 
