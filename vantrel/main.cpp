@@ -1,6 +1,7 @@
 // Vantrel: checks the product's release manifest and, on the user's word,
 // downloads and installs a newer release.
 #include <QApplication>
+#include <QFileInfo>
 #include <QNetworkProxyFactory>
 #include <clocale>
 #include <memory>
@@ -32,9 +33,10 @@ int main(int argc, char** argv) {
 
   std::unique_ptr<UpdateWindow> window;
   if (launch.showFlag == 0) {
-    // A silent start shows a window only when there is something to install.
-    UpdateChecker checker;
-    const int outcome = checker.checkForUpdate(launch.baseUrl, launch.currentVersion, launch.manifestName);
+    // A silent start shows a window only when there is something to install;
+    // a system-wide copy is left to the package manager without a word.
+    UpdateChecker checker(UpdateSettings::forAppFolder(QFileInfo(launch.appPath).absolutePath()));
+    const int outcome = checker.checkForUpdate(launch.baseUrl, launch.currentVersion, launch.manifestName, launch.appPath);
     if (!isNewRelease(outcome)) return 0;
     window = std::make_unique<UpdateWindow>(launch);
     window->setCheckResult(outcome, checker.manifest());

@@ -19,6 +19,8 @@ class ProgramTest : public ::testing::Test {
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert("XDG_RUNTIME_DIR", runtime.path());
     env.insert("TMPDIR", temp.path());
+    env.insert("XDG_CACHE_HOME", temp.filePath("cache"));
+    env.insert("XDG_STATE_HOME", temp.filePath("state"));
     env.insert("QT_QPA_PLATFORM", "offscreen");
     process.setProcessEnvironment(env);
     process.start(VANTREL_PROGRAM, args);
@@ -59,22 +61,23 @@ TEST_F(ProgramTest, SilentStartWithNothingNewEndsWithoutAWindow) {
     start(process, arguments(flag));
     ASSERT_TRUE(process.waitForFinished(30000));
     EXPECT_EQ(process.exitCode(), 0);
-    EXPECT_EQ(server.requestCount(), before + 1);
+    // The manifest and its signature.
+    EXPECT_EQ(server.requestCount(), before + 2);
   }
 }
 
 TEST_F(ProgramTest, ASecondUpdaterEndsAtOnceWithoutChecking) {
   QProcess first;
   start(first, arguments("1"));
-  // The first one shows its window and checks.
-  ASSERT_TRUE(waitUntil([&]() { return server.requestCount() == 1; }));
+  // The first one shows its window and checks (manifest and signature).
+  ASSERT_TRUE(waitUntil([&]() { return server.requestCount() == 2; }));
 
   QProcess second;
   start(second, arguments("1"));
   ASSERT_TRUE(second.waitForFinished(30000));
   EXPECT_EQ(second.exitCode(), 1);
   EXPECT_EQ(first.state(), QProcess::Running);
-  EXPECT_EQ(server.requestCount(), 1);
+  EXPECT_EQ(server.requestCount(), 2);
 
   first.kill();
   first.waitForFinished();
@@ -83,5 +86,5 @@ TEST_F(ProgramTest, ASecondUpdaterEndsAtOnceWithoutChecking) {
   start(third, arguments("0"));
   ASSERT_TRUE(third.waitForFinished(30000));
   EXPECT_EQ(third.exitCode(), 0);
-  EXPECT_EQ(server.requestCount(), 2);
+  EXPECT_EQ(server.requestCount(), 4);
 }

@@ -32,14 +32,18 @@ QString sha256Hex(const QByteArray& bytes) {
   return QString::fromLatin1(QCryptographicHash::hash(bytes, QCryptographicHash::Sha256).toHex());
 }
 
+QString anyDigest() { return QString(64, QLatin1Char('d')); }
+
 QByteArray manifestXml(const QString& version, const QString& setupUrl, const QString& fileUrl,
-                       const QString& notes, const QString& digest) {
+                       const QString& notes, const QString& digest, const QString& size, const QString& issued) {
   QString xml = QStringLiteral("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<update>\n <release>\n");
   xml += QStringLiteral("  <version>%1</version>\n").arg(version);
   xml += QStringLiteral("  <setup>%1</setup>\n").arg(setupUrl);
   xml += QStringLiteral("  <file>%1</file>\n").arg(fileUrl);
   xml += QStringLiteral("  <notes>%1</notes>\n").arg(notes.toHtmlEscaped());
   if (!digest.isEmpty()) xml += QStringLiteral("  <sha256>%1</sha256>\n").arg(digest);
+  if (!size.isEmpty()) xml += QStringLiteral("  <size>%1</size>\n").arg(size);
+  if (!issued.isEmpty()) xml += QStringLiteral("  <issued>%1</issued>\n").arg(issued);
   xml += QStringLiteral(" </release>\n</update>\n");
   return xml.toUtf8();
 }

@@ -11,8 +11,10 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
-#include "UpdateWindow.h"
+#include "ProcessControl.h"
+#include "StandIn.h"
 #include "TestHttpServer.h"
+#include "UpdateWindow.h"
 #include "TestSupport.h"
 
 using namespace vantrel;
@@ -33,6 +35,7 @@ class WindowTest : public ::testing::Test {
   void SetUp() override {
     appPath = folder.filePath("lexaro");
     writeBytes(appPath, "old program");
+    settings = testSettings(temp.path());
     args.currentVersion = "2.8.0.1";
     args.appPath = appPath;
     args.appFileName = "lexaro";
@@ -43,7 +46,7 @@ class WindowTest : public ::testing::Test {
   std::unique_ptr<UpdateWindow> openWindow(int showFlag) {
     args.showFlag = showFlag;
     auto window = std::make_unique<UpdateWindow>(args);
-    window->setTempFolder(temp.path());
+    window->setSettings(settings);
     window->show();
     return window;
   }
@@ -56,6 +59,8 @@ class WindowTest : public ::testing::Test {
     found.setupUrl = server.baseUrl() + path;
     found.notes = ">Faster conversion of tables>Fixed a crash with encrypted files";
     found.digest = digest;
+    found.size = 1 << 24;
+    found.issued = 1;
     window->setCheckResult(outcome, found);
     window->start();
     return window;
@@ -68,18 +73,24 @@ class WindowTest : public ::testing::Test {
     return waitUntil([&]() { return window->currentView() == view; });
   }
 
+  // Serves `manifest` and its signature where the window looks for them.
+  void serveSigned(const QByteArray& manifest) {
+    server.set("/release/lexaro-windows/App_Update.xml", manifest);
+    server.set("/release/lexaro-windows/App_Update.xml.sig", signBytes(manifest));
+  }
+
   TestHttpServer server;
   QTemporaryDir folder, temp;
   QString appPath;
   LaunchArguments args;
+  UpdateSettings settings;
 };
 
 }  // namespace
 
 TEST_F(WindowTest, ShownCheckFindsANewRelease) {
-  server.set("/release/lexaro-windows/App_Update.xml",
-             manifestXml("2.9.0.0", server.baseUrl() + "setup.exe", server.baseUrl() + "lexaro",
-                         ">Faster conversion of tables>Fixed a crash with encrypted files"));
+  serveSigned(manifestXml("2.9.0.0", server.baseUrl() + "setup.exe", server.baseUrl() + "lexaro",
+                          ">Faster conversion of tables>Fixed a crash with encrypted files"));
   auto window = openWindow(1);
   window->start();
   EXPECT_EQ(window->currentView(), View::Checking);
@@ -108,18 +119,22 @@ TEST_F(WindowTest, ShownCheckWithoutServerShowsNoRelease) {
   window->start();
   ASSERT_TRUE(waitForView(window.get(), View::NoRelease));
   EXPECT_EQ(window->checkResult(), CHECK_NO_CONNECTION);
+  EXPECT_TRUE(window->message().startsWith("Could not reach the update server (")) << window->message().toStdString();
   EXPECT_FALSE(child<QPushButton>(window.get(), "update")->isVisible());
   EXPECT_TRUE(child<QPushButton>(window.get(), "cancel")->isVisible());
   saveScreenshot(window.get(), "no-release");
 }
 
 TEST_F(WindowTest, InPlaceUpdateDownloadsInstallsAndRelaunches) {
-  const QString mark = folder.filePath("relaunched");
-  const QByteArray program = "#!/bin/sh\necho relaunched > '" + mark.toUtf8() + "'\n";
+  // The running program is a stand-in under this test's own folder; nothing
+  // else on the machine is asked or signalled.
+  StandIn running(appPath);
+  ASSERT_TRUE(running.serve(settings.channelFolder, "ok"));
+  const QByteArray oldProgram = readBytes(appPath);
+  const QByteArray program = standInBytes() + "\nrelease 2.8.0.2\n";
   server.set("/lexaro-2.8.0.2", program);
   auto window = openWithRelease(CHECK_FILE_UPDATE, "lexaro-2.8.0.2", sha256Hex(program));
   ASSERT_EQ(window->currentView(), View::NewRelease);
-  QFile::setPermissions(appPath, QFile::permissions(appPath) | QFile::ExeOwner);
 
   QPushButton* update = child<QPushButton>(window.get(), "update");
   update->click();
@@ -127,7 +142,7 @@ TEST_F(WindowTest, InPlaceUpdateDownloadsInstallsAndRelaunches) {
   ASSERT_TRUE(waitForView(window.get(), View::Downloaded));
   EXPECT_EQ(child<QLabel>(window.get(), "downloadHeading")->text(), "Download Successful!");
   EXPECT_EQ(child<QProgressBar>(window.get(), "progress")->value(), 1000);
-  EXPECT_EQ(window->downloadPath(), appPath + ".new");
+  EXPECT_TRUE(window->downloadPath().startsWith(appPath + ".new-"));
   // A second press cannot start another download.
   window->onUpdate();
   EXPECT_EQ(window->currentView(), View::Downloaded);
@@ -137,19 +152,56 @@ TEST_F(WindowTest, InPlaceUpdateDownloadsInstallsAndRelaunches) {
   ASSERT_TRUE(install->isVisible());
   install->click();
   EXPECT_EQ(window->result(), QDialog::Accepted);
-  EXPECT_EQ(readBytes(appPath + ".old"), "old program");
+  EXPECT_TRUE(running.process.waitForFinished(5000));
+  EXPECT_EQ(readBytes(appPath + ".old"), oldProgram);
   EXPECT_EQ(readBytes(appPath), program);
+  EXPECT_TRUE(waitUntil([&]() { return QFileInfo::exists(appPath + ".started"); }));
+}
+
+TEST_F(WindowTest, AFailedInstallShowsWhyAndKeepsTheOldProgram) {
+  StandIn running(appPath);
+  ASSERT_TRUE(running.serve(settings.channelFolder, "ok"));
+  const QByteArray oldProgram = readBytes(appPath);
+  const QByteArray program = "#!/bin/sh\nexit 1\n";
+  server.set("/lexaro-2.8.0.2", program);
+  auto window = openWithRelease(CHECK_FILE_UPDATE, "lexaro-2.8.0.2", sha256Hex(program));
+  window->onUpdate();
+  ASSERT_TRUE(waitForView(window.get(), View::Downloaded));
+  child<QPushButton>(window.get(), "install")->click();
+  EXPECT_EQ(window->currentView(), View::DownloadError);
+  EXPECT_EQ(window->message(), "The new version could not be started (it did not answer --version); "
+                               "the previous version was kept.");
+  EXPECT_FALSE(child<QPushButton>(window.get(), "install")->isVisible());
+  EXPECT_EQ(readBytes(appPath), oldProgram);
+  EXPECT_EQ(running.process.state(), QProcess::Running);
+}
+
+TEST_F(WindowTest, AnInstallerIsMadeExecutableAndStarted) {
+  const QString mark = folder.filePath("installer-ran");
+  const QByteArray installer = "#!/bin/sh\necho ran > '" + mark.toUtf8() + "'\n";
+  server.set("/dl/setup.run", installer);
+  auto window = openWithRelease(CHECK_SETUP_UPDATE, "dl/setup.run", sha256Hex(installer));
+  window->onUpdate();
+  ASSERT_TRUE(waitForView(window.get(), View::Downloaded));
+  EXPECT_TRUE(window->downloadPath().startsWith(settings.cacheRoot + "/lexaro/update-"));
+  EXPECT_EQ(readBytes(window->downloadPath()), installer);
+  child<QPushButton>(window.get(), "install")->click();
+  EXPECT_EQ(window->result(), QDialog::Accepted);
+  EXPECT_TRUE(QFileInfo(window->downloadPath()).isExecutable());
   EXPECT_TRUE(waitUntil([&]() { return QFileInfo::exists(mark); }));
 }
 
-TEST_F(WindowTest, InstallerDownloadLandsInTheTemporaryFolder) {
+TEST_F(WindowTest, AnInstallerThatCannotRunIsReportedWithItsPlace) {
   const QByteArray installer(40000, 'i');
   server.set("/dl/setup.exe", installer);
   auto window = openWithRelease(CHECK_SETUP_UPDATE, "dl/setup.exe", sha256Hex(installer));
   window->onUpdate();
   ASSERT_TRUE(waitForView(window.get(), View::Downloaded));
-  EXPECT_EQ(window->downloadPath(), temp.filePath("setup.exe"));
-  EXPECT_EQ(readBytes(temp.filePath("setup.exe")), installer);
+  const QString saved = window->downloadPath();
+  child<QPushButton>(window.get(), "install")->click();
+  EXPECT_EQ(window->currentView(), View::DownloadError);
+  EXPECT_EQ(window->message(), "The installer could not be started. It was saved to " + saved + ".");
+  EXPECT_EQ(readBytes(saved), installer);
 }
 
 TEST_F(WindowTest, FailedDownloadsShowTheErrorViewAndInstallNothing) {
@@ -159,11 +211,13 @@ TEST_F(WindowTest, FailedDownloadsShowTheErrorViewAndInstallNothing) {
     const char* what;
     const char* path;
     QString digest;
+    QString message;
   };
   const Row rows[] = {
-      {"404", "missing", sha256Hex(program)},
-      {"digest mismatch", "lexaro-2.8.0.2", sha256Hex("another program")},
-      {"no digest over plain HTTP", "lexaro-2.8.0.2", QString()},
+      {"404", "missing", sha256Hex(program), "Could not reach the update server (the server answered 404)."},
+      {"digest mismatch", "lexaro-2.8.0.2", sha256Hex("another program"),
+       "The update was refused: its signature/digest does not match."},
+      {"no digest", "lexaro-2.8.0.2", QString(), "The update was refused: its signature/digest does not match."},
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(row.what);
@@ -171,6 +225,7 @@ TEST_F(WindowTest, FailedDownloadsShowTheErrorViewAndInstallNothing) {
     window->onUpdate();
     ASSERT_TRUE(waitForView(window.get(), View::DownloadError));
     EXPECT_TRUE(window->downloadPath().isEmpty());
+    EXPECT_EQ(window->message(), row.message);
     EXPECT_FALSE(child<QPushButton>(window.get(), "install")->isVisible());
     EXPECT_FALSE(child<QPushButton>(window.get(), "update")->isVisible());
     EXPECT_EQ(folderEntries(folder.path()), QStringList{"lexaro"});
@@ -228,4 +283,81 @@ TEST_F(WindowTest, CancelDuringADownloadEndsItAndKeepsNoPartialFile) {
   child<QPushButton>(window.get(), "cancel")->click();
   EXPECT_EQ(window->result(), QDialog::Rejected);
   EXPECT_EQ(folderEntries(folder.path()), QStringList{"lexaro"});
+}
+
+TEST_F(WindowTest, ChecksThatFindNothingSayWhy) {
+  const QByteArray current = manifestXml("2.8.0.1", "http://x/s", "http://x/f", "n");
+  struct Row {
+    const char* what;
+    QByteArray manifest;
+    QByteArray signature;
+    QString message;
+    bool picture;  // the "No new release found." picture
+  };
+  const Row rows[] = {
+      {"up to date", current, signBytes(current), "You have the newest version.", true},
+      {"unsigned", current, "", "The update was refused: its signature/digest does not match.", false},
+      {"not readable", "<u/>", signBytes("<u/>"), "The update information on the server could not be read.", false},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.what);
+    server.set("/release/lexaro-windows/App_Update.xml", row.manifest);
+    server.set("/release/lexaro-windows/App_Update.xml.sig", row.signature);
+    auto window = openWindow(1);
+    window->start();
+    ASSERT_TRUE(waitForView(window.get(), View::NoRelease));
+    EXPECT_EQ(window->message(), row.message);
+    // The picture's blue text is drawn only when it is true.
+    const QImage area = window->backBuffer().copy(200, 80, 280, 60);
+    bool blue = false;
+    for (int y = 0; y < area.height() && !blue; ++y)
+      for (int x = 0; x < area.width() && !blue; ++x) blue = qBlue(area.pixel(x, y)) > qRed(area.pixel(x, y)) + 60;
+    EXPECT_EQ(blue, row.picture);
+    if (row.picture) saveScreenshot(window.get(), "newest");
+  }
+  // Not writable by this user: the package manager's business.
+  args.appPath = "/proc/lexaro";
+  const QByteArray newer = manifestXml("2.8.0.2", "http://x/s", "http://x/f", "n");
+  serveSigned(newer);
+  auto window = openWindow(1);
+  window->start();
+  ASSERT_TRUE(waitForView(window.get(), View::NoRelease));
+  EXPECT_EQ(window->message(), "Lexaro is installed system-wide; update it with your package manager.");
+}
+
+TEST_F(WindowTest, LinksPlantedWhereTheUpdaterWritesChangeNothingElsewhere) {
+  StandIn running(appPath);
+  ASSERT_TRUE(running.serve(settings.channelFolder, "ok"));
+  // Another user's links at every name the updater writes or once wrote.
+  QTemporaryDir victims;
+  QStringList planted = {appPath + ".new", appPath + ".old", settings.stateRoot + "/lexaro/update-issued",
+                         QDir(settings.cacheRoot).filePath("lexaro/App_Update.xml"),
+                         QDir(settings.cacheRoot).filePath("lexaro/setup.exe")};
+  QMap<QString, QString> before;
+  for (int i = 0; i < planted.size(); ++i) {
+    const QString victim = victims.filePath(QString::number(i));
+    writeBytes(victim, "victim " + QByteArray::number(i));
+    QDir().mkpath(QFileInfo(planted[i]).absolutePath());
+    ASSERT_TRUE(QFile::link(victim, planted[i]));
+    before[victim] = sha256Hex(readBytes(victim));
+  }
+  QFile::setPermissions(settings.cacheRoot + "/lexaro", QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+  QFile::setPermissions(settings.stateRoot + "/lexaro", QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+
+  const QByteArray program = standInBytes() + "\nrelease 2.8.0.2\n";
+  server.set("/lexaro-2.8.0.2", program);
+  serveSigned(manifestXml("2.8.0.2", "http://x/setup.exe", server.baseUrl() + "lexaro-2.8.0.2", "n",
+                          sha256Hex(program), QString::number(program.size()), "5"));
+  auto window = openWindow(1);
+  window->start();
+  ASSERT_TRUE(waitForView(window.get(), View::NewRelease));
+  window->onUpdate();
+  ASSERT_TRUE(waitForView(window.get(), View::Downloaded));
+  child<QPushButton>(window.get(), "install")->click();
+  ASSERT_EQ(window->result(), QDialog::Accepted) << window->message().toStdString();
+  EXPECT_EQ(readBytes(appPath), program);
+
+  for (auto it = before.cbegin(); it != before.cend(); ++it)
+    EXPECT_EQ(sha256Hex(readBytes(it.key())), it.value()) << it.key().toStdString();
+  EXPECT_EQ(folderEntries(victims.path()).size(), planted.size());
 }

@@ -1,6 +1,5 @@
 #include "Manifest.h"
 
-#include <QFile>
 #include <QRegularExpression>
 #include <QStringList>
 #include <tinyxml2.h>
@@ -19,11 +18,8 @@ bool firstChildValue(const tinyxml2::XMLElement* element, QString* value) {
 
 }  // namespace
 
-bool readManifest(const QString& path, Manifest* out) {
+bool readManifest(const QByteArray& bytes, Manifest* out) {
   *out = Manifest();
-  QFile file(path);
-  if (!file.open(QIODevice::ReadOnly)) return false;
-  const QByteArray bytes = file.readAll();
   tinyxml2::XMLDocument doc;
   if (doc.Parse(bytes.constData(), static_cast<size_t>(bytes.size())) != tinyxml2::XML_SUCCESS)
     return false;
@@ -40,8 +36,19 @@ bool readManifest(const QString& path, Manifest* out) {
     }
     item = item->NextSiblingElement();
   }
-  QString digest;
-  if (firstChildValue(item, &digest)) out->digest = digest.trimmed();
+  QString text;
+  if (firstChildValue(item, &text)) out->digest = text.trimmed();
+  item = item ? item->NextSiblingElement() : nullptr;
+  bool ok = false;
+  if (firstChildValue(item, &text)) {
+    const qint64 size = text.trimmed().toLongLong(&ok);
+    if (ok && size >= 0) out->size = size;
+  }
+  item = item ? item->NextSiblingElement() : nullptr;
+  if (firstChildValue(item, &text)) {
+    const quint64 issued = text.trimmed().toULongLong(&ok);
+    if (ok) out->issued = issued;
+  }
   return true;
 }
 

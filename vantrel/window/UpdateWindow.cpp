@@ -2,10 +2,9 @@
 
 #include <QCloseEvent>
 #include <algorithm>
-#include <QDesktopServices>
+#include <QFileInfo>
 #include <QDir>
 #include <QLabel>
-#include <QMessageBox>
 #include <QMovie>
 #include <QPainter>
 #include <QPlainTextEdit>
@@ -16,6 +15,10 @@
 
 #include "Manifest.h"
 #include "ProcessControl.h"
+#include "ProgramInstall.h"
+#include "UpdateMessages.h"
+
+#include <sys/stat.h>
 
 using namespace vantrel;
 
@@ -33,6 +36,11 @@ const QRect kTotalArea(QPoint(420, 40), QPoint(499, 59));
 const QRect kSpeedArea(QPoint(160, 140), QPoint(399, 179));
 const QRect kTimeArea(QPoint(160, 200), QPoint(399, 219));
 const QRect kTimeClearArea(QPoint(160, 200), QPoint(299, 219));
+// Where the message label goes in the views that show one.
+const QRect kNoReleaseMessageArea(200, 150, 280, 60);
+const QRect kErrorHeadingArea(180, 30, 280, 30);
+const QRect kErrorMessageArea(185, 70, 305, 150);
+const QRect kBusyMessageArea(160, 120, 335, 60);
 
 QLabel* makeLabel(QWidget* parent, const char* name, const QString& text, const QRect& rect) {
   auto* label = new QLabel(text, parent);
@@ -44,7 +52,7 @@ QLabel* makeLabel(QWidget* parent, const char* name, const QString& text, const 
 }  // namespace
 
 UpdateWindow::UpdateWindow(const LaunchArguments& args, QWidget* parent)
-    : QDialog(parent), m_args(args), m_tempFolder(QDir::tempPath()) {
+    : QDialog(parent), m_args(args), m_settings(UpdateSettings::forAppFolder(QFileInfo(args.appPath).absolutePath())) {
   qRegisterMetaType<Manifest>("vantrel::Manifest");
   qRegisterMetaType<DownloadProgress>("vantrel::DownloadProgress");
   qRegisterMetaType<DownloadResult>("vantrel::DownloadResult");
@@ -119,17 +127,25 @@ void UpdateWindow::createControls() {
   m_progress->setTextVisible(false);
   m_speedLabel = makeLabel(this, "speedLabel", QStringLiteral("Current Speed:"), QRect(160, 120, 200, 16));
   m_remainLabel = makeLabel(this, "remainLabel", QStringLiteral("Remain Time:"), QRect(160, 180, 200, 16));
+  m_message = makeLabel(this, "message", QString(), QRect(160, 150, 335, 90));
+  m_message->setWordWrap(true);
+  m_message->setAlignment(Qt::AlignLeft | Qt::AlignTop);
 
   showOnly({});
 }
 
-void UpdateWindow::setTempFolder(const QString& folder) {
-  m_tempFolder = folder;
-}
-
-void UpdateWindow::setCheckResult(int outcome, const Manifest& release) {
+void UpdateWindow::setCheckResult(int outcome, const Manifest& release, const QString& reason) {
   m_checkResult = outcome;
   m_release = release;
+  m_checkReason = reason;
+}
+
+QString UpdateWindow::message() const { return m_message->isVisible() ? m_message->text() : QString(); }
+
+void UpdateWindow::showMessage(const QString& text, const QRect& where) {
+  m_message->setText(text);
+  m_message->setGeometry(where);
+  m_message->setVisible(true);
 }
 
 void UpdateWindow::start() {
@@ -137,24 +153,23 @@ void UpdateWindow::start() {
     setView(View::Checking);
     stopWorker();
     const LaunchArguments args = m_args;
-  const QString tempFolder = m_tempFolder;
-  m_worker = QThread::create([this, args, tempFolder]() { runCheck(args, tempFolder); });
+    const UpdateSettings settings = m_settings;
+    m_worker = QThread::create([this, args, settings]() { runCheck(args, settings); });
     m_worker->start();
   } else {
     setView(View::NewRelease);
   }
 }
 
-void UpdateWindow::runCheck(const LaunchArguments& args, const QString& tempFolder) {
-  UpdateChecker checker;
-  checker.setTempFolder(tempFolder);
+void UpdateWindow::runCheck(const LaunchArguments& args, const UpdateSettings& settings) {
+  UpdateChecker checker(settings);
   checker.setCancelFlag(&m_cancelWorker);
-  const int outcome = checker.checkForUpdate(args.baseUrl, args.currentVersion, args.manifestName);
-  emit checkDone(outcome, checker.manifest());
+  const int outcome = checker.checkForUpdate(args.baseUrl, args.currentVersion, args.manifestName, args.appPath);
+  emit checkDone(outcome, checker.manifest(), checker.reason());
 }
 
-void UpdateWindow::onCheckDone(int outcome, const Manifest& release) {
-  setCheckResult(outcome, release);
+void UpdateWindow::onCheckDone(int outcome, const Manifest& release, const QString& reason) {
+  setCheckResult(outcome, release, reason);
   setView(isNewRelease(outcome) ? View::NewRelease : View::NoRelease);
 }
 
@@ -167,8 +182,9 @@ void UpdateWindow::onUpdate() {
   request.outcome = m_checkResult;
   request.url = m_checkResult == CHECK_FILE_UPDATE ? m_release.fileUrl : m_release.setupUrl;
   request.appPath = m_args.appPath;
-  request.tempFolder = m_tempFolder;
   request.digest = m_release.digest;
+  request.maxBytes = m_release.size;
+  request.settings = m_settings;
   request.cancel = &m_cancelWorker;
   m_worker = QThread::create([this, request]() { runDownload(request); });
   m_worker->start();
@@ -210,21 +226,47 @@ void UpdateWindow::onDownloadDone(const DownloadResult& result) {
   } else {
     m_downloadPath.clear();
     setView(View::DownloadError);
+    showMessage(result.error, kErrorMessageArea);
   }
 }
 
 void UpdateWindow::onInstall() {
   if (m_view != View::Downloaded) return;
-  if (m_checkResult == CHECK_FILE_UPDATE) {
-    QString error;
-    if (!replaceAndRelaunch(m_args.appPath, m_args.appFileName, m_downloadPath, &error)) {
-      QMessageBox::critical(this, windowTitle(), error);
-      return;
-    }
-  } else if (m_checkResult == CHECK_SETUP_UPDATE) {
-    QDesktopServices::openUrl(QUrl::fromLocalFile(m_downloadPath));
+  if (m_checkResult == CHECK_FILE_UPDATE) installProgramUpdate();
+  else if (m_checkResult == CHECK_SETUP_UPDATE) startInstaller();
+}
+
+void UpdateWindow::installProgramUpdate() {
+  InstallRequest request;
+  request.appPath = m_args.appPath;
+  request.newPath = m_downloadPath;
+  request.digest = m_release.digest;
+  request.settings = m_settings;
+  const InstallResult result = installProgram(request);
+  if (result.ok) {
+    accept();
+  } else if (result.busy) {
+    // The download stays; Install may be pressed again once the conversion is over.
+    showMessage(result.error, kBusyMessageArea);
+  } else {
+    m_downloadPath.clear();
+    setView(View::DownloadError);
+    showMessage(result.error, kErrorMessageArea);
   }
-  accept();
+}
+
+void UpdateWindow::startInstaller() {
+  // The installer was checked against the signed digest; it is started as a
+  // program of its own, never through a shell or a file-type handler.
+  qint64 pid = -1;
+  QString error;
+  const QByteArray path = QFile::encodeName(m_downloadPath);
+  if (::chmod(path.constData(), 0700) == 0 && startProgram(m_downloadPath, {}, &pid, &error)) {
+    accept();
+    return;
+  }
+  setView(View::DownloadError);
+  showMessage(installerSavedMessage(m_downloadPath), kErrorMessageArea);
 }
 
 void UpdateWindow::bringToFront() {
@@ -237,7 +279,7 @@ void UpdateWindow::bringToFront() {
 void UpdateWindow::showOnly(std::initializer_list<QWidget*> visible) {
   QWidget* const all[] = {m_update, m_install, m_loading, m_checkingText, m_releaseHeading, m_version,
                           m_whatIsNew, m_notes, m_downloadHeading, m_totalProgress, m_progress,
-                          m_speedLabel, m_remainLabel};
+                          m_speedLabel, m_remainLabel, m_message};
   for (QWidget* widget : all) widget->setVisible(std::find(visible.begin(), visible.end(), widget) != visible.end());
   m_cancel->setVisible(true);
 }
@@ -253,8 +295,12 @@ void UpdateWindow::setView(View view) {
     case View::NoRelease:
       showOnly({});
       clearBuffer();
-      drawPicture(m_noReleasePic, QRect(200, 80, 280, 60));
+      // The picture says "No new release found."; it fits only that case.
+      if (m_checkResult == CHECK_UP_TO_DATE) drawPicture(m_noReleasePic, QRect(200, 80, 280, 60));
+      else drawPicture(m_errorPic, kErrorHeadingArea);
       drawLeftPanel();
+      showMessage(checkOutcomeMessage(m_checkResult, m_checkReason),
+                  m_checkResult == CHECK_UP_TO_DATE ? kNoReleaseMessageArea : kErrorMessageArea);
       break;
     case View::NewRelease:
       m_version->setText(m_release.version);
@@ -277,7 +323,7 @@ void UpdateWindow::setView(View view) {
     case View::DownloadError:
       showOnly({});
       clearBuffer();
-      drawPicture(m_errorPic, QRect(200, 80, 280, 60));
+      drawPicture(m_errorPic, kErrorHeadingArea);
       drawLeftPanel();
       break;
   }

@@ -9,6 +9,7 @@
 #include "UpdateDownload.h"
 #include "Manifest.h"
 #include "UpdateChecker.h"
+#include "UpdateSettings.h"
 
 class QLabel;
 class QMovie;
@@ -29,7 +30,7 @@ class UpdateWindow : public QDialog {
   ~UpdateWindow() override;
 
   // A silent start hands over the check it already made.
-  void setCheckResult(int outcome, const vantrel::Manifest& release);
+  void setCheckResult(int outcome, const vantrel::Manifest& release, const QString& reason = QString());
   // Chooses the first view: the shown check when the show flag is set,
   // otherwise the new release found by the silent check.
   void start();
@@ -37,9 +38,11 @@ class UpdateWindow : public QDialog {
   View currentView() const { return m_view; }
   int checkResult() const { return m_checkResult; }
   QString downloadPath() const { return m_downloadPath; }
+  // The text that says what happened, shown under the no-release and error views.
+  QString message() const;
   const QImage& backBuffer() const { return m_back; }
-  // The installer's folder; the user's temporary folder by default.
-  void setTempFolder(const QString& folder);
+  // The release key, folders and time-outs; from the application folder by default.
+  void setSettings(const vantrel::UpdateSettings& settings) { m_settings = settings; }
 
  public slots:
   void onUpdate();
@@ -50,7 +53,7 @@ class UpdateWindow : public QDialog {
  signals:
   void viewChanged(UpdateWindow::View view);
   // From the workers to this thread.
-  void checkDone(int outcome, const vantrel::Manifest& release);
+  void checkDone(int outcome, const vantrel::Manifest& release, const QString& reason);
   void downloadProgressed(const vantrel::DownloadProgress& progress);
   void downloadDone(const vantrel::DownloadResult& result);
 
@@ -69,9 +72,12 @@ class UpdateWindow : public QDialog {
   void clearArea(const QRect& area);
   void clearBuffer();
 
-  void runCheck(const vantrel::LaunchArguments& args, const QString& tempFolder);
+  void runCheck(const vantrel::LaunchArguments& args, const vantrel::UpdateSettings& settings);
   void runDownload(const vantrel::DownloadRequest& request);
-  void onCheckDone(int outcome, const vantrel::Manifest& release);
+  void onCheckDone(int outcome, const vantrel::Manifest& release, const QString& reason);
+  void installProgramUpdate();
+  void startInstaller();
+  void showMessage(const QString& text, const QRect& where);
   void onDownloadProgress(const vantrel::DownloadProgress& progress);
   void onDownloadDone(const vantrel::DownloadResult& result);
   void stopWorker();
@@ -80,7 +86,8 @@ class UpdateWindow : public QDialog {
   vantrel::Manifest m_release;
   int m_checkResult = vantrel::CHECK_NONE;
   QString m_downloadPath;
-  QString m_tempFolder;
+  vantrel::UpdateSettings m_settings;
+  QString m_checkReason;
   View m_view = View::None;
 
   QImage m_back;
@@ -100,6 +107,7 @@ class UpdateWindow : public QDialog {
   QProgressBar* m_progress = nullptr;
   QLabel* m_speedLabel = nullptr;
   QLabel* m_remainLabel = nullptr;
+  QLabel* m_message = nullptr;
 
   QThread* m_worker = nullptr;
   std::atomic_bool m_cancelWorker{false};
