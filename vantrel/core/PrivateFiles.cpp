@@ -1,6 +1,5 @@
 #include "PrivateFiles.h"
 
-#include <QCryptographicHash>
 #include <QDir>
 #include <QFileInfo>
 
@@ -81,22 +80,6 @@ bool replaceFileContents(const QString& path, const QByteArray& bytes, mode_t mo
   return true;
 }
 
-QByteArray sha256OfFile(const QString& path) {
-  const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
-  if (fd < 0) return QByteArray();
-  struct stat info {};
-  QByteArray result;
-  if (::fstat(fd, &info) == 0 && S_ISREG(info.st_mode)) {
-    QFile file;
-    if (file.open(fd, QIODevice::ReadOnly, QFileDevice::DontCloseHandle)) {
-      QCryptographicHash sha(QCryptographicHash::Sha256);
-      if (sha.addData(&file)) result = sha.result().toHex();
-    }
-  }
-  ::close(fd);
-  return result;
-}
-
 void removePrivateFolder(const QString& folder) {
   if (folder.isEmpty()) return;
   QDir dir(folder);
@@ -104,10 +87,6 @@ void removePrivateFolder(const QString& folder) {
     ::unlink(QFile::encodeName(dir.filePath(name)).constData());
   ::rmdir(QFile::encodeName(folder).constData());
 }
-
-}  // namespace vantrel
-
-namespace vantrel {
 
 bool folderWritable(const QString& folder) {
   QString probe;

@@ -25,18 +25,10 @@ int createUniqueBeside(const QString& path, QString* created);
 // `path`: a link there is replaced, never written through.
 bool replaceFileContents(const QString& path, const QByteArray& bytes, mode_t mode = 0600);
 
-// SHA-256 (hex) of a regular file opened without following links; empty when
-// it cannot be read.
-QByteArray sha256OfFile(const QString& path);
-
 bool writeAll(int fd, const char* data, qint64 size);
 
 // Removes a private folder made above and what is in it (one level).
 void removePrivateFolder(const QString& folder);
-
-}  // namespace vantrel
-
-namespace vantrel {
 
 // Whether this user can create files in `folder` (tried, not guessed from the
 // mode bits, so read-only mounts count).
