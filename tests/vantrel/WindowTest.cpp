@@ -176,6 +176,25 @@ TEST_F(WindowTest, AFailedInstallShowsWhyAndKeepsTheOldProgram) {
   EXPECT_EQ(running.process.state(), QProcess::Running);
 }
 
+TEST_F(WindowTest, ABusyProgramKeepsTheDownloadForAnotherTry) {
+  StandIn running(appPath);
+  ASSERT_TRUE(running.serve(settings.channelFolder, "busy"));
+  const QByteArray oldProgram = readBytes(appPath);
+  const QByteArray program = standInBytes() + "\nrelease 2.8.0.2\n";
+  server.set("/lexaro-2.8.0.2", program);
+  auto window = openWithRelease(CHECK_FILE_UPDATE, "lexaro-2.8.0.2", sha256Hex(program));
+  window->onUpdate();
+  ASSERT_TRUE(waitForView(window.get(), View::Downloaded));
+  QPushButton* install = child<QPushButton>(window.get(), "install");
+  install->click();
+  EXPECT_EQ(window->currentView(), View::Downloaded);
+  EXPECT_EQ(window->message(), "Lexaro is still converting. Let it finish or close it, then press Install again.");
+  EXPECT_TRUE(install->isVisible());
+  EXPECT_EQ(readBytes(window->downloadPath()), program);
+  EXPECT_EQ(readBytes(appPath), oldProgram);
+  EXPECT_EQ(running.process.state(), QProcess::Running);
+}
+
 TEST_F(WindowTest, AnInstallerIsMadeExecutableAndStarted) {
   const QString mark = folder.filePath("installer-ran");
   const QByteArray installer = "#!/bin/sh\necho ran > '" + mark.toUtf8() + "'\n";
