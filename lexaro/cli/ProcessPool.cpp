@@ -17,8 +17,8 @@
 #include <set>
 #include <thread>
 
-#include "ConvertJob.h"
-#include "Paths.h"
+#include "job/ConvertJob.h"
+#include "job/Paths.h"
 
 namespace lexaro {
 

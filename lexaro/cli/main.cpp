@@ -7,14 +7,14 @@
 #include <vector>
 
 #include "CommandLine.h"
-#include "ConvertJob.h"
-#include "FontMapping.h"
-#include "LanguageData.h"
-#include "PageRange.h"
-#include "Paths.h"
-#include "PopplerSetup.h"
+#include "job/ConvertJob.h"
+#include "text/FontMapping.h"
+#include "language/LanguageData.h"
+#include "job/PageRange.h"
+#include "job/Paths.h"
+#include "language/PopplerSetup.h"
 #include "ProcessPool.h"
-#include "ZipLibrary.h"
+#include "docx/ZipLibrary.h"
 
 using namespace lexaro;
 

@@ -5,11 +5,11 @@
 
 #include <QMetaObject>
 
-#include "ConvertJob.h"
+#include "job/ConvertJob.h"
 #include "Dlg_StatusBar.h"
-#include "PageRange.h"
+#include "job/PageRange.h"
 #include "SkinListCtrl.h"
-#include "ZipLibrary.h"
+#include "docx/ZipLibrary.h"
 
 namespace lexaro {
 

@@ -13,12 +13,12 @@
 #include <shared_mutex>
 #include <string>
 
-#include "ConvertJob.h"
-#include "LanguageData.h"
+#include "job/ConvertJob.h"
+#include "language/LanguageData.h"
 #include "LanguageTestSupport.h"
-#include "Paths.h"
-#include "PopplerSetup.h"
-#include "ZipLibrary.h"
+#include "job/Paths.h"
+#include "language/PopplerSetup.h"
+#include "docx/ZipLibrary.h"
 
 using namespace lexaro;
 using lexaro_test::ReadFile;

@@ -6,11 +6,11 @@
 #include <set>
 #include <string>
 
-#include "LanguageData.h"
+#include "language/LanguageData.h"
 #include "LanguageTestSupport.h"
-#include "Paths.h"
-#include "PopplerDataFolder.h"
-#include "XpdfConfig.h"
+#include "job/Paths.h"
+#include "language/PopplerDataFolder.h"
+#include "language/XpdfConfig.h"
 
 using namespace lexaro;
 using lexaro_test::ReadFile;

@@ -4,8 +4,8 @@
 #include <fstream>
 #include <sstream>
 
-#include "DocumentPart.h"
-#include "PageEmission.h"
+#include "docx/DocumentPart.h"
+#include "docx/PageEmission.h"
 #include "Records.h"
 
 using namespace lexaro;

@@ -2,7 +2,7 @@
 
 #include <numeric>
 
-#include "PageLayout.h"
+#include "layout/PageLayout.h"
 #include "Records.h"
 
 using namespace lexaro;

@@ -5,7 +5,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "CairoPictures.h"
+#include "pictures/CairoPictures.h"
 #include "PictureTestSupport.h"
 
 using namespace lexaro;
@@ -211,5 +211,5 @@ TEST(ImageDevice, EncoderLookupKnowsPngOnly) {
     EXPECT_EQ(FindEncoderClsid("PNG"), ImageEncoder::Png);
     EXPECT_EQ(FindEncoderClsid("jpg"), ImageEncoder::None);
     EXPECT_EQ(FindEncoderClsid("tif"), ImageEncoder::None);
-    EXPECT_TRUE(ImageOutputDev("/tmp/", "Image").isOk());
+    EXPECT_TRUE(PageGraphicsDevice("/tmp/", "Image").isOk());
 }

@@ -11,14 +11,16 @@
 #include <memory>
 #include <string>
 
-#include "DocumentPart.h"
-#include "ImageOutputDev.h"
-#include "Paths.h"
-#include "Pictures.h"
-#include "PopplerSetup.h"
-#include "TemplateParts.h"
-#include "XmlWriter.h"
-#include "ZipLibrary.h"
+#include "docx/DocumentPart.h"
+#include "pictures/PageGraphicsDevice.h"
+#include "job/Paths.h"
+#include "docx/PictureRegistry.h"
+#include "docx/Vml.h"
+#include "pictures/PicturePreparation.h"
+#include "language/PopplerSetup.h"
+#include "docx/TemplateParts.h"
+#include "docx/XmlWriter.h"
+#include "docx/ZipLibrary.h"
 
 using namespace lexaro;
 
@@ -66,7 +68,7 @@ int main(int argc, char** argv) {
     if (!DocumentPart::Create(documentPart)) return 1;
     ExtendContentTypes(package);
 
-    ImageOutputDev device(images, "Image");
+    PageGraphicsDevice device(images, "Image");
     for (int page = 1; page <= doc.getNumPages(); ++page) {
         device.setPageNumber(page);
         doc.displayPages(&device, page, page, 72, 72, 0, false, true, false);

@@ -1,0 +1,260 @@
+#include "docx/PageEmission.h"
+
+#include <cmath>
+
+#include "layout/PageLayout.h"
+#include "docx/PictureRegistry.h"
+#include "docx/Vml.h"
+#include "pictures/PicturePreparation.h"
+
+namespace lexaro {
+
+namespace {
+
+const char kSpacerFont[] = "宋体";
+constexpr double kSpacerHeight = 10;  // points
+
+class PageWriter {
+public:
+    PageWriter(LayoutState& state, int page, std::vector<CharRecord>& records, XmlWriter& xml,
+               std::vector<PageGraphic>& pictures, const PageLayout& layout)
+        : state_(state), page_(page), records_(records), xml_(xml), pictures_(pictures), layout_(layout) {}
+
+    void EmitSections();
+    void EmitPictureOnlyPage();
+
+private:
+    const CharRecord& head(std::size_t line) const { return records_[layout_.lines[line].front()]; }
+    double EmitSpacers(std::size_t line);
+    void EmitSpacer(const CharRecord& reference, bool withColumnBreak);
+    void EmitLine(std::size_t line, double gap);
+    void EmitRun(const CharRecord& c);
+    void EmitRunProperties(const CharRecord& c);
+    void EmitColumnBreak();
+    void EmitFonts(const std::string& name);
+    void EmitSectionBreak(std::size_t section);
+    void WritePageSetup(const CharRecord& f, bool continuous);
+    void WritePageSize(double width, double height);
+
+    LayoutState& state_;
+    int page_;
+    std::vector<CharRecord>& records_;
+    XmlWriter& xml_;
+    std::vector<PageGraphic>& pictures_;
+    const PageLayout& layout_;
+    // Neighbouring glyphs mostly share their run properties: their XML is
+    // formatted once and repeated.
+    const CharRecord* lastStyled_ = nullptr;
+    std::string lastProperties_;
+};
+
+void WriteFonts(XmlWriter& xml, const std::string& name) {
+    xml.empty("w:rFonts", {{"w:cs", name}, {"w:hAnsi", name}, {"w:eastAsia", name}, {"w:ascii", name}});
+}
+
+bool SameRunProperties(const CharRecord& a, const CharRecord& b) {
+    return a.fontName == b.fontName && a.fontSize == b.fontSize && a.red == b.red && a.green == b.green &&
+           a.blue == b.blue && a.bold == b.bold && a.italic == b.italic && a.charSpacing == b.charSpacing &&
+           a.horizScaling == b.horizScaling && a.raised == b.raised && (!a.raised || a.raise == b.raise);
+}
+
+void PageWriter::EmitSections() {
+    for (std::size_t s = 0; s < layout_.sections.size(); ++s) {
+        for (const TextColumn& column : layout_.sections[s])
+            for (std::size_t line : column) {
+                const double gap = EmitSpacers(line);
+                EmitLine(line, gap);
+            }
+        EmitSectionBreak(s);
+    }
+}
+
+void PageWriter::EmitFonts(const std::string& name) { WriteFonts(xml_, name); }
+
+double PageWriter::EmitSpacers(std::size_t line) {
+    const CharRecord& r = head(line);
+    const CharRecord* reference = &r;
+    double gap;
+    if (r.prevLineIndex == -1) {
+        gap = std::max(r.lineTop, 0.0);
+    } else if (r.prevLineIndex >= 0 && static_cast<std::size_t>(r.prevLineIndex) < layout_.lines.size()) {
+        reference = &head(static_cast<std::size_t>(r.prevLineIndex));
+        gap = std::max(r.lineMinTop - reference->baseline, 0.0);
+    } else {
+        gap = 0;
+    }
+    state_.breakEmitted = false;
+    const int n = static_cast<int>(gap / kSpacerHeight);
+    if (n < 1) return gap;
+    for (int i = 0; i < n; ++i) EmitSpacer(*reference, i == 0 && r.columnBreakBefore);
+    return gap - kSpacerHeight * n;
+}
+
+void PageWriter::EmitSpacer(const CharRecord& s, bool withColumnBreak) {
+    xml_.start("w:p");
+    xml_.start("w:pPr");
+    xml_.empty("w:spacing", {{"w:before", "0"}, {"w:after", "0"}, {"w:lineRule", "exact"}, {"w:line", "200"}});
+    xml_.empty("w:ind", {{"w:left", Format("%f", (s.x - s.columnOrigin) * 20)}});
+    xml_.empty("w:jc", {{"w:val", "left"}});
+    xml_.start("w:rPr");
+    EmitFonts(kSpacerFont);
+    xml_.empty("w:sz", {{"w:val", Format("%f", 20.0)}});
+    xml_.empty("w:szCs", {{"w:val", Format("%f", 20.0)}});
+    xml_.end();
+    xml_.end();
+    if (withColumnBreak) {
+        EmitColumnBreak();
+        state_.breakEmitted = true;
+    }
+    xml_.end();
+}
+
+void PageWriter::EmitColumnBreak() {
+    xml_.start("w:r");
+    xml_.empty("w:rPr");
+    xml_.empty("w:br", {{"w:type", "column"}});
+    xml_.end();
+}
+
+void PageWriter::EmitLine(std::size_t line, double gap) {
+    const CharRecord& r = head(line);
+    xml_.start("w:p");
+    xml_.start("w:pPr");
+    xml_.empty("w:spacing", {{"w:before", Format("%f", std::max(gap, 0.0) * 20)},
+                             {"w:after", "0"},
+                             {"w:lineRule", "exact"},
+                             {"w:line", Format("%f", (r.baseline - r.lineMinTop) * 20)}});
+    xml_.empty("w:ind", {{"w:left", Format("%f", (r.x - r.columnOrigin) * 20)}});
+    xml_.empty("w:jc", {{"w:val", "left"}});
+    xml_.start("w:rPr");
+    EmitFonts(r.fontName);
+    const std::string size = Format("%f", r.fontSize * 2);
+    xml_.empty("w:sz", {{"w:val", size}});
+    xml_.empty("w:szCs", {{"w:val", size}});
+    xml_.end();
+    if (r.tabCount() > 0) {
+        xml_.start("w:tabs");
+        for (double stop : r.tabStops)
+            xml_.empty("w:tab", {{"w:val", "left"}, {"w:pos", Format("%d", static_cast<int>(stop - r.columnOrigin) * 20)}});
+        xml_.end();
+    }
+    xml_.end();
+    if (r.columnBreakBefore && !state_.breakEmitted) EmitColumnBreak();
+    for (std::size_t i : layout_.lines[line]) EmitRun(records_[i]);
+    if (page_ != state_.lastPicturePage) {
+        EmitPageGraphics(pictures_, xml_);
+        state_.lastPicturePage = page_;
+    }
+    xml_.end();
+}
+
+void PageWriter::EmitRun(const CharRecord& c) {
+    const bool blank = IsBlank(c.text);
+    xml_.start("w:r");
+    if (c.tabBefore && !blank) xml_.empty("w:tab");
+    EmitRunProperties(c);
+    xml_.start("w:t");
+    if (blank) xml_.attr("xml:space", "preserve");
+    xml_.text(c.text);
+    xml_.end();
+    xml_.end();
+}
+
+void PageWriter::EmitRunProperties(const CharRecord& c) {
+    if (!lastStyled_ || !SameRunProperties(*lastStyled_, c)) {
+        XmlWriter props;
+        props.start("w:rPr");
+        WriteFonts(props, c.fontName);
+        const std::string size = Format("%f", c.fontSize * 2);
+        props.empty("w:sz", {{"w:val", size}});
+        props.empty("w:szCs", {{"w:val", size}});
+        props.empty("w:color", {{"w:val", Format("%02X%02X%02X", c.red, c.green, c.blue)}});
+        if (c.bold) props.empty("w:b", {{"w:val", "true"}});
+        if (c.italic) props.empty("w:i", {{"w:val", "true"}});
+        props.empty("w:spacing", {{"w:val", Format("%.3f", c.charSpacing * 200)}});
+        if (c.horizScaling != 1.0) props.empty("w:w", {{"w:val", Format("%f", c.horizScaling * 100)}});
+        props.empty("w:noProof", {{"w:val", "true"}});
+        if (c.raised) props.empty("w:position", {{"w:val", Format("%f", c.raise * 2)}});
+        props.empty("w:kern", {{"w:val", "0"}});
+        lastProperties_ = props.take();
+        lastStyled_ = &c;
+    }
+    xml_.raw(lastProperties_);
+}
+
+void PageWriter::EmitSectionBreak(std::size_t section) {
+    const TextSection& s = layout_.sections[section];
+    const CharRecord& f = head(s.front().front());
+    const bool last = section + 1 == layout_.sections.size();
+    if (state_.lastPageFlag && last) {
+        xml_.start("w:sectPr");
+        if (layout_.sections.size() >= 2) xml_.empty("w:type", {{"w:val", "continuous"}});
+        WritePageSetup(f, false);
+        xml_.end();
+        return;
+    }
+    const bool continuous = page_ == state_.lastBreakPage;
+    xml_.start("w:p");
+    xml_.start("w:pPr");
+    xml_.start("w:sectPr");
+    WritePageSetup(f, continuous);
+    xml_.end();
+    xml_.end();
+    xml_.end();
+    if (!continuous) state_.lastBreakPage = page_;
+}
+
+void PageWriter::WritePageSize(double width, double height) {
+    xml_.empty("w:pgSz", {{"w:w", Format("%f", width * 20)}, {"w:h", Format("%f", height * 20)}});
+    xml_.empty("w:pgMar", {{"w:top", "0"}, {"w:bottom", "0"}, {"w:left", "0"}, {"w:right", "0"}});
+}
+
+void PageWriter::WritePageSetup(const CharRecord& f, bool continuous) {
+    if (continuous) xml_.empty("w:type", {{"w:val", "continuous"}});
+    WritePageSize(f.pageWidth, f.pageHeight);
+    if (f.columnCount == 1 || f.columnWidth.empty()) return;
+    const std::size_t count = f.columnWidth.size();
+    xml_.start("w:cols");
+    xml_.attr("w:num", Format("%d", static_cast<int>(count)));
+    xml_.attr("w:equalWidth", "0");
+    for (std::size_t j = 0; j < count; ++j) {
+        xml_.start("w:col");
+        xml_.attr("w:w", Format("%f", f.columnWidth[j] * 20));
+        if (j + 1 < count) xml_.attr("w:space", Format("%f", f.columnSpace[j] * 20));
+        xml_.end();
+    }
+    xml_.end();
+}
+
+void PageWriter::EmitPictureOnlyPage() {
+    if (pictures_.empty()) return;
+    xml_.start("w:p");
+    EmitPageGraphics(pictures_, xml_);
+    xml_.end();
+    const PageGraphic& p = pictures_.front();
+    if (!state_.lastPageFlag) {
+        xml_.start("w:p");
+        xml_.start("w:pPr");
+    }
+    xml_.start("w:sectPr");
+    WritePageSize(p.pageWidth, p.pageHeight);
+    xml_.end();
+    if (!state_.lastPageFlag) {
+        xml_.end();
+        xml_.end();
+    }
+}
+
+}  // namespace
+
+void EmitPage(LayoutState& state, int page, std::vector<CharRecord>& records, XmlWriter& xml,
+              std::vector<PageGraphic>& pictures) {
+    const PageLayout layout = LayoutPage(records);
+    PageWriter writer(state, page, records, xml, pictures, layout);
+    if (layout.sections.empty())
+        writer.EmitPictureOnlyPage();
+    else
+        writer.EmitSections();
+}
+
+}  // namespace lexaro

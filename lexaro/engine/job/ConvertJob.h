@@ -1,0 +1,102 @@
+#pragma once
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "job/ResultCodes.h"
+
+class PDFDoc;
+
+namespace lexaro {
+
+class TextDevice;
+class PageGraphicsDevice;
+struct ZipLibrary;
+
+// What the conversion run hands to a job for one file.
+struct ConvertRequest {
+    std::string sourcePath;
+    std::string configPath;    // <appFolder>CMAP/cmapfile
+    std::string outputFolder;  // empty: the PDF's own folder
+    std::string password;      // empty for none
+    std::vector<int> pages;    // 1-based, in conversion order
+};
+
+// The job's working folders below the output folder.
+struct JobFolders {
+    std::string outputFolder;
+    std::string scratchRoot;
+    std::string resultFolder;   // scratchRoot + "/PdfTransResult/"
+    std::string packageFolder;  // scratchRoot + "/~LexaroFiles/"
+    std::string imagesFolder;   // scratchRoot + "/PdfImages/"
+};
+
+JobFolders MakeJobFolders(const std::string& sourcePath, const std::string& outputFolder);
+JobFolders FoldersBelow(const std::string& outputFolder, const std::string& scratchRoot);
+
+// Why Open failed, for messages that name the reason.
+enum class OpenFailure {
+    None,
+    NotFound,
+    NotPdf,
+    Damaged,
+    NeedsPassword,
+    OutputFolder,
+    Package,
+    Device,
+};
+
+const char* DescribeOpenFailure(OpenFailure failure);
+
+// Turns one PDF file into one .docx: Open, ConvertPage for each page, Finish.
+class CConvertJob {
+public:
+    explicit CConvertJob(const ZipLibrary& zip);
+    ~CConvertJob();
+    CConvertJob(const CConvertJob&) = delete;
+    CConvertJob& operator=(const CConvertJob&) = delete;
+
+    // The page count on success, -1 on any failure (see openFailure()).
+    int Open(const std::string& sourcePath, const std::string& configPath,
+             const std::string& outputFolder, const std::string& password);
+    // Converts one page; lastEntry marks the last entry of the page list, the
+    // page that closes the document's final section.
+    int ConvertPage(int page, bool lastEntry);
+    // Zips and places the package; the .docx path, or empty when none was placed.
+    std::string Finish();
+    void Close();
+
+    int firstPage = 1;
+    int lastPage = 1;
+
+    int pageCount() const { return pageCount_; }
+    int currentPage() const { return currentPage_; }
+    OpenFailure openFailure() const { return openFailure_; }
+    const JobFolders& folders() const { return folders_; }
+    const std::string& documentPartPath() const { return documentPartPath_; }
+
+private:
+    bool WritePageContent(bool lastEntry);
+    void ClearPageLists();
+    void RemoveWorkingFolders();
+    int FailOpen(OpenFailure failure);
+
+    const ZipLibrary& zip_;
+    std::string sourcePath_;
+    std::unique_ptr<PDFDoc> doc_;
+    int pageCount_ = 1;
+    int currentPage_ = 1;
+    std::unique_ptr<PageGraphicsDevice> imageDev_;
+    std::unique_ptr<TextDevice> textDev_;
+    JobFolders folders_;
+    std::string documentPartPath_;
+    bool scratchRootExisted_ = true;
+    bool foldersCreated_ = false;
+    OpenFailure openFailure_ = OpenFailure::None;
+};
+
+// The output name's time suffix, "-[%Y-%m-%d %H-%M-%S]" in local time.
+std::string TimeSuffix();
+
+}  // namespace lexaro

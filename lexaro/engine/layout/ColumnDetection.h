@@ -1,0 +1,48 @@
+#pragma once
+
+#include <cstddef>
+#include <vector>
+
+#include "text/CharRecord.h"
+
+namespace lexaro {
+
+// Finds side-by-side text blocks among a page's sorted lines, publishes their
+// column rectangles on each section's owner line and marks where sections
+// start. Lines are given by the index of their first record.
+class ColumnDetector {
+public:
+    ColumnDetector(std::vector<CharRecord>& records, const std::vector<std::size_t>& lineHeads)
+        : records_(records), heads_(lineHeads) {}
+
+    void DetectColumns();
+
+private:
+    CharRecord& line(std::size_t i) { return records_[heads_[i]]; }
+    ColumnRect lineRect(std::size_t i);
+    bool overlapHorizontally(std::size_t a, std::size_t b);
+    bool verticallyApart(std::size_t a, std::size_t b);
+    bool sideBySide(std::size_t a, std::size_t b) { return !verticallyApart(a, b) && !overlapHorizontally(a, b); }
+    int overlapCount(const ColumnRect& t, const std::vector<ColumnRect>& list) const;
+    bool conflicts(const std::vector<ColumnRect>& p, const std::vector<ColumnRect>& q) const;
+
+    void ScanSideBySide(std::size_t a);
+    bool CheckSectionBreak(std::size_t a, std::size_t c);
+    void PublishColumns();
+    void AddRect(const ColumnRect& rect);
+    void MergeRect(const ColumnRect& t);
+    void CloseSection(std::size_t l);
+    void CloseOwnerSection();
+    void PlaceLine(std::size_t l);
+    void Test(std::size_t l);
+
+    std::vector<CharRecord>& records_;
+    const std::vector<std::size_t>& heads_;
+    std::vector<ColumnRect> rects_;  // R: the open section's rectangles
+    static constexpr std::size_t kNoOwner = static_cast<std::size_t>(-1);
+    std::size_t owner_ = kNoOwner;  // G: the open section's owner line
+};
+
+bool RectsOverlap(const ColumnRect& p, const ColumnRect& t);
+
+}  // namespace lexaro

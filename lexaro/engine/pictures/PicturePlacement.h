@@ -1,0 +1,23 @@
+#pragma once
+
+#include <vector>
+
+#include "pictures/CairoPictures.h"
+#include "pictures/PageGraphic.h"
+
+namespace lexaro {
+
+// left, top, width, height, rotation and flipY from the picture's ctm.
+void PlacePicture(PageGraphic& picture);
+
+// The clipping polygons that actually cut the picture: not page-sized, not
+// larger than the picture and not about the picture's own box.
+std::vector<const ClipPolygon*> ClipsThatCut(const PageGraphic& picture);
+
+// Draws the picture as the page shows it, through the clips, into a
+// transparent picture of the clip box; the placement becomes the clip box.
+// Null (placement unchanged) when the picture is too small or the clip box empty.
+SurfacePtr CutToClips(cairo_surface_t* picture, PageGraphic& placement,
+                      const std::vector<const ClipPolygon*>& clips);
+
+}  // namespace lexaro
