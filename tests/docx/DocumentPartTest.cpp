@@ -31,7 +31,7 @@ std::string Body(const std::string& text) {
 TEST(DocumentPart, CreateWritesDeclarationNineNamespacesAndEmptyBody) {
     TempDir dir;
     const std::string path = dir / "document.xml";
-    ASSERT_TRUE(DocumentPart::Create(path));
+    ASSERT_TRUE(DocumentPart::create(path));
     const std::string text = ReadFile(path);
     EXPECT_EQ(text.rfind(kHead, 0), 0u);
     EXPECT_TRUE(WellFormed(text));
@@ -49,11 +49,11 @@ TEST(DocumentPart, CreateWritesDeclarationNineNamespacesAndEmptyBody) {
 TEST(DocumentPart, AppendKeepsTheFileCompleteAfterEveryPage) {
     TempDir dir;
     const std::string path = dir / "document.xml";
-    ASSERT_TRUE(DocumentPart::Create(path));
-    ASSERT_TRUE(DocumentPart::Append(path, "<w:p>1</w:p>"));
+    ASSERT_TRUE(DocumentPart::create(path));
+    ASSERT_TRUE(DocumentPart::append(path, "<w:p>1</w:p>"));
     EXPECT_TRUE(WellFormed(ReadFile(path)));
-    ASSERT_TRUE(DocumentPart::Append(path, "<w:p>2</w:p>"));
-    ASSERT_TRUE(DocumentPart::Append(path, ""));
+    ASSERT_TRUE(DocumentPart::append(path, "<w:p>2</w:p>"));
+    ASSERT_TRUE(DocumentPart::append(path, ""));
     EXPECT_TRUE(WellFormed(ReadFile(path)));
     EXPECT_EQ(Body(ReadFile(path)), "<w:p>1</w:p><w:p>2</w:p>");
 }
@@ -62,9 +62,9 @@ TEST(DocumentPart, AppendRefusesAFileThatDoesNotEndWithTheClosingTags) {
     TempDir dir;
     const std::string path = dir / "document.xml";
     WriteFile(path, "<w:document><w:body></w:body>");
-    EXPECT_FALSE(DocumentPart::Append(path, "<w:p/>"));
+    EXPECT_FALSE(DocumentPart::append(path, "<w:p/>"));
     EXPECT_EQ(ReadFile(path), "<w:document><w:body></w:body>");
-    EXPECT_FALSE(DocumentPart::Append(dir / "missing.xml", "<w:p/>"));
+    EXPECT_FALSE(DocumentPart::append(dir / "missing.xml", "<w:p/>"));
 }
 
 struct SealCase {
@@ -79,9 +79,9 @@ TEST_P(DocumentPartSeal, EndsWithTheFinalSectionProperties) {
     const SealCase& c = GetParam();
     TempDir dir;
     const std::string path = dir / "document.xml";
-    ASSERT_TRUE(DocumentPart::Create(path));
-    ASSERT_TRUE(DocumentPart::Append(path, c.bodyBefore));
-    ASSERT_TRUE(DocumentPart::Seal(path));
+    ASSERT_TRUE(DocumentPart::create(path));
+    ASSERT_TRUE(DocumentPart::append(path, c.bodyBefore));
+    ASSERT_TRUE(DocumentPart::seal(path));
     const std::string text = ReadFile(path);
     EXPECT_TRUE(WellFormed(text));
     EXPECT_EQ(Body(text), c.bodyAfter);

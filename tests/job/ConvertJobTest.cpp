@@ -8,7 +8,6 @@
 #include "docx/ZipLibrary.h"
 
 using namespace lexaro;
-using testsupport::Exists;
 using testsupport::ListFolder;
 using testsupport::ReadZip;
 using testsupport::TempDir;
@@ -32,11 +31,11 @@ protected:
     // Opens, converts the pages, finishes; the output path.
     std::string Convert(const std::string& pdf, const std::vector<int>& pages,
                         const std::string& outputFolder = "", const std::string& password = "") {
-        CConvertJob job(zip_);
-        if (job.Open(pdf, "/nonexistent/CMAP/cmapfile", outputFolder, password) < 0) return "<open failed>";
+        ConvertJob job(zip_);
+        if (job.open(pdf, "/nonexistent/CMAP/cmapfile", outputFolder, password) < 0) return "<open failed>";
         for (size_t i = 0; i < pages.size(); ++i)
-            EXPECT_EQ(job.ConvertPage(pages[i], i + 1 == pages.size()), kJobOk);
-        return job.Finish();
+            EXPECT_EQ(job.convertPage(pages[i], i + 1 == pages.size()), kJobOk);
+        return job.finish();
     }
 
     static ZipLibrary zip_;
@@ -97,20 +96,20 @@ TEST_F(ConvertJobTest, PasswordsOpenWhatTheyShould) {
         {"missing.pdf", "", -1, OpenFailure::NotFound},
     };
     for (const Case& c : cases) {
-        CConvertJob job(zip_);
+        ConvertJob job(zip_);
         const std::string pdf = std::string(c.file) == "missing.pdf" ? dir_ / "missing.pdf" : Stage(c.file);
-        EXPECT_EQ(job.Open(pdf, "", dir_ / "out", c.password), c.pages) << c.file << " / " << c.password;
+        EXPECT_EQ(job.open(pdf, "", dir_ / "out", c.password), c.pages) << c.file << " / " << c.password;
         EXPECT_EQ(job.openFailure(), c.failure) << c.file;
-        if (c.pages < 0) EXPECT_FALSE(Exists(dir_ / ("out/" + BaseNameOf(c.file)))) << c.file;
+        if (c.pages < 0) EXPECT_FALSE(FileExists(dir_ / ("out/" + BaseNameOf(c.file)))) << c.file;
     }
 }
 
 TEST_F(ConvertJobTest, PageBeyondTheEndConvertsTheLastPage) {
-    CConvertJob job(zip_);
-    ASSERT_EQ(job.Open(Stage("plain.pdf"), "", "", ""), 3);
-    EXPECT_EQ(job.ConvertPage(999, true), kJobOk);
+    ConvertJob job(zip_);
+    ASSERT_EQ(job.open(Stage("plain.pdf"), "", "", ""), 3);
+    EXPECT_EQ(job.convertPage(999, true), kJobOk);
     EXPECT_EQ(job.currentPage(), 3);
-    EXPECT_FALSE(job.Finish().empty());
+    EXPECT_FALSE(job.finish().empty());
 }
 
 TEST_F(ConvertJobTest, OutputFolderIsTrimmedAndDefaultsToThePdfFolder) {
@@ -131,11 +130,11 @@ TEST_F(ConvertJobTest, FileWithoutExtensionUsesTheWholeNameAndSameSecondReplaces
 TEST_F(ConvertJobTest, UnwritableOutputFolderFailsAndTouchesNothing) {
     const std::string pdf = Stage("plain.pdf");
     testsupport::WriteFile(dir_ / "afile", "keep");
-    CConvertJob job(zip_);
-    EXPECT_EQ(job.Open(pdf, "", dir_ / "afile/sub", ""), -1);
+    ConvertJob job(zip_);
+    EXPECT_EQ(job.open(pdf, "", dir_ / "afile/sub", ""), -1);
     EXPECT_EQ(job.openFailure(), OpenFailure::OutputFolder);
     EXPECT_EQ(testsupport::ReadFile(dir_ / "afile"), "keep");
-    EXPECT_EQ(job.Finish(), "");
+    EXPECT_EQ(job.finish(), "");
 }
 
 TEST_F(ConvertJobTest, ExistingFilesBesideTheOutputAreKept) {

@@ -2,11 +2,11 @@
 
 #include <sys/stat.h>
 
+#include "base/AsciiText.h"
 #include "job/Paths.h"
 #include "TestSupport.h"
 
 using namespace lexaro;
-using testsupport::Exists;
 using testsupport::TempDir;
 using testsupport::WriteFile;
 
@@ -29,7 +29,7 @@ TEST(Paths, DeleteTreeRemovesNestedFoldersAndReportsAnEmptyName) {
     WriteFile(dir / "t/a/b/f.txt", "x");
     WriteFile(dir / "t/.rels", "x");
     EXPECT_TRUE(DeleteTree(dir / "t/"));
-    EXPECT_FALSE(Exists(dir / "t"));
+    EXPECT_FALSE(FileExists(dir / "t"));
     EXPECT_FALSE(DeleteTree(""));
     EXPECT_FALSE(DeleteTree(dir / "missing"));
 }

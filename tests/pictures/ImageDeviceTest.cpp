@@ -205,11 +205,3 @@ TEST(ImageDevice, JpegThatCannotBeWrittenIsReportedAndLeavesNoRecord) {
                         "Couldn't open image file '" + tmp.path() + "Page1/page1-Image-000.jpg'"),
               popplerErrors.end());
 }
-
-TEST(ImageDevice, EncoderLookupKnowsPngOnly) {
-    EXPECT_EQ(FindEncoderClsid("png"), ImageEncoder::Png);
-    EXPECT_EQ(FindEncoderClsid("PNG"), ImageEncoder::Png);
-    EXPECT_EQ(FindEncoderClsid("jpg"), ImageEncoder::None);
-    EXPECT_EQ(FindEncoderClsid("tif"), ImageEncoder::None);
-    EXPECT_TRUE(PageGraphicsDevice("/tmp/", "Image").isOk());
-}

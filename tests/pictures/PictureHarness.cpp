@@ -42,7 +42,7 @@ void WritePage(const std::vector<PageGraphic>& graphics, const std::string& docu
         xml.end();
         xml.end();
     }
-    DocumentPart::Append(documentPart, xml.take());
+    DocumentPart::append(documentPart, xml.take());
 }
 
 }  // namespace
@@ -65,7 +65,7 @@ int main(int argc, char** argv) {
     MakeDirs(images);
     if (WriteTemplateParts(package) != 0) return 1;
     const std::string documentPart = package + "word/document.xml";
-    if (!DocumentPart::Create(documentPart)) return 1;
+    if (!DocumentPart::create(documentPart)) return 1;
     ExtendContentTypes(package);
 
     PageGraphicsDevice device(images, "Image");
@@ -77,7 +77,7 @@ int main(int argc, char** argv) {
         WritePage(device.graphics(), documentPart);
         device.clearPage();
     }
-    DocumentPart::Seal(documentPart);
+    DocumentPart::seal(documentPart);
 
     ZipLibrary zip;
     if (!BindZipLibrary(LEXARO_APP_DIR, zip)) return 1;

@@ -48,7 +48,7 @@ bool RewriteFrom(FILE* f, off_t offset, const std::string& replacement) {
 
 }  // namespace
 
-bool DocumentPart::Create(const std::string& path) {
+bool DocumentPart::create(const std::string& path) {
     XmlWriter xml;
     xml.raw("<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?>\r\n");
     xml.start("w:document");
@@ -60,7 +60,7 @@ bool DocumentPart::Create(const std::string& path) {
     return std::fwrite(text.data(), 1, text.size(), file.f) == text.size() && std::fflush(file.f) == 0;
 }
 
-bool DocumentPart::Append(const std::string& path, const std::string& content) {
+bool DocumentPart::append(const std::string& path, const std::string& content) {
     if (content.empty()) return true;
     File file(path, "r+b");
     if (!file.f || fseeko(file.f, -kTailLen, SEEK_END) != 0) return false;
@@ -72,7 +72,7 @@ bool DocumentPart::Append(const std::string& path, const std::string& content) {
     return RewriteFrom(file.f, offset, content);
 }
 
-bool DocumentPart::Seal(const std::string& path) {
+bool DocumentPart::seal(const std::string& path) {
     File file(path, "r+b");
     if (!file.f || fseeko(file.f, 0, SEEK_END) != 0) return false;
     const off_t size = ftello(file.f);

@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "base/AsciiText.h"
 #include "layout/PageLayout.h"
 #include "docx/PictureRegistry.h"
 #include "docx/Vml.h"
@@ -16,27 +17,27 @@ constexpr double kSpacerHeight = 10;  // points
 
 class PageWriter {
 public:
-    PageWriter(LayoutState& state, int page, std::vector<CharRecord>& records, XmlWriter& xml,
+    PageWriter(EmissionState& state, int page, std::vector<CharRecord>& records, XmlWriter& xml,
                std::vector<PageGraphic>& pictures, const PageLayout& layout)
         : state_(state), page_(page), records_(records), xml_(xml), pictures_(pictures), layout_(layout) {}
 
-    void EmitSections();
-    void EmitPictureOnlyPage();
+    void emitSections();
+    void emitPictureOnlyPage();
 
 private:
     const CharRecord& head(std::size_t line) const { return records_[layout_.lines[line].front()]; }
-    double EmitSpacers(std::size_t line);
-    void EmitSpacer(const CharRecord& reference, bool withColumnBreak);
-    void EmitLine(std::size_t line, double gap);
-    void EmitRun(const CharRecord& c);
-    void EmitRunProperties(const CharRecord& c);
-    void EmitColumnBreak();
-    void EmitFonts(const std::string& name);
-    void EmitSectionBreak(std::size_t section);
-    void WritePageSetup(const CharRecord& f, bool continuous);
-    void WritePageSize(double width, double height);
+    double emitSpacers(std::size_t line);
+    void emitSpacer(const CharRecord& reference, bool withColumnBreak);
+    void emitLine(std::size_t line, double gap);
+    void emitRun(const CharRecord& c);
+    void emitRunProperties(const CharRecord& c);
+    void emitColumnBreak();
+    void emitFonts(const std::string& name);
+    void emitSectionBreak(std::size_t section);
+    void writePageSetup(const CharRecord& f, bool continuous);
+    void writePageSize(double width, double height);
 
-    LayoutState& state_;
+    EmissionState& state_;
     int page_;
     std::vector<CharRecord>& records_;
     XmlWriter& xml_;
@@ -58,20 +59,20 @@ bool SameRunProperties(const CharRecord& a, const CharRecord& b) {
            a.horizScaling == b.horizScaling && a.raised == b.raised && (!a.raised || a.raise == b.raise);
 }
 
-void PageWriter::EmitSections() {
+void PageWriter::emitSections() {
     for (std::size_t s = 0; s < layout_.sections.size(); ++s) {
         for (const TextColumn& column : layout_.sections[s])
             for (std::size_t line : column) {
-                const double gap = EmitSpacers(line);
-                EmitLine(line, gap);
+                const double gap = emitSpacers(line);
+                emitLine(line, gap);
             }
-        EmitSectionBreak(s);
+        emitSectionBreak(s);
     }
 }
 
-void PageWriter::EmitFonts(const std::string& name) { WriteFonts(xml_, name); }
+void PageWriter::emitFonts(const std::string& name) { WriteFonts(xml_, name); }
 
-double PageWriter::EmitSpacers(std::size_t line) {
+double PageWriter::emitSpacers(std::size_t line) {
     const CharRecord& r = head(line);
     const CharRecord* reference = &r;
     double gap;
@@ -86,37 +87,37 @@ double PageWriter::EmitSpacers(std::size_t line) {
     state_.breakEmitted = false;
     const int n = static_cast<int>(gap / kSpacerHeight);
     if (n < 1) return gap;
-    for (int i = 0; i < n; ++i) EmitSpacer(*reference, i == 0 && r.columnBreakBefore);
+    for (int i = 0; i < n; ++i) emitSpacer(*reference, i == 0 && r.columnBreakBefore);
     return gap - kSpacerHeight * n;
 }
 
-void PageWriter::EmitSpacer(const CharRecord& s, bool withColumnBreak) {
+void PageWriter::emitSpacer(const CharRecord& s, bool withColumnBreak) {
     xml_.start("w:p");
     xml_.start("w:pPr");
     xml_.empty("w:spacing", {{"w:before", "0"}, {"w:after", "0"}, {"w:lineRule", "exact"}, {"w:line", "200"}});
     xml_.empty("w:ind", {{"w:left", Format("%f", (s.x - s.columnOrigin) * 20)}});
     xml_.empty("w:jc", {{"w:val", "left"}});
     xml_.start("w:rPr");
-    EmitFonts(kSpacerFont);
+    emitFonts(kSpacerFont);
     xml_.empty("w:sz", {{"w:val", Format("%f", 20.0)}});
     xml_.empty("w:szCs", {{"w:val", Format("%f", 20.0)}});
     xml_.end();
     xml_.end();
     if (withColumnBreak) {
-        EmitColumnBreak();
+        emitColumnBreak();
         state_.breakEmitted = true;
     }
     xml_.end();
 }
 
-void PageWriter::EmitColumnBreak() {
+void PageWriter::emitColumnBreak() {
     xml_.start("w:r");
     xml_.empty("w:rPr");
     xml_.empty("w:br", {{"w:type", "column"}});
     xml_.end();
 }
 
-void PageWriter::EmitLine(std::size_t line, double gap) {
+void PageWriter::emitLine(std::size_t line, double gap) {
     const CharRecord& r = head(line);
     xml_.start("w:p");
     xml_.start("w:pPr");
@@ -127,7 +128,7 @@ void PageWriter::EmitLine(std::size_t line, double gap) {
     xml_.empty("w:ind", {{"w:left", Format("%f", (r.x - r.columnOrigin) * 20)}});
     xml_.empty("w:jc", {{"w:val", "left"}});
     xml_.start("w:rPr");
-    EmitFonts(r.fontName);
+    emitFonts(r.fontName);
     const std::string size = Format("%f", r.fontSize * 2);
     xml_.empty("w:sz", {{"w:val", size}});
     xml_.empty("w:szCs", {{"w:val", size}});
@@ -139,8 +140,8 @@ void PageWriter::EmitLine(std::size_t line, double gap) {
         xml_.end();
     }
     xml_.end();
-    if (r.columnBreakBefore && !state_.breakEmitted) EmitColumnBreak();
-    for (std::size_t i : layout_.lines[line]) EmitRun(records_[i]);
+    if (r.columnBreakBefore && !state_.breakEmitted) emitColumnBreak();
+    for (std::size_t i : layout_.lines[line]) emitRun(records_[i]);
     if (page_ != state_.lastPicturePage) {
         EmitPageGraphics(pictures_, xml_);
         state_.lastPicturePage = page_;
@@ -148,11 +149,11 @@ void PageWriter::EmitLine(std::size_t line, double gap) {
     xml_.end();
 }
 
-void PageWriter::EmitRun(const CharRecord& c) {
-    const bool blank = IsBlank(c.text);
+void PageWriter::emitRun(const CharRecord& c) {
+    const bool blank = IsAllSpace(c.text);
     xml_.start("w:r");
     if (c.tabBefore && !blank) xml_.empty("w:tab");
-    EmitRunProperties(c);
+    emitRunProperties(c);
     xml_.start("w:t");
     if (blank) xml_.attr("xml:space", "preserve");
     xml_.text(c.text);
@@ -160,7 +161,7 @@ void PageWriter::EmitRun(const CharRecord& c) {
     xml_.end();
 }
 
-void PageWriter::EmitRunProperties(const CharRecord& c) {
+void PageWriter::emitRunProperties(const CharRecord& c) {
     if (!lastStyled_ || !SameRunProperties(*lastStyled_, c)) {
         XmlWriter props;
         props.start("w:rPr");
@@ -182,14 +183,14 @@ void PageWriter::EmitRunProperties(const CharRecord& c) {
     xml_.raw(lastProperties_);
 }
 
-void PageWriter::EmitSectionBreak(std::size_t section) {
+void PageWriter::emitSectionBreak(std::size_t section) {
     const TextSection& s = layout_.sections[section];
     const CharRecord& f = head(s.front().front());
     const bool last = section + 1 == layout_.sections.size();
     if (state_.lastPageFlag && last) {
         xml_.start("w:sectPr");
         if (layout_.sections.size() >= 2) xml_.empty("w:type", {{"w:val", "continuous"}});
-        WritePageSetup(f, false);
+        writePageSetup(f, false);
         xml_.end();
         return;
     }
@@ -197,21 +198,21 @@ void PageWriter::EmitSectionBreak(std::size_t section) {
     xml_.start("w:p");
     xml_.start("w:pPr");
     xml_.start("w:sectPr");
-    WritePageSetup(f, continuous);
+    writePageSetup(f, continuous);
     xml_.end();
     xml_.end();
     xml_.end();
     if (!continuous) state_.lastBreakPage = page_;
 }
 
-void PageWriter::WritePageSize(double width, double height) {
+void PageWriter::writePageSize(double width, double height) {
     xml_.empty("w:pgSz", {{"w:w", Format("%f", width * 20)}, {"w:h", Format("%f", height * 20)}});
     xml_.empty("w:pgMar", {{"w:top", "0"}, {"w:bottom", "0"}, {"w:left", "0"}, {"w:right", "0"}});
 }
 
-void PageWriter::WritePageSetup(const CharRecord& f, bool continuous) {
+void PageWriter::writePageSetup(const CharRecord& f, bool continuous) {
     if (continuous) xml_.empty("w:type", {{"w:val", "continuous"}});
-    WritePageSize(f.pageWidth, f.pageHeight);
+    writePageSize(f.pageWidth, f.pageHeight);
     if (f.columnCount == 1 || f.columnWidth.empty()) return;
     const std::size_t count = f.columnWidth.size();
     xml_.start("w:cols");
@@ -226,7 +227,7 @@ void PageWriter::WritePageSetup(const CharRecord& f, bool continuous) {
     xml_.end();
 }
 
-void PageWriter::EmitPictureOnlyPage() {
+void PageWriter::emitPictureOnlyPage() {
     if (pictures_.empty()) return;
     xml_.start("w:p");
     EmitPageGraphics(pictures_, xml_);
@@ -237,7 +238,7 @@ void PageWriter::EmitPictureOnlyPage() {
         xml_.start("w:pPr");
     }
     xml_.start("w:sectPr");
-    WritePageSize(p.pageWidth, p.pageHeight);
+    writePageSize(p.pageWidth, p.pageHeight);
     xml_.end();
     if (!state_.lastPageFlag) {
         xml_.end();
@@ -247,14 +248,14 @@ void PageWriter::EmitPictureOnlyPage() {
 
 }  // namespace
 
-void EmitPage(LayoutState& state, int page, std::vector<CharRecord>& records, XmlWriter& xml,
+void EmitPage(EmissionState& state, int page, std::vector<CharRecord>& records, XmlWriter& xml,
               std::vector<PageGraphic>& pictures) {
     const PageLayout layout = LayoutPage(records);
     PageWriter writer(state, page, records, xml, pictures, layout);
     if (layout.sections.empty())
-        writer.EmitPictureOnlyPage();
+        writer.emitPictureOnlyPage();
     else
-        writer.EmitSections();
+        writer.emitSections();
 }
 
 }  // namespace lexaro

@@ -9,7 +9,7 @@
 namespace lexaro {
 
 // Per-page emission context; the job hands a fresh one for every page.
-struct LayoutState {
+struct EmissionState {
     bool lastPageFlag = false;
     int lastPicturePage = -1;
     int lastBreakPage = -1;
@@ -18,7 +18,7 @@ struct LayoutState {
 
 // Appends the page's paragraphs, runs, section breaks and pictures to xml,
 // which stands inside w:body.
-void EmitPage(LayoutState& state, int page, std::vector<CharRecord>& records, XmlWriter& xml,
+void EmitPage(EmissionState& state, int page, std::vector<CharRecord>& records, XmlWriter& xml,
               std::vector<PageGraphic>& pictures);
 
 }  // namespace lexaro

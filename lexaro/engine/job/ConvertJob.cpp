@@ -15,6 +15,7 @@
 #include "pictures/PageGraphicsDevice.h"
 #include "language/LanguageData.h"
 #include "docx/PageEmission.h"
+#include "base/AsciiText.h"
 #include "job/Paths.h"
 #include "docx/PictureRegistry.h"
 #include "docx/Vml.h"
@@ -79,7 +80,6 @@ const char* DescribeOpenFailure(OpenFailure failure) {
     case OpenFailure::NeedsPassword: return "the PDF needs a password (or the password is wrong)";
     case OpenFailure::OutputFolder: return "the output folder cannot be created or written";
     case OpenFailure::Package: return "the package could not be written in the output folder";
-    case OpenFailure::Device: return "the conversion devices could not be set up";
     }
     return "unknown error";
 }
@@ -93,32 +93,32 @@ std::string TimeSuffix() {
     return std::string(buf, n);
 }
 
-CConvertJob::CConvertJob(const ZipLibrary& zip) : zip_(zip) {}
+ConvertJob::ConvertJob(const ZipLibrary& zip) : zip_(zip) {}
 
-CConvertJob::~CConvertJob() { Close(); }
+ConvertJob::~ConvertJob() { close(); }
 
-int CConvertJob::FailOpen(OpenFailure failure) {
+int ConvertJob::failOpen(OpenFailure failure) {
     openFailure_ = failure;
-    RemoveWorkingFolders();
+    removeWorkingFolders();
     return kJobCannotOpen;
 }
 
-int CConvertJob::Open(const std::string& sourcePath, const std::string& configPath,
+int ConvertJob::open(const std::string& sourcePath, const std::string& configPath,
                       const std::string& outputFolder, const std::string& password) {
     sourcePath_ = sourcePath;
     // Language files still being written would leave CJK text without maps.
     WaitForLanguageFiles(kLanguageWait);
     ResetGlobalParams(configPath);
 
-    if (!FileExists(sourcePath)) return FailOpen(OpenFailure::NotFound);
-    if (!StartsLikePdf(sourcePath)) return FailOpen(FileExists(sourcePath) ? OpenFailure::NotPdf : OpenFailure::NotFound);
+    if (!FileExists(sourcePath)) return failOpen(OpenFailure::NotFound);
+    if (!StartsLikePdf(sourcePath)) return failOpen(FileExists(sourcePath) ? OpenFailure::NotPdf : OpenFailure::NotFound);
     std::optional<GooString> pw;
     if (!password.empty()) pw = GooString(password);
     doc_ = std::make_unique<PDFDoc>(std::make_unique<GooString>(sourcePath), pw, pw);
     if (!doc_->isOk()) {
         const int code = doc_->getErrorCode();
         doc_.reset();
-        return FailOpen(FailureOfPopplerCode(code));
+        return failOpen(FailureOfPopplerCode(code));
     }
     pageCount_ = doc_->getNumPages();
 
@@ -133,22 +133,20 @@ int CConvertJob::Open(const std::string& sourcePath, const std::string& configPa
         if (IsDirectory(*dir)) DeleteTree(*dir);
     foldersCreated_ = true;
     if (!MakeDirs(folders_.packageFolder) || !MakeDirs(folders_.resultFolder) || !MakeDirs(folders_.imagesFolder))
-        return FailOpen(OpenFailure::OutputFolder);
+        return failOpen(OpenFailure::OutputFolder);
 
-    if (WriteTemplateParts(folders_.packageFolder) != 0) return FailOpen(OpenFailure::Package);
+    if (WriteTemplateParts(folders_.packageFolder) != 0) return failOpen(OpenFailure::Package);
 
     imageDev_ = std::make_unique<PageGraphicsDevice>(folders_.imagesFolder, "Image");
-    if (!imageDev_->isOk()) return FailOpen(OpenFailure::Device);
     textDev_ = std::make_unique<TextDevice>();
-    if (!textDev_->isOk()) return FailOpen(OpenFailure::Device);
 
     documentPartPath_ = WithSlash(folders_.packageFolder) + "word/document.xml";
-    if (!DocumentPart::Create(documentPartPath_)) return FailOpen(OpenFailure::Package);
+    if (!DocumentPart::create(documentPartPath_)) return failOpen(OpenFailure::Package);
     ExtendContentTypes(folders_.packageFolder);
     return pageCount_;
 }
 
-int CConvertJob::ConvertPage(int page, bool lastEntry) {
+int ConvertJob::convertPage(int page, bool lastEntry) {
     if (!doc_ || !textDev_ || !imageDev_) return kJobCannotOpen;
     currentPage_ = page > pageCount_ ? pageCount_ : page;
     if (currentPage_ < 1) currentPage_ = 1;
@@ -156,43 +154,43 @@ int CConvertJob::ConvertPage(int page, bool lastEntry) {
         doc_->displayPages(textDev_.get(), currentPage_, currentPage_, kDpi, kDpi, 0, false, true, false);
         imageDev_->setPageNumber(currentPage_);
         doc_->displayPages(imageDev_.get(), currentPage_, currentPage_, kDpi, kDpi, 0, false, true, false);
-        const bool written = WritePageContent(lastEntry);
-        ClearPageLists();
+        const bool written = writePageContent(lastEntry);
+        clearPageLists();
         return written ? kJobOk : kJobPageNotWritten;
     } catch (const std::bad_alloc&) {
-        ClearPageLists();
+        clearPageLists();
         return kJobOutOfMemory;
     } catch (const std::system_error&) {
-        ClearPageLists();
+        clearPageLists();
         return kJobFileError;
     } catch (...) {
-        ClearPageLists();
+        clearPageLists();
         return kJobOtherFailure;
     }
 }
 
-bool CConvertJob::WritePageContent(bool lastEntry) {
+bool ConvertJob::writePageContent(bool lastEntry) {
     std::vector<PageGraphic>& pictures = imageDev_->graphics();
     PrepareGraphics(pictures);
     RegisterPictures(pictures, currentPage_, folders_.packageFolder);
-    LayoutState state;
+    EmissionState state;
     state.lastPageFlag = lastEntry;
     XmlWriter xml;
     // A page of text is about a megabyte of XML; growing the buffer from
     // nothing copied it and faulted fresh pages in over and over.
     xml.reserve(4 << 20);
     EmitPage(state, currentPage_, textDev_->records(), xml, pictures);
-    return DocumentPart::Append(documentPartPath_, xml.take());
+    return DocumentPart::append(documentPartPath_, xml.take());
 }
 
-void CConvertJob::ClearPageLists() {
+void ConvertJob::clearPageLists() {
     if (imageDev_) imageDev_->clearPage();
     if (textDev_) textDev_->clearPage();
 }
 
-std::string CConvertJob::Finish() {
+std::string ConvertJob::finish() {
     if (!foldersCreated_) return std::string();
-    DocumentPart::Seal(documentPartPath_);
+    DocumentPart::seal(documentPartPath_);
     std::string result;
     const std::string placed = ZipAndPlace(zip_, sourcePath_, folders_.packageFolder, folders_.resultFolder);
     if (!placed.empty()) {
@@ -200,11 +198,11 @@ std::string CConvertJob::Finish() {
             WithoutSlash(folders_.outputFolder) + "/" + BaseNameOf(placed) + TimeSuffix() + ".docx";
         if (CopyFileReplacing(placed, output)) result = output;
     }
-    RemoveWorkingFolders();
+    removeWorkingFolders();
     return result;
 }
 
-void CConvertJob::RemoveWorkingFolders() {
+void ConvertJob::removeWorkingFolders() {
     if (!foldersCreated_) return;
     DeleteTree(folders_.resultFolder);
     DeleteTree(folders_.packageFolder);
@@ -213,7 +211,7 @@ void CConvertJob::RemoveWorkingFolders() {
     foldersCreated_ = false;
 }
 
-void CConvertJob::Close() {
+void ConvertJob::close() {
     doc_.reset();
     imageDev_.reset();
     textDev_.reset();

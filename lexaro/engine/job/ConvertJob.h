@@ -14,15 +14,6 @@ class TextDevice;
 class PageGraphicsDevice;
 struct ZipLibrary;
 
-// What the conversion run hands to a job for one file.
-struct ConvertRequest {
-    std::string sourcePath;
-    std::string configPath;    // <appFolder>CMAP/cmapfile
-    std::string outputFolder;  // empty: the PDF's own folder
-    std::string password;      // empty for none
-    std::vector<int> pages;    // 1-based, in conversion order
-};
-
 // The job's working folders below the output folder.
 struct JobFolders {
     std::string outputFolder;
@@ -35,7 +26,7 @@ struct JobFolders {
 JobFolders MakeJobFolders(const std::string& sourcePath, const std::string& outputFolder);
 JobFolders FoldersBelow(const std::string& outputFolder, const std::string& scratchRoot);
 
-// Why Open failed, for messages that name the reason.
+// Why open failed, for messages that name the reason.
 enum class OpenFailure {
     None,
     NotFound,
@@ -44,31 +35,27 @@ enum class OpenFailure {
     NeedsPassword,
     OutputFolder,
     Package,
-    Device,
 };
 
 const char* DescribeOpenFailure(OpenFailure failure);
 
-// Turns one PDF file into one .docx: Open, ConvertPage for each page, Finish.
-class CConvertJob {
+// Turns one PDF file into one .docx: open, convertPage for each page, finish.
+class ConvertJob {
 public:
-    explicit CConvertJob(const ZipLibrary& zip);
-    ~CConvertJob();
-    CConvertJob(const CConvertJob&) = delete;
-    CConvertJob& operator=(const CConvertJob&) = delete;
+    explicit ConvertJob(const ZipLibrary& zip);
+    ~ConvertJob();
+    ConvertJob(const ConvertJob&) = delete;
+    ConvertJob& operator=(const ConvertJob&) = delete;
 
     // The page count on success, -1 on any failure (see openFailure()).
-    int Open(const std::string& sourcePath, const std::string& configPath,
+    int open(const std::string& sourcePath, const std::string& configPath,
              const std::string& outputFolder, const std::string& password);
     // Converts one page; lastEntry marks the last entry of the page list, the
     // page that closes the document's final section.
-    int ConvertPage(int page, bool lastEntry);
+    int convertPage(int page, bool lastEntry);
     // Zips and places the package; the .docx path, or empty when none was placed.
-    std::string Finish();
-    void Close();
-
-    int firstPage = 1;
-    int lastPage = 1;
+    std::string finish();
+    void close();
 
     int pageCount() const { return pageCount_; }
     int currentPage() const { return currentPage_; }
@@ -77,10 +64,10 @@ public:
     const std::string& documentPartPath() const { return documentPartPath_; }
 
 private:
-    bool WritePageContent(bool lastEntry);
-    void ClearPageLists();
-    void RemoveWorkingFolders();
-    int FailOpen(OpenFailure failure);
+    bool writePageContent(bool lastEntry);
+    void clearPageLists();
+    void removeWorkingFolders();
+    int failOpen(OpenFailure failure);
 
     const ZipLibrary& zip_;
     std::string sourcePath_;

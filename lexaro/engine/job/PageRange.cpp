@@ -5,6 +5,7 @@
 #include <climits>
 #include <cstdlib>
 
+#include "base/AsciiText.h"
 #include "job/Paths.h"
 
 namespace lexaro {

@@ -45,17 +45,21 @@ std::string BaseNameOf(const std::string& path) {
     return dot == std::string::npos ? name : name.substr(0, dot);
 }
 
-std::string Trim(const std::string& text) {
-    const char* ws = " \t\r\n\f\v";
-    const auto first = text.find_first_not_of(ws);
-    if (first == std::string::npos) return std::string();
-    const auto last = text.find_last_not_of(ws);
-    return text.substr(first, last - first + 1);
-}
-
 bool FileExists(const std::string& path) {
     struct stat st;
     return stat(path.c_str(), &st) == 0;
+}
+
+bool WriteAll(int fd, const void* data, std::size_t size) {
+    const char* p = static_cast<const char*>(data);
+    while (size > 0) {
+        const ssize_t n = write(fd, p, size);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) return false;
+        p += n;
+        size -= static_cast<std::size_t>(n);
+    }
+    return true;
 }
 
 bool IsDirectory(const std::string& path) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <string>
 
 namespace lexaro {
@@ -19,10 +20,10 @@ std::string FolderOf(const std::string& path);
 // File name up to, not including, its last dot; the whole name without a dot.
 std::string BaseNameOf(const std::string& path);
 
-std::string Trim(const std::string& text);
-
 bool FileExists(const std::string& path);
 bool IsDirectory(const std::string& path);
+// Writes all size bytes, retrying after signals. False on any error.
+bool WriteAll(int fd, const void* data, std::size_t size);
 
 // Creates the folder and all missing parents. True when it exists afterwards.
 bool MakeDirs(const std::string& folder);

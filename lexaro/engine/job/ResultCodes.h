@@ -5,7 +5,7 @@ namespace lexaro {
 // Results of the conversion job's operations.
 enum JobResult : int {
     kJobOk = 0,
-    kJobCannotOpen = -1,     // cannot open, device not ready, page not displayable
+    kJobCannotOpen = -1,     // no document is open
     kJobPageNotWritten = -2, // page content not written into the document part
     kJobOutOfMemory = -4,
     kJobFileError = -5,

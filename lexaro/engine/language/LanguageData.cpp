@@ -19,17 +19,6 @@ namespace {
 
 const char kConfigName[] = "CMAP/cmapfile";
 
-bool WriteAll(int fd, const unsigned char* data, std::size_t size) {
-    while (size > 0) {
-        const ssize_t written = write(fd, data, size);
-        if (written < 0 && errno == EINTR) continue;
-        if (written <= 0) return false;
-        data += written;
-        size -= static_cast<std::size_t>(written);
-    }
-    return true;
-}
-
 // A name beside the target, unique across threads and processes, so that a
 // file appears under its own name only complete.
 std::string TemporaryNameFor(const std::string& path) {

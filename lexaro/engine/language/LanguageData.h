@@ -42,7 +42,7 @@ std::string LanguageConfigPath(const std::string& appFolder);
 // thread and returns at once. Before a conversion opens its first document,
 // WaitForLanguageFiles waits for that extraction to finish, for at most
 // timeout; it returns true when no extraction is running (finished, or never
-// started). CConvertJob::Open calls it with kLanguageWait.
+// started). ConvertJob::open calls it with kLanguageWait.
 void StartLanguageExtraction(const std::string& appFolder);
 bool WaitForLanguageFiles(std::chrono::milliseconds timeout);
 

@@ -58,7 +58,7 @@ void AddCMapFolder(const std::string& linkFolder, const std::string& source, std
 
 }  // namespace
 
-std::vector<PopplerDataFolder::Link> PopplerDataFolder::LayoutOf(const XpdfConfig& config) {
+std::vector<PopplerDataFolder::Link> PopplerDataFolder::layoutOf(const XpdfConfig& config) {
     std::vector<Link> layout;
     AddNamedFiles(config.cidToUnicode, "cidToUnicode/", layout);
     AddNamedFiles(config.unicodeMaps, "unicodeMap/", layout);
@@ -86,7 +86,7 @@ PopplerDataFolder::~PopplerDataFolder() {
     if (!root_.empty() && owner_ == getpid()) DeleteTree(root_);
 }
 
-bool PopplerDataFolder::EnsureRoot() {
+bool PopplerDataFolder::ensureRoot() {
     if (!root_.empty() && IsDirectory(root_)) return true;
     const char* tmp = std::getenv("TMPDIR");
     std::string pattern = WithSlash(tmp && tmp[0] == '/' ? tmp : "/tmp") + "lexaro-poppler-data-XXXXXX";
@@ -97,10 +97,10 @@ bool PopplerDataFolder::EnsureRoot() {
     return true;
 }
 
-std::string PopplerDataFolder::Prepare(const XpdfConfig& config) {
-    std::vector<Link> layout = LayoutOf(config);
+std::string PopplerDataFolder::prepare(const XpdfConfig& config) {
+    std::vector<Link> layout = layoutOf(config);
     if (!current_.empty() && layout == currentLayout_ && IsDirectory(current_)) return current_;
-    if (!EnsureRoot()) return std::string();
+    if (!ensureRoot()) return std::string();
 
     const std::string folder = root_ + std::to_string(++serial_) + "/";
     for (const char* sub : kSubfolders)
@@ -119,7 +119,7 @@ std::string PopplerDataFolder::Prepare(const XpdfConfig& config) {
     return current_;
 }
 
-void PopplerDataFolder::DiscardPrevious() {
+void PopplerDataFolder::discardPrevious() {
     for (const std::string& folder : previous_) DeleteTree(folder);
     previous_.clear();
 }

@@ -29,17 +29,17 @@ public:
 
     // The data folder for config (ending with '/'), built or reused; empty
     // when no folder could be made. A folder given out before stays in place
-    // until DiscardPrevious, so it can be swapped out while still in use.
-    std::string Prepare(const XpdfConfig& config);
-    // Removes the folders replaced by the last Prepare.
-    void DiscardPrevious();
+    // until discardPrevious, so it can be swapped out while still in use.
+    std::string prepare(const XpdfConfig& config);
+    // Removes the folders replaced by the last prepare.
+    void discardPrevious();
 
     // One link of the layout: path inside the folder, target.
     using Link = std::pair<std::string, std::string>;
-    static std::vector<Link> LayoutOf(const XpdfConfig& config);
+    static std::vector<Link> layoutOf(const XpdfConfig& config);
 
 private:
-    bool EnsureRoot();
+    bool ensureRoot();
     std::string root_;     // per-process temporary folder, ending with '/'
     std::string current_;  // folder of the current layout, ending with '/'
     std::vector<Link> currentLayout_;

@@ -30,12 +30,12 @@ void ResetGlobalParams(const std::string& configPath) {
     const XpdfConfig config = ReadXpdfConfig(configPath);
     std::unique_lock<std::shared_mutex> lock(GlobalParamsMutex());
     PopplerDataFolder& data = ProcessPopplerDataFolder();
-    const std::string folder = data.Prepare(config);
+    const std::string folder = data.prepare(config);
     // Without a folder of our own Poppler would read its built-in default;
     // a folder that does not exist gives it no language data at all.
     globalParams = std::make_unique<GlobalParams>(folder.empty() ? "/nonexistent/" : folder.c_str());
     if (!config.textEncoding.empty()) globalParams->setTextEncoding(config.textEncoding.c_str());
-    data.DiscardPrevious();
+    data.discardPrevious();
 }
 
 void EnsureGlobalParams() {

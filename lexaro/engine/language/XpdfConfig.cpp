@@ -10,21 +10,15 @@
 #include <fstream>
 #include <sstream>
 
+#include "base/AsciiText.h"
 #include "job/Paths.h"
 
 namespace lexaro {
 
 namespace {
 
-bool IsBlank(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '\f' || c == '\v'; }
-
 std::string Join(const std::string& folder, const std::string& name) {
     return folder == "/" ? "/" + name : folder + "/" + name;
-}
-
-bool Exists(const std::string& path) {
-    struct stat st;
-    return stat(path.c_str(), &st) == 0;
 }
 
 bool IsRegularFile(const std::string& path) {
@@ -56,7 +50,7 @@ std::string ResolveFrom(std::string base, const std::string& path) {
             continue;
         }
         std::string next = Join(base, component);
-        if (!Exists(next)) {
+        if (!FileExists(next)) {
             const std::string match = CaseInsensitiveEntry(base, component);
             if (match.empty()) return std::string();
             next = Join(base, match);
@@ -118,7 +112,7 @@ std::vector<std::string> ConfigLineFields(const std::string& line) {
     std::vector<std::string> fields;
     std::size_t i = 0;
     while (true) {
-        while (i < line.size() && IsBlank(line[i])) ++i;
+        while (i < line.size() && IsAsciiSpace(line[i])) ++i;
         if (i >= line.size()) break;
         std::string field;
         if (line[i] == '"') {
@@ -128,7 +122,7 @@ std::vector<std::string> ConfigLineFields(const std::string& line) {
             i = close == std::string::npos ? line.size() : close + 1;
         } else {
             const std::size_t start = i;
-            while (i < line.size() && !IsBlank(line[i])) ++i;
+            while (i < line.size() && !IsAsciiSpace(line[i])) ++i;
             field = line.substr(start, i - start);
         }
         fields.push_back(field);

@@ -54,7 +54,7 @@ bool ColumnDetector::conflicts(const std::vector<ColumnRect>& p, const std::vect
     return false;
 }
 
-void ColumnDetector::PublishColumns() {
+void ColumnDetector::publishColumns() {
     if (owner_ == kNoOwner) return;
     std::stable_sort(rects_.begin(), rects_.end(),
                      [](const ColumnRect& a, const ColumnRect& b) { return a.x < b.x; });
@@ -66,7 +66,7 @@ void ColumnDetector::PublishColumns() {
     g.columnRects.assign(rects_.begin(), rects_.begin() + static_cast<std::ptrdiff_t>(kept));
 }
 
-void ColumnDetector::MergeRect(const ColumnRect& t) {
+void ColumnDetector::mergeRect(const ColumnRect& t) {
     for (ColumnRect& q : rects_) {
         if (!RectsOverlap(q, t)) continue;
         const float x = std::trunc(std::min(q.x, t.x));
@@ -75,82 +75,82 @@ void ColumnDetector::MergeRect(const ColumnRect& t) {
         const float h = std::trunc(std::max(q.y + q.h, t.y + t.h)) - y;
         q = ColumnRect{x, y, w, h};
     }
-    PublishColumns();
+    publishColumns();
 }
 
-void ColumnDetector::AddRect(const ColumnRect& rect) {
+void ColumnDetector::addRect(const ColumnRect& rect) {
     // A section keeps no more columns than this; lines of further blocks go
     // to the first column.
     if (rects_.size() < static_cast<std::size_t>(kMaxColumns)) rects_.push_back(rect);
 }
 
-void ColumnDetector::CloseSection(std::size_t l) {
+void ColumnDetector::closeSection(std::size_t l) {
     line(l).sectionStart = true;
     owner_ = kNoOwner;
     rects_.clear();
 }
 
-void ColumnDetector::CloseOwnerSection() {
+void ColumnDetector::closeOwnerSection() {
     if (owner_ != kNoOwner) {
-        CloseSection(owner_);
+        closeSection(owner_);
     } else {
         rects_.clear();
     }
 }
 
-void ColumnDetector::PlaceLine(std::size_t l) {
+void ColumnDetector::placeLine(std::size_t l) {
     const ColumnRect rect = lineRect(l);
     const int m = overlapCount(rect, rects_);
     if (m == 0 && !rects_.empty()) {
-        AddRect(rect);
-        PublishColumns();
+        addRect(rect);
+        publishColumns();
     } else if (m == 1) {
-        MergeRect(rect);
+        mergeRect(rect);
     }
 }
 
-void ColumnDetector::Test(std::size_t l) {
+void ColumnDetector::placeLineOrBreakSection(std::size_t l) {
     const ColumnRect rect = lineRect(l);
     const int m = overlapCount(rect, rects_);
     if (m >= 2) {
-        PublishColumns();
-        CloseSection(l);
+        publishColumns();
+        closeSection(l);
     } else if (m == 1) {
-        MergeRect(rect);
+        mergeRect(rect);
     } else if (!rects_.empty()) {
-        AddRect(rect);
-        PublishColumns();
+        addRect(rect);
+        publishColumns();
     }
 }
 
-void ColumnDetector::DetectColumns() {
+void ColumnDetector::detect() {
     rects_.clear();
     owner_ = kNoOwner;
     const std::size_t n = heads_.size();
     for (std::size_t i = 0; i + 1 < n; ++i) {
         if (verticallyApart(i, i + 1)) {
-            ScanSideBySide(i + 1);
+            scanSideBySide(i + 1);
         } else if (!overlapHorizontally(i, i + 1)) {
             if (!rects_.empty()) {
-                ScanSideBySide(i + 1);
+                scanSideBySide(i + 1);
             } else {
                 owner_ = i;
                 line(i).sectionStart = true;
-                AddRect(lineRect(i));
-                AddRect(lineRect(i + 1));
-                PublishColumns();
+                addRect(lineRect(i));
+                addRect(lineRect(i + 1));
+                publishColumns();
             }
         }
     }
 }
 
-void ColumnDetector::ScanSideBySide(std::size_t a) {
+void ColumnDetector::scanSideBySide(std::size_t a) {
     const std::size_t n = heads_.size();
     const std::size_t end = std::min(n, a + kSideBySideWindow);
     std::size_t c = a + 1;
     while (c < end && sideBySide(c, a)) ++c;
 
-    if (CheckSectionBreak(a, c)) {
+    if (checkSectionBreak(a, c)) {
         line(a).sectionStart = true;
         owner_ = kNoOwner;
         rects_.clear();
@@ -158,43 +158,43 @@ void ColumnDetector::ScanSideBySide(std::size_t a) {
     }
     if (a + 1 == n) {
         if (conflicts(rects_, {lineRect(a)})) {
-            PublishColumns();
-            CloseSection(a);
+            publishColumns();
+            closeSection(a);
         } else {
-            PlaceLine(a);
+            placeLine(a);
         }
         return;
     }
     if (c == a + 1) {
-        Test(a);
+        placeLineOrBreakSection(a);
         return;
     }
     for (std::size_t p = a; p < c; ++p) {
         for (std::size_t l = p + 1; l < c; ++l) {
             if (overlapHorizontally(p, l) || verticallyApart(p, l)) {
-                Test(p);
+                placeLineOrBreakSection(p);
             } else if (conflicts(rects_, {lineRect(p), lineRect(l)})) {
-                PublishColumns();
-                CloseOwnerSection();
+                publishColumns();
+                closeOwnerSection();
                 return;
             } else {
-                PlaceLine(p);
+                placeLine(p);
             }
         }
     }
 }
 
-bool ColumnDetector::CheckSectionBreak(std::size_t a, std::size_t c) {
+bool ColumnDetector::checkSectionBreak(std::size_t a, std::size_t c) {
     if (a == 0 || c < 2) return false;
     for (std::size_t p = a - 1; p + 1 < c; ++p) {
         for (std::size_t m = p + 1; m < c; ++m) {
             if (overlapHorizontally(p, m) || verticallyApart(p, m)) {
                 if (overlapCount(lineRect(p), rects_) >= 2) {
-                    CloseSection(p);
+                    closeSection(p);
                     return true;
                 }
             } else if (conflicts(rects_, {lineRect(p), lineRect(m)})) {
-                CloseOwnerSection();
+                closeOwnerSection();
                 return true;
             }
         }

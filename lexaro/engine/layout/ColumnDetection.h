@@ -15,7 +15,7 @@ public:
     ColumnDetector(std::vector<CharRecord>& records, const std::vector<std::size_t>& lineHeads)
         : records_(records), heads_(lineHeads) {}
 
-    void DetectColumns();
+    void detect();
 
 private:
     CharRecord& line(std::size_t i) { return records_[heads_[i]]; }
@@ -26,15 +26,15 @@ private:
     int overlapCount(const ColumnRect& t, const std::vector<ColumnRect>& list) const;
     bool conflicts(const std::vector<ColumnRect>& p, const std::vector<ColumnRect>& q) const;
 
-    void ScanSideBySide(std::size_t a);
-    bool CheckSectionBreak(std::size_t a, std::size_t c);
-    void PublishColumns();
-    void AddRect(const ColumnRect& rect);
-    void MergeRect(const ColumnRect& t);
-    void CloseSection(std::size_t l);
-    void CloseOwnerSection();
-    void PlaceLine(std::size_t l);
-    void Test(std::size_t l);
+    void scanSideBySide(std::size_t a);
+    bool checkSectionBreak(std::size_t a, std::size_t c);
+    void publishColumns();
+    void addRect(const ColumnRect& rect);
+    void mergeRect(const ColumnRect& t);
+    void closeSection(std::size_t l);
+    void closeOwnerSection();
+    void placeLine(std::size_t l);
+    void placeLineOrBreakSection(std::size_t l);
 
     std::vector<CharRecord>& records_;
     const std::vector<std::size_t>& heads_;

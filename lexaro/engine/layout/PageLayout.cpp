@@ -3,13 +3,12 @@
 #include <algorithm>
 #include <cmath>
 
+#include "base/AsciiText.h"
 #include "layout/ColumnDetection.h"
 
 namespace lexaro {
 
 namespace {
-
-bool IsSpaceChar(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\v' || c == '\f'; }
 
 // d continues the line whose first record is c and whose last record is prev.
 bool JoinsLine(const CharRecord& c, const CharRecord& prev, const CharRecord& d) {
@@ -67,12 +66,6 @@ CharRecord SpaceRecordAfter(const CharRecord& p, double gap) {
 
 }  // namespace
 
-bool IsBlank(const std::string& text) {
-    for (char c : text)
-        if (!IsSpaceChar(c)) return false;
-    return true;
-}
-
 std::vector<TextLine> BuildLines(std::vector<CharRecord>& records) {
     std::vector<TextLine> lines;
     const std::size_t n = records.size();
@@ -84,13 +77,13 @@ std::vector<TextLine> BuildLines(std::vector<CharRecord>& records) {
         }
         TextLine line{i};
         double widthSum = records[i].width;
-        bool hasText = !IsBlank(records[i].text);
+        bool hasText = !IsAllSpace(records[i].text);
         std::size_t prev = i;
         std::size_t j = i + 1;
         for (; j < n && JoinsLine(records[i], records[prev], records[j]); ++j) {
             line.push_back(j);
             widthSum += records[j].width;
-            hasText = hasText || !IsBlank(records[j].text);
+            hasText = hasText || !IsAllSpace(records[j].text);
             prev = j;
         }
         if (hasText) {
@@ -143,7 +136,7 @@ void DetectColumns(std::vector<CharRecord>& records, const std::vector<TextLine>
     std::vector<std::size_t> heads;
     heads.reserve(lines.size());
     for (const TextLine& line : lines) heads.push_back(line.front());
-    ColumnDetector(records, heads).DetectColumns();
+    ColumnDetector(records, heads).detect();
 }
 
 void FillLineGaps(std::vector<CharRecord>& records, std::vector<TextLine>& lines) {
@@ -164,7 +157,7 @@ void FillLineGaps(std::vector<CharRecord>& records, std::vector<TextLine>& lines
                 filled.push_back(records.size() - 1);
             } else if (gap >= 5 * spaceWidth && tabStops.size() < static_cast<std::size_t>(kMaxTabStops)) {
                 // Past the last tab stop a line keeps, gaps stay as they are.
-                if (IsBlank(records[p].text)) records[p].text.clear();
+                if (IsAllSpace(records[p].text)) records[p].text.clear();
                 tabStops.push_back(records[n].x);
                 records[n].tabBefore = true;
             }

@@ -34,7 +34,4 @@ std::vector<TextSection> BuildSections(std::vector<CharRecord>& records, const s
 void LinkPreviousLines(std::vector<CharRecord>& records, const std::vector<TextLine>& lines,
                        const std::vector<TextSection>& sections);
 
-// True when the text is empty once white space is trimmed at both ends.
-bool IsBlank(const std::string& text);
-
 }  // namespace lexaro

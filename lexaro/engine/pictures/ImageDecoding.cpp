@@ -1,4 +1,5 @@
 #include "pictures/ImageDecoding.h"
+#include "base/ColourByte.h"
 
 #include <GfxState.h>
 #include <Stream.h>
@@ -9,8 +10,6 @@
 namespace lexaro {
 
 namespace {
-
-unsigned char ColourByte(GfxColorComp c) { return static_cast<unsigned char>((c * 255 + 0x8000) >> 16); }
 
 std::uint32_t PixelOf(const GfxRGB& rgb) { return PackRgb(ColourByte(rgb.r), ColourByte(rgb.g), ColourByte(rgb.b)); }
 

@@ -18,20 +18,11 @@
 #include "pictures/ShadingPicture.h"
 #include "pictures/ShapePreparation.h"
 #include "docx/XmlWriter.h"
+#include "base/ColourByte.h"
 
 namespace lexaro {
 
-ImageEncoder FindEncoderClsid(const std::string& format) {
-    std::string name;
-    for (char c : format) name += static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-    if (name == "JPG") name = "JPEG";
-    if (name == "TIF") name = "TIFF";
-    return name == "PNG" ? ImageEncoder::Png : ImageEncoder::None;
-}
-
 namespace {
-
-unsigned char ColourByte(GfxColorComp c) { return static_cast<unsigned char>((c * 255 + 0x8000) >> 16); }
 
 std::array<unsigned char, 3> BytesOf(const GfxRGB& rgb) {
     return {ColourByte(rgb.r), ColourByte(rgb.g), ColourByte(rgb.b)};
@@ -64,8 +55,6 @@ std::string PdfName(const char* name) {
 
 PageGraphicsDevice::PageGraphicsDevice(const std::string& imagesFolder, const std::string& nameRoot)
     : imagesFolder_(WithSlash(imagesFolder)), nameRoot_(nameRoot) {
-    pngEncoder_ = FindEncoderClsid("png");
-    ready_ = pngEncoder_ == ImageEncoder::Png;
     clipStack_.emplace_back();
 }
 
@@ -86,38 +75,38 @@ void PageGraphicsDevice::startPage(int pageNum, GfxState*, XRef*) {
 }
 
 void PageGraphicsDevice::saveState(GfxState*) {
-    Touch();
+    touch();
     clipStack_.push_back(clipStack_.back());
 }
 
 void PageGraphicsDevice::restoreState(GfxState*) {
-    Touch();
+    touch();
     if (clipStack_.size() > 1) clipStack_.pop_back();
 }
 
-void PageGraphicsDevice::updateAll(GfxState*) { Touch(); }
-void PageGraphicsDevice::updateCTM(GfxState*, double, double, double, double, double, double) { Touch(); }
-void PageGraphicsDevice::updateLineDash(GfxState*) { Touch(); }
-void PageGraphicsDevice::updateLineWidth(GfxState*) { Touch(); }
-void PageGraphicsDevice::updateFillColorSpace(GfxState*) { Touch(); }
-void PageGraphicsDevice::updateStrokeColorSpace(GfxState*) { Touch(); }
-void PageGraphicsDevice::updateFillColor(GfxState*) { Touch(); }
-void PageGraphicsDevice::updateStrokeColor(GfxState*) { Touch(); }
-void PageGraphicsDevice::drawString(GfxState*, const GooString*) { Touch(); }
+void PageGraphicsDevice::updateAll(GfxState*) { touch(); }
+void PageGraphicsDevice::updateCTM(GfxState*, double, double, double, double, double, double) { touch(); }
+void PageGraphicsDevice::updateLineDash(GfxState*) { touch(); }
+void PageGraphicsDevice::updateLineWidth(GfxState*) { touch(); }
+void PageGraphicsDevice::updateFillColorSpace(GfxState*) { touch(); }
+void PageGraphicsDevice::updateStrokeColorSpace(GfxState*) { touch(); }
+void PageGraphicsDevice::updateFillColor(GfxState*) { touch(); }
+void PageGraphicsDevice::updateStrokeColor(GfxState*) { touch(); }
+void PageGraphicsDevice::drawString(GfxState*, const GooString*) { touch(); }
 
 // ---- Pictures --------------------------------------------------------------
 
-std::string PageGraphicsDevice::PageFolder() {
+std::string PageGraphicsDevice::pageFolder() {
     const std::string folder = imagesFolder_ + "Page" + std::to_string(pageNumber_) + "/";
     MakeDirs(folder);
     return folder;
 }
 
-std::string PageGraphicsDevice::NextPictureName(const char* format) {
-    return PageFolder() + Format(format, pageNumber_, nameRoot_.c_str(), imageCounter_++);
+std::string PageGraphicsDevice::nextPictureName(const char* format) {
+    return pageFolder() + Format(format, pageNumber_, nameRoot_.c_str(), imageCounter_++);
 }
 
-PageGraphic PageGraphicsDevice::GraphicOfState(GfxState* state) const {
+PageGraphic PageGraphicsDevice::graphicOfState(GfxState* state) const {
     PageGraphic g;
     g.pageNumber = pageNumber_;
     g.pageVisit = pageVisit_;
@@ -128,8 +117,8 @@ PageGraphic PageGraphicsDevice::GraphicOfState(GfxState* state) const {
     return g;
 }
 
-PageGraphic PageGraphicsDevice::NewPicture(GfxState* state, int width, int height, double bitsPerComponent) {
-    PageGraphic g = GraphicOfState(state);
+PageGraphic PageGraphicsDevice::newPicture(GfxState* state, int width, int height, double bitsPerComponent) {
+    PageGraphic g = graphicOfState(state);
     g.pixelWidth = width;
     g.pixelHeight = height;
     g.bitsPerComponent = bitsPerComponent;
@@ -147,15 +136,15 @@ PageGraphic PageGraphicsDevice::NewPicture(GfxState* state, int width, int heigh
     return g;
 }
 
-void PageGraphicsDevice::WritePicture(PageGraphic& g, Stream* str, const char* jpegFormat,
+void PageGraphicsDevice::writePicture(PageGraphic& g, Stream* str, const char* jpegFormat,
                                   const std::function<SurfacePtr()>& decode) {
-    Touch();
+    touch();
     const std::vector<const ClipPolygon*> clips = g.isPatternTile ? std::vector<const ClipPolygon*>() : ClipsThatCut(g);
     // Pictures that get pixel work later (soft masks, tiles, clips) are
     // decoded now: Cairo reads PNG only.
     const bool pixelWorkDue = !clips.empty() || g.isSoftMask || g.nextIsSoftMask || g.isPatternTile;
     if (jpegFormat && !pixelWorkDue) {
-        g.filePath = NextPictureName(jpegFormat);
+        g.filePath = nextPictureName(jpegFormat);
         if (!CopyJpegData(str, g.filePath)) {
             error(errIO, -1, "Couldn't open image file '{0:s}'", g.filePath.c_str());
             return;
@@ -165,7 +154,7 @@ void PageGraphicsDevice::WritePicture(PageGraphic& g, Stream* str, const char* j
         if (pixels && !clips.empty()) {
             if (SurfacePtr cut = CutToClips(pixels.get(), g, clips)) pixels = std::move(cut);
         }
-        g.filePath = NextPictureName("page%d-%s-%03d.png");
+        g.filePath = nextPictureName("page%d-%s-%03d.png");
         SavePng(pixels.get(), g.filePath);
     }
     g.mediaName = FileNameOf(g.filePath);
@@ -174,12 +163,12 @@ void PageGraphicsDevice::WritePicture(PageGraphic& g, Stream* str, const char* j
 
 void PageGraphicsDevice::drawImage(GfxState* state, Object*, Stream* str, int width, int height,
                                GfxImageColorMap* colorMap, bool, const int*, bool inlineImg) {
-    PageGraphic g = NewPicture(state, width, height, colorMap->getBits());
+    PageGraphic g = newPicture(state, width, height, colorMap->getBits());
     g.isSoftMask = isSoftMask_ && !drawingPatternTile_;
     g.nextIsSoftMask = nextIsSoftMask_;
     const int comps = colorMap->getNumPixelComps();
     const bool jpeg = dumpJpeg_ && str->getKind() == strDCT && (comps == 1 || comps == 3) && !inlineImg;
-    WritePicture(g, str, jpeg ? "page%d-%s-%03d.jpg" : nullptr, [&]() -> SurfacePtr {
+    writePicture(g, str, jpeg ? "page%d-%s-%03d.jpg" : nullptr, [&]() -> SurfacePtr {
         if (comps == 1 && colorMap->getBits() == 1)
             return DecodeBilevel(str, width, height, PixelOfSample(colorMap, 0), PixelOfSample(colorMap, 1));
         return DecodeThroughColourMap(str, width, height, colorMap);
@@ -188,9 +177,9 @@ void PageGraphicsDevice::drawImage(GfxState* state, Object*, Stream* str, int wi
 
 void PageGraphicsDevice::drawImageMask(GfxState* state, Object*, Stream* str, int width, int height, bool, bool,
                                    bool inlineImg) {
-    PageGraphic g = NewPicture(state, width, height, 24);
+    PageGraphic g = newPicture(state, width, height, 24);
     const bool jpeg = dumpJpeg_ && str->getKind() == strDCT && !inlineImg;
-    WritePicture(g, str, jpeg ? "page%d-mask-%s-%03d.jpg" : nullptr, [&]() -> SurfacePtr {
+    writePicture(g, str, jpeg ? "page%d-mask-%s-%03d.jpg" : nullptr, [&]() -> SurfacePtr {
         return DecodeBilevel(str, width, height, PackRgb(0xFF, 0xFF, 0xFF), PackRgb(0, 0, 0));
     });
 }
@@ -220,7 +209,7 @@ void PageGraphicsDevice::drawSoftMaskedImage(GfxState* state, Object* ref, Strea
 
 bool PageGraphicsDevice::tilingPatternFill(GfxState* state, Gfx* gfx, Catalog*, GfxTilingPattern* tPat, const double*,
                                        int, int, int, int, double, double) {
-    Touch();
+    touch();
     Dict* resources = tPat->getResDict();
     if (!resources) return true;
     Object xobjects = resources->lookup("XObject");
@@ -245,8 +234,8 @@ bool PageGraphicsDevice::tilingPatternFill(GfxState* state, Gfx* gfx, Catalog*, 
 }
 
 bool PageGraphicsDevice::axialShadedFill(GfxState* state, GfxAxialShading* shading, double tMin, double tMax) {
-    Touch();
-    PageGraphic g = GraphicOfState(state);
+    touch();
+    PageGraphic g = graphicOfState(state);
     g.bitsPerComponent = 24;
     state->getClipBBox(&g.clipBox[0], &g.clipBox[1], &g.clipBox[2], &g.clipBox[3]);
     std::vector<ClipPolygon> clips;
@@ -260,7 +249,7 @@ bool PageGraphicsDevice::axialShadedFill(GfxState* state, GfxAxialShading* shadi
     g.top = g.clipBox[1];
     g.width = g.clipBox[2] - g.clipBox[0];
     g.height = g.clipBox[3] - g.clipBox[1];
-    g.filePath = PageFolder() + Format("page%d-shadefill-%s-%03d.png", pageNumber_, nameRoot_.c_str(), shadeCounter_++);
+    g.filePath = pageFolder() + Format("page%d-shadefill-%s-%03d.png", pageNumber_, nameRoot_.c_str(), shadeCounter_++);
     SavePng(pixels.get(), g.filePath);
     g.mediaName = FileNameOf(g.filePath);
     graphics_.push_back(std::move(g));
@@ -269,8 +258,8 @@ bool PageGraphicsDevice::axialShadedFill(GfxState* state, GfxAxialShading* shadi
 
 // ---- Shapes and clips --------------------------------------------------------
 
-void PageGraphicsDevice::RecordShape(GfxState* state, bool filled) {
-    PageGraphic g = GraphicOfState(state);
+void PageGraphicsDevice::recordShape(GfxState* state, bool filled) {
+    PageGraphic g = graphicOfState(state);
     g.isShape = true;
     g.filled = filled;
     GfxRGB rgb;
@@ -298,11 +287,11 @@ void PageGraphicsDevice::RecordShape(GfxState* state, bool filled) {
     lastPaint_ = {state->getPath(), callSerial_, graphics_.size() - 1, filled, true};
 }
 
-void PageGraphicsDevice::stroke(GfxState* state) { RecordShape(state, false); }
-void PageGraphicsDevice::fill(GfxState* state) { RecordShape(state, true); }
-void PageGraphicsDevice::eoFill(GfxState* state) { RecordShape(state, true); }
+void PageGraphicsDevice::stroke(GfxState* state) { recordShape(state, false); }
+void PageGraphicsDevice::fill(GfxState* state) { recordShape(state, true); }
+void PageGraphicsDevice::eoFill(GfxState* state) { recordShape(state, true); }
 
-void PageGraphicsDevice::AddClip(GfxState* state, bool evenOdd) {
+void PageGraphicsDevice::addClip(GfxState* state, bool evenOdd) {
     // "W" with a paint operator: the painted path is also the clip.
     if (lastPaint_.valid && lastPaint_.path == state->getPath() && lastPaint_.serial == callSerial_ &&
         lastPaint_.record + 1 == graphics_.size()) {
@@ -314,14 +303,14 @@ void PageGraphicsDevice::AddClip(GfxState* state, bool evenOdd) {
         }
     }
     lastPaint_ = LastPaint();
-    Touch();
+    touch();
     ClipList& clips = clipStack_.back();
     if (clips.size() >= kMaxClipPolygons) clips.erase(clips.begin());  // the innermost clips matter most
     clips.push_back(std::make_shared<const ClipPolygon>(
         CaptureClipPolygon(*state->getPath(), state->getCTM(), evenOdd)));
 }
 
-void PageGraphicsDevice::clip(GfxState* state) { AddClip(state, false); }
-void PageGraphicsDevice::eoClip(GfxState* state) { AddClip(state, true); }
+void PageGraphicsDevice::clip(GfxState* state) { addClip(state, false); }
+void PageGraphicsDevice::eoClip(GfxState* state) { addClip(state, true); }
 
 }  // namespace lexaro

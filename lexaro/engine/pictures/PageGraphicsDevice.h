@@ -14,13 +14,6 @@
 
 namespace lexaro {
 
-// The image encoders the device can write with; Cairo writes PNG only.
-enum class ImageEncoder { None, Png };
-
-// The encoder for a format name ("png", "JPG", "tif", ...); None when the
-// platform has no encoder for it.
-ImageEncoder FindEncoderClsid(const std::string& format);
-
 // The second device of a page: writes each picture the page paints into
 // <imagesFolder>Page<n>/ and records it, with the page's vector shapes and
 // axial shadings, in painting order.
@@ -28,8 +21,6 @@ class PageGraphicsDevice : public OutputDev {
 public:
     PageGraphicsDevice(const std::string& imagesFolder, const std::string& nameRoot);
     ~PageGraphicsDevice() override;
-
-    bool isOk() const { return ready_; }
 
     bool upsideDown() override { return true; }
     bool useDrawChar() override { return false; }
@@ -88,26 +79,24 @@ public:
 private:
     using ClipList = std::vector<std::shared_ptr<const ClipPolygon>>;
 
-    std::string PageFolder();
-    std::string NextPictureName(const char* format);
+    std::string pageFolder();
+    std::string nextPictureName(const char* format);
     // A record carrying the page and the graphics state's transform.
-    PageGraphic GraphicOfState(GfxState* state) const;
-    PageGraphic NewPicture(GfxState* state, int width, int height, double bitsPerComponent);
+    PageGraphic graphicOfState(GfxState* state) const;
+    PageGraphic newPicture(GfxState* state, int width, int height, double bitsPerComponent);
     // Writes the picture as stored JPEG data when jpegFormat is given and no
     // pixel work is due, else decodes, cuts to the clips and writes PNG.
-    void WritePicture(PageGraphic& picture, Stream* str, const char* jpegFormat,
+    void writePicture(PageGraphic& picture, Stream* str, const char* jpegFormat,
                       const std::function<SurfacePtr()>& decode);
-    void RecordShape(GfxState* state, bool filled);
-    void AddClip(GfxState* state, bool evenOdd);
-    void Touch() { ++callSerial_; }
+    void recordShape(GfxState* state, bool filled);
+    void addClip(GfxState* state, bool evenOdd);
+    void touch() { ++callSerial_; }
 
     std::string imagesFolder_;
     std::string nameRoot_;
     bool dumpJpeg_ = true;
     int imageCounter_ = 0;
     int shadeCounter_ = 0;
-    bool ready_ = false;
-    ImageEncoder pngEncoder_ = ImageEncoder::None;
     std::vector<PageGraphic> graphics_;
 
     int pageNumber_ = 0;

@@ -4,6 +4,8 @@
 
 #include <cmath>
 
+#include "base/ColourByte.h"
+
 namespace lexaro {
 
 namespace {
@@ -11,7 +13,7 @@ namespace {
 // Enough stops for a smooth multi-colour axis; a two-colour one needs two.
 constexpr int kGradientStops = 33;
 
-double ColourByte(GfxColorComp c) { return ((c * 255 + 0x8000) >> 16) / 255.0; }
+double ColourFraction(GfxColorComp c) { return ColourByte(c) / 255.0; }
 
 void AddStops(cairo_pattern_t* pattern, GfxAxialShading* shading, double tMin, double tMax) {
     const double t0 = shading->getDomain0(), t1 = shading->getDomain1();
@@ -23,7 +25,7 @@ void AddStops(cairo_pattern_t* pattern, GfxAxialShading* shading, double tMin, d
         GfxRGB rgb;
         shading->getColorSpace()->getRGB(&colour, &rgb);
         const double offset = span != 0 ? (t - t0) / span : 0;
-        cairo_pattern_add_color_stop_rgb(pattern, offset, ColourByte(rgb.r), ColourByte(rgb.g), ColourByte(rgb.b));
+        cairo_pattern_add_color_stop_rgb(pattern, offset, ColourFraction(rgb.r), ColourFraction(rgb.g), ColourFraction(rgb.b));
     }
 }
 

@@ -6,6 +6,8 @@
 #include <cctype>
 #include <mutex>
 
+#include "base/AsciiText.h"
+
 namespace lexaro {
 
 namespace {
@@ -61,17 +63,8 @@ const NameRule kNameRules[] = {
     {false, "gillsans", "Gill Sans MT"},
 };
 
-const char kFallbackFont[] = "Calibri";
-
 void EraseAll(std::string& text, const std::string& part) {
     for (size_t at = text.find(part); at != std::string::npos; at = text.find(part, at)) text.erase(at, part.size());
-}
-
-std::string TrimSpace(const std::string& text) {
-    size_t b = 0, e = text.size();
-    while (b < e && std::isspace(static_cast<unsigned char>(text[b]))) ++b;
-    while (e > b && std::isspace(static_cast<unsigned char>(text[e - 1]))) --e;
-    return text.substr(b, e - b);
 }
 
 std::string AsciiLower(std::string text) {
@@ -109,7 +102,7 @@ InstalledFontTable& Table() {
 std::string MatchName(const std::string& name) {
     std::string key = name;
     for (const char* part : kRemovedParts) EraseAll(key, part);
-    return TrimSpace(key);
+    return Trim(key);
 }
 
 InstalledFontTable EnumerateInstalledFonts() {

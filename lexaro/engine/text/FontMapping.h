@@ -25,6 +25,9 @@ const InstalledFontTable& InstalledFonts();
 // Office names fontconfig resolves to an installed metric-compatible face).
 InstalledFontTable EnumerateInstalledFonts();
 
+// The Word font given to a PDF font no installed face matches.
+constexpr char kFallbackFont[] = "Calibri";
+
 // The Word font name for a PDF font name (subset prefix already removed);
 // never empty.
 std::string MapFontName(const std::string& pdfFontName);

@@ -6,6 +6,7 @@
 #include <cmath>
 
 #include "text/FontMapping.h"
+#include "base/ColourByte.h"
 
 namespace lexaro {
 
@@ -37,8 +38,6 @@ void AppendUtf8(std::string& out, Unicode c) {
         out += static_cast<char>(0x80 | (c & 0x3F));
     }
 }
-
-unsigned char ColorByte(GfxColorComp c) { return static_cast<unsigned char>((c * 255 + 0x8000) >> 16); }
 
 }  // namespace
 
@@ -118,7 +117,7 @@ const TextDevice::FontFacts& TextDevice::factsFor(GfxState* state) {
     if (ContainsNoCase(name, "bold")) facts.bold = true;
     if (ContainsNoCase(name, "italic") || ContainsNoCase(name, "oblique")) facts.italic = true;
     facts.wordName = wordFontName(name);
-    facts.latinFallback = facts.wordName == "Calibri";
+    facts.latinFallback = facts.wordName == kFallbackFont;
     if (font && font->isCIDFont()) {
         if (const GooString* collection = static_cast<const GfxCIDFont*>(font)->getCollection())
             facts.collection = collection->toStr();
@@ -179,9 +178,9 @@ void TextDevice::addRecord(GfxState* state, const Unicode* u, int uLen, double a
 
     GfxRGB rgb;
     state->getFillRGB(&rgb);
-    r.red = ColorByte(rgb.r);
-    r.green = ColorByte(rgb.g);
-    r.blue = ColorByte(rgb.b);
+    r.red = ColourByte(rgb.r);
+    r.green = ColourByte(rgb.g);
+    r.blue = ColourByte(rgb.b);
 
     const double sw = spaceWidth(state, facts);
     r.spaceWidth = sw < 1 ? r.width : sw;

@@ -37,7 +37,6 @@ public:
     void beginActualText(GfxState* state, const GooString* text) override;
     void endActualText(GfxState* state) override;
 
-    bool isOk() const { return ok_; }
     std::vector<CharRecord>& records() { return records_; }
     void clearPage() { records_.clear(); }
 
@@ -70,7 +69,6 @@ private:
     std::vector<CharRecord> records_;
     FontFacts facts_;
     std::unordered_map<std::string, std::string> wordNames_;
-    bool ok_ = true;
 };
 
 // Appends the UTF-8 form of the Unicode values; a tab becomes a space and a
