@@ -151,7 +151,7 @@ TEST(TextDevice, GlyphTextIsUtf8WithTabsAsSpaces) {
 TEST(TextDevice, TinyGlyphsPastThePageLimitLeaveNoTrace) {
     const std::string pdf = Fixture("text_special.pdf");
     const auto limited = CollectPage(pdf, 1);
-    EXPECT_EQ(limited.size(), static_cast<std::size_t>(TextCollector::kTinyGlyphLimit));
+    EXPECT_EQ(limited.size(), static_cast<std::size_t>(kTinyGlyphLimit));
     const auto kept = CollectPage(pdf, 1, true);
     EXPECT_EQ(kept.size(), 50010u);
 }

@@ -13,7 +13,6 @@ namespace lexaro {
 namespace {
 
 const char kSpacerFont[] = "宋体";
-constexpr double kSpacerHeight = 10;  // points
 
 class PageWriter {
 public:
@@ -25,16 +24,16 @@ public:
     void emitPictureOnlyPage();
 
 private:
-    const CharRecord& head(std::size_t line) const { return records_[layout_.lines[line].front()]; }
+    const CharRecord& head(std::size_t line) const { return records_[layout_.lines[line].glyphs.front()]; }
     double emitSpacers(std::size_t line);
-    void emitSpacer(const CharRecord& reference, bool withColumnBreak);
+    void emitSpacer(std::size_t referenceLine, bool withColumnBreak);
     void emitLine(std::size_t line, double gap);
     void emitRun(const CharRecord& c);
     void emitRunProperties(const CharRecord& c);
     void emitColumnBreak();
     void emitFonts(const std::string& name);
     void emitSectionBreak(std::size_t section);
-    void writePageSetup(const CharRecord& f, bool continuous);
+    void writePageSetup(const CharRecord& f, const TextSection& section, bool continuous);
     void writePageSize(double width, double height);
 
     EmissionState& state_;
@@ -61,7 +60,7 @@ bool SameRunProperties(const CharRecord& a, const CharRecord& b) {
 
 void PageWriter::emitSections() {
     for (std::size_t s = 0; s < layout_.sections.size(); ++s) {
-        for (const TextColumn& column : layout_.sections[s])
+        for (const TextColumn& column : layout_.sections[s].columns)
             for (std::size_t line : column) {
                 const double gap = emitSpacers(line);
                 emitLine(line, gap);
@@ -73,29 +72,31 @@ void PageWriter::emitSections() {
 void PageWriter::emitFonts(const std::string& name) { WriteFonts(xml_, name); }
 
 double PageWriter::emitSpacers(std::size_t line) {
-    const CharRecord& r = head(line);
-    const CharRecord* reference = &r;
+    const TextLine& l = layout_.lines[line];
+    std::size_t reference = line;
     double gap;
-    if (r.prevLineIndex == -1) {
-        gap = std::max(r.lineTop, 0.0);
-    } else if (r.prevLineIndex >= 0 && static_cast<std::size_t>(r.prevLineIndex) < layout_.lines.size()) {
-        reference = &head(static_cast<std::size_t>(r.prevLineIndex));
-        gap = std::max(r.lineMinTop - reference->baseline, 0.0);
+    if (l.previous == -1) {
+        gap = std::max(l.top, 0.0);
+    } else if (l.previous >= 0 && static_cast<std::size_t>(l.previous) < layout_.lines.size()) {
+        reference = static_cast<std::size_t>(l.previous);
+        gap = std::max(l.minTop - head(reference).baseline, 0.0);
     } else {
         gap = 0;
     }
     state_.breakEmitted = false;
     const int n = static_cast<int>(gap / kSpacerHeight);
     if (n < 1) return gap;
-    for (int i = 0; i < n; ++i) emitSpacer(*reference, i == 0 && r.columnBreakBefore);
+    for (int i = 0; i < n; ++i) emitSpacer(reference, i == 0 && l.columnBreakBefore);
     return gap - kSpacerHeight * n;
 }
 
-void PageWriter::emitSpacer(const CharRecord& s, bool withColumnBreak) {
+void PageWriter::emitSpacer(std::size_t referenceLine, bool withColumnBreak) {
+    const CharRecord& s = head(referenceLine);
+    const double columnOrigin = layout_.lines[referenceLine].columnOrigin;
     xml_.start("w:p");
     xml_.start("w:pPr");
     xml_.empty("w:spacing", {{"w:before", "0"}, {"w:after", "0"}, {"w:lineRule", "exact"}, {"w:line", "200"}});
-    xml_.empty("w:ind", {{"w:left", Format("%f", (s.x - s.columnOrigin) * 20)}});
+    xml_.empty("w:ind", {{"w:left", Format("%f", (s.x - columnOrigin) * 20)}});
     xml_.empty("w:jc", {{"w:val", "left"}});
     xml_.start("w:rPr");
     emitFonts(kSpacerFont);
@@ -119,13 +120,14 @@ void PageWriter::emitColumnBreak() {
 
 void PageWriter::emitLine(std::size_t line, double gap) {
     const CharRecord& r = head(line);
+    const TextLine& l = layout_.lines[line];
     xml_.start("w:p");
     xml_.start("w:pPr");
     xml_.empty("w:spacing", {{"w:before", Format("%f", std::max(gap, 0.0) * 20)},
                              {"w:after", "0"},
                              {"w:lineRule", "exact"},
-                             {"w:line", Format("%f", (r.baseline - r.lineMinTop) * 20)}});
-    xml_.empty("w:ind", {{"w:left", Format("%f", (r.x - r.columnOrigin) * 20)}});
+                             {"w:line", Format("%f", (r.baseline - l.minTop) * 20)}});
+    xml_.empty("w:ind", {{"w:left", Format("%f", (r.x - l.columnOrigin) * 20)}});
     xml_.empty("w:jc", {{"w:val", "left"}});
     xml_.start("w:rPr");
     emitFonts(r.fontName);
@@ -133,15 +135,15 @@ void PageWriter::emitLine(std::size_t line, double gap) {
     xml_.empty("w:sz", {{"w:val", size}});
     xml_.empty("w:szCs", {{"w:val", size}});
     xml_.end();
-    if (r.tabCount() > 0) {
+    if (!l.tabStops.empty()) {
         xml_.start("w:tabs");
-        for (double stop : r.tabStops)
-            xml_.empty("w:tab", {{"w:val", "left"}, {"w:pos", Format("%d", static_cast<int>(stop - r.columnOrigin) * 20)}});
+        for (double stop : l.tabStops)
+            xml_.empty("w:tab", {{"w:val", "left"}, {"w:pos", Format("%d", static_cast<int>(stop - l.columnOrigin) * 20)}});
         xml_.end();
     }
     xml_.end();
-    if (r.columnBreakBefore && !state_.breakEmitted) emitColumnBreak();
-    for (std::size_t i : layout_.lines[line]) emitRun(records_[i]);
+    if (l.columnBreakBefore && !state_.breakEmitted) emitColumnBreak();
+    for (std::size_t i : l.glyphs) emitRun(records_[i]);
     if (page_ != state_.lastPicturePage) {
         EmitPageGraphics(pictures_, xml_);
         state_.lastPicturePage = page_;
@@ -185,12 +187,12 @@ void PageWriter::emitRunProperties(const CharRecord& c) {
 
 void PageWriter::emitSectionBreak(std::size_t section) {
     const TextSection& s = layout_.sections[section];
-    const CharRecord& f = head(s.front().front());
+    const CharRecord& f = head(s.columns.front().front());
     const bool last = section + 1 == layout_.sections.size();
     if (state_.lastPageFlag && last) {
         xml_.start("w:sectPr");
         if (layout_.sections.size() >= 2) xml_.empty("w:type", {{"w:val", "continuous"}});
-        writePageSetup(f, false);
+        writePageSetup(f, s, false);
         xml_.end();
         return;
     }
@@ -198,7 +200,7 @@ void PageWriter::emitSectionBreak(std::size_t section) {
     xml_.start("w:p");
     xml_.start("w:pPr");
     xml_.start("w:sectPr");
-    writePageSetup(f, continuous);
+    writePageSetup(f, s, continuous);
     xml_.end();
     xml_.end();
     xml_.end();
@@ -210,18 +212,18 @@ void PageWriter::writePageSize(double width, double height) {
     xml_.empty("w:pgMar", {{"w:top", "0"}, {"w:bottom", "0"}, {"w:left", "0"}, {"w:right", "0"}});
 }
 
-void PageWriter::writePageSetup(const CharRecord& f, bool continuous) {
+void PageWriter::writePageSetup(const CharRecord& f, const TextSection& section, bool continuous) {
     if (continuous) xml_.empty("w:type", {{"w:val", "continuous"}});
     writePageSize(f.pageWidth, f.pageHeight);
-    if (f.columnCount == 1 || f.columnWidth.empty()) return;
-    const std::size_t count = f.columnWidth.size();
+    if (section.columnCount == 1 || section.columnWidth.empty()) return;
+    const std::size_t count = section.columnWidth.size();
     xml_.start("w:cols");
     xml_.attr("w:num", Format("%d", static_cast<int>(count)));
     xml_.attr("w:equalWidth", "0");
     for (std::size_t j = 0; j < count; ++j) {
         xml_.start("w:col");
-        xml_.attr("w:w", Format("%f", f.columnWidth[j] * 20));
-        if (j + 1 < count) xml_.attr("w:space", Format("%f", f.columnSpace[j] * 20));
+        xml_.attr("w:w", Format("%f", section.columnWidth[j] * 20));
+        if (j + 1 < count) xml_.attr("w:space", Format("%f", section.columnSpace[j] * 20));
         xml_.end();
     }
     xml_.end();

@@ -137,8 +137,8 @@ int ConvertJob::open(const std::string& sourcePath, const std::string& configPat
 
     if (WriteTemplateParts(folders_.packageFolder) != 0) return failOpen(OpenFailure::Package);
 
-    imageDev_ = std::make_unique<PageGraphicsDevice>(folders_.imagesFolder, "Image");
-    textDev_ = std::make_unique<TextDevice>();
+    graphicsDevice_ = std::make_unique<PageGraphicsDevice>(folders_.imagesFolder, "Image");
+    textDevice_ = std::make_unique<TextDevice>();
 
     documentPartPath_ = WithSlash(folders_.packageFolder) + "word/document.xml";
     if (!DocumentPart::create(documentPartPath_)) return failOpen(OpenFailure::Package);
@@ -147,13 +147,13 @@ int ConvertJob::open(const std::string& sourcePath, const std::string& configPat
 }
 
 int ConvertJob::convertPage(int page, bool lastEntry) {
-    if (!doc_ || !textDev_ || !imageDev_) return kJobCannotOpen;
+    if (!doc_ || !textDevice_ || !graphicsDevice_) return kJobCannotOpen;
     currentPage_ = page > pageCount_ ? pageCount_ : page;
     if (currentPage_ < 1) currentPage_ = 1;
     try {
-        doc_->displayPages(textDev_.get(), currentPage_, currentPage_, kDpi, kDpi, 0, false, true, false);
-        imageDev_->setPageNumber(currentPage_);
-        doc_->displayPages(imageDev_.get(), currentPage_, currentPage_, kDpi, kDpi, 0, false, true, false);
+        doc_->displayPages(textDevice_.get(), currentPage_, currentPage_, kDpi, kDpi, 0, false, true, false);
+        graphicsDevice_->setPageNumber(currentPage_);
+        doc_->displayPages(graphicsDevice_.get(), currentPage_, currentPage_, kDpi, kDpi, 0, false, true, false);
         const bool written = writePageContent(lastEntry);
         clearPageLists();
         return written ? kJobOk : kJobPageNotWritten;
@@ -170,7 +170,7 @@ int ConvertJob::convertPage(int page, bool lastEntry) {
 }
 
 bool ConvertJob::writePageContent(bool lastEntry) {
-    std::vector<PageGraphic>& pictures = imageDev_->graphics();
+    std::vector<PageGraphic>& pictures = graphicsDevice_->graphics();
     PrepareGraphics(pictures);
     RegisterPictures(pictures, currentPage_, folders_.packageFolder);
     EmissionState state;
@@ -179,13 +179,13 @@ bool ConvertJob::writePageContent(bool lastEntry) {
     // A page of text is about a megabyte of XML; growing the buffer from
     // nothing copied it and faulted fresh pages in over and over.
     xml.reserve(4 << 20);
-    EmitPage(state, currentPage_, textDev_->records(), xml, pictures);
+    EmitPage(state, currentPage_, textDevice_->records(), xml, pictures);
     return DocumentPart::append(documentPartPath_, xml.take());
 }
 
 void ConvertJob::clearPageLists() {
-    if (imageDev_) imageDev_->clearPage();
-    if (textDev_) textDev_->clearPage();
+    if (graphicsDevice_) graphicsDevice_->clearPage();
+    if (textDevice_) textDevice_->clearPage();
 }
 
 std::string ConvertJob::finish() {
@@ -213,8 +213,8 @@ void ConvertJob::removeWorkingFolders() {
 
 void ConvertJob::close() {
     doc_.reset();
-    imageDev_.reset();
-    textDev_.reset();
+    graphicsDevice_.reset();
+    textDevice_.reset();
 }
 
 }  // namespace lexaro

@@ -74,8 +74,8 @@ private:
     std::unique_ptr<PDFDoc> doc_;
     int pageCount_ = 1;
     int currentPage_ = 1;
-    std::unique_ptr<PageGraphicsDevice> imageDev_;
-    std::unique_ptr<TextDevice> textDev_;
+    std::unique_ptr<PageGraphicsDevice> graphicsDevice_;
+    std::unique_ptr<TextDevice> textDevice_;
     JobFolders folders_;
     std::string documentPartPath_;
     bool scratchRootExisted_ = true;

@@ -5,36 +5,27 @@
 
 namespace lexaro {
 
-namespace {
-
-// A row of more side-by-side lines than this is scanned in windows, so that
-// a page of scattered glyphs costs time linear in its lines.
-constexpr std::size_t kSideBySideWindow = kMaxColumns + 1;
-
-}  // namespace
-
 bool RectsOverlap(const ColumnRect& p, const ColumnRect& t) { return !(p.x > t.x + t.w) && !(t.x > p.x + p.w); }
 
 ColumnRect ColumnDetector::lineRect(std::size_t i) {
-    const CharRecord& r = line(i);
+    const CharRecord& r = head(i);
     ColumnRect rect;
     rect.x = static_cast<float>(r.x);
     rect.y = static_cast<float>(r.top);
-    rect.w = static_cast<float>(r.lineWidth);
+    rect.w = static_cast<float>(lines_[i].width);
     rect.h = static_cast<float>(r.yMax - r.top);
     return rect;
 }
 
 bool ColumnDetector::overlapHorizontally(std::size_t a, std::size_t b) {
-    const CharRecord& A = line(a);
-    const CharRecord& B = line(b);
-    return !(A.x + A.lineWidth < B.x) && !(B.x + B.lineWidth < A.x);
+    const double ax = head(a).x, bx = head(b).x;
+    return !(ax + lines_[a].width < bx) && !(bx + lines_[b].width < ax);
 }
 
 bool ColumnDetector::verticallyApart(std::size_t a, std::size_t b) {
-    const CharRecord& A = line(a);
-    const CharRecord& B = line(b);
-    return A.lineBottom < B.lineTop || B.lineBottom < A.lineTop;
+    const TextLine& A = lines_[a];
+    const TextLine& B = lines_[b];
+    return A.bottom < B.top || B.bottom < A.top;
 }
 
 int ColumnDetector::overlapCount(const ColumnRect& t, const std::vector<ColumnRect>& list) const {
@@ -61,9 +52,7 @@ void ColumnDetector::publishColumns() {
     // The owner keeps the leftmost columns; lines of the others fall back to
     // the first column.
     const std::size_t kept = std::min<std::size_t>(rects_.size(), kMaxColumns);
-    CharRecord& g = line(owner_);
-    g.columnCount = static_cast<int>(kept);
-    g.columnRects.assign(rects_.begin(), rects_.begin() + static_cast<std::ptrdiff_t>(kept));
+    lines_[owner_].columnRects.assign(rects_.begin(), rects_.begin() + static_cast<std::ptrdiff_t>(kept));
 }
 
 void ColumnDetector::mergeRect(const ColumnRect& t) {
@@ -85,7 +74,7 @@ void ColumnDetector::addRect(const ColumnRect& rect) {
 }
 
 void ColumnDetector::closeSection(std::size_t l) {
-    line(l).sectionStart = true;
+    lines_[l].sectionStart = true;
     owner_ = kNoOwner;
     rects_.clear();
 }
@@ -126,7 +115,7 @@ void ColumnDetector::placeLineOrBreakSection(std::size_t l) {
 void ColumnDetector::detect() {
     rects_.clear();
     owner_ = kNoOwner;
-    const std::size_t n = heads_.size();
+    const std::size_t n = lines_.size();
     for (std::size_t i = 0; i + 1 < n; ++i) {
         if (verticallyApart(i, i + 1)) {
             scanSideBySide(i + 1);
@@ -135,7 +124,7 @@ void ColumnDetector::detect() {
                 scanSideBySide(i + 1);
             } else {
                 owner_ = i;
-                line(i).sectionStart = true;
+                lines_[i].sectionStart = true;
                 addRect(lineRect(i));
                 addRect(lineRect(i + 1));
                 publishColumns();
@@ -145,13 +134,13 @@ void ColumnDetector::detect() {
 }
 
 void ColumnDetector::scanSideBySide(std::size_t a) {
-    const std::size_t n = heads_.size();
+    const std::size_t n = lines_.size();
     const std::size_t end = std::min(n, a + kSideBySideWindow);
     std::size_t c = a + 1;
     while (c < end && sideBySide(c, a)) ++c;
 
     if (checkSectionBreak(a, c)) {
-        line(a).sectionStart = true;
+        lines_[a].sectionStart = true;
         owner_ = kNoOwner;
         rects_.clear();
         return;

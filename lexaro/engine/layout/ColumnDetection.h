@@ -3,22 +3,22 @@
 #include <cstddef>
 #include <vector>
 
-#include "text/CharRecord.h"
+#include "layout/PageLayout.h"
 
 namespace lexaro {
 
 // Finds side-by-side text blocks among a page's sorted lines, publishes their
 // column rectangles on each section's owner line and marks where sections
-// start. Lines are given by the index of their first record.
+// start.
 class ColumnDetector {
 public:
-    ColumnDetector(std::vector<CharRecord>& records, const std::vector<std::size_t>& lineHeads)
-        : records_(records), heads_(lineHeads) {}
+    ColumnDetector(const std::vector<CharRecord>& records, std::vector<TextLine>& lines)
+        : records_(records), lines_(lines) {}
 
     void detect();
 
 private:
-    CharRecord& line(std::size_t i) { return records_[heads_[i]]; }
+    const CharRecord& head(std::size_t i) const { return records_[lines_[i].glyphs.front()]; }
     ColumnRect lineRect(std::size_t i);
     bool overlapHorizontally(std::size_t a, std::size_t b);
     bool verticallyApart(std::size_t a, std::size_t b);
@@ -36,8 +36,8 @@ private:
     void placeLine(std::size_t l);
     void placeLineOrBreakSection(std::size_t l);
 
-    std::vector<CharRecord>& records_;
-    const std::vector<std::size_t>& heads_;
+    const std::vector<CharRecord>& records_;
+    std::vector<TextLine>& lines_;
     std::vector<ColumnRect> rects_;  // R: the open section's rectangles
     static constexpr std::size_t kNoOwner = static_cast<std::size_t>(-1);
     std::size_t owner_ = kNoOwner;  // G: the open section's owner line

@@ -16,14 +16,14 @@ bool JoinsLine(const CharRecord& c, const CharRecord& prev, const CharRecord& d)
     const bool meets = (prev.top < d.yMin && d.yMin < prev.baseline) || (d.top < prev.yMin && prev.yMin < d.baseline) ||
                        d.baseline == c.baseline || d.baseline == prev.baseline;
     if (!meets) return false;
-    // A jump of more than ten glyph widths either way starts a new line.
-    return !(prev.width * 10 < std::fabs(d.x - prev.x - prev.width));
+    // A long jump either way starts a new line.
+    return !(prev.width * kLineJumpWidths < std::fabs(d.x - prev.x - prev.width));
 }
 
 void MarkRaisedGlyphs(std::vector<CharRecord>& records, const TextLine& line) {
     double tallest = 0;
     const CharRecord* dominant = nullptr;
-    for (std::size_t i : line) {
+    for (std::size_t i : line.glyphs) {
         const double height = records[i].yMax - records[i].top;
         if (height > tallest) {
             tallest = height;
@@ -32,7 +32,7 @@ void MarkRaisedGlyphs(std::vector<CharRecord>& records, const TextLine& line) {
     }
     if (!dominant) return;
     const double base = dominant->baseline;
-    for (std::size_t i : line) {
+    for (std::size_t i : line.glyphs) {
         CharRecord& r = records[i];
         if (r.yMax - r.top < tallest && r.baseline != base) {
             r.raised = true;
@@ -42,10 +42,10 @@ void MarkRaisedGlyphs(std::vector<CharRecord>& records, const TextLine& line) {
 }
 
 void ShareSpaceWidth(std::vector<CharRecord>& records, const TextLine& line) {
-    for (std::size_t i : line) {
+    for (std::size_t i : line.glyphs) {
         if (records[i].text != " ") continue;
         const double width = records[i].width;
-        for (std::size_t k : line) records[k].spaceWidth = width;
+        for (std::size_t k : line.glyphs) records[k].spaceWidth = width;
         return;
     }
 }
@@ -55,12 +55,7 @@ CharRecord SpaceRecordAfter(const CharRecord& p, double gap) {
     space.text = " ";
     space.x = p.x + p.width;
     space.width = gap;
-    space.charSpacing = (gap - p.spaceWidth) / 10;
-    space.tabStops.clear();
-    space.columnRects.clear();
-    space.columnX.clear();
-    space.columnWidth.clear();
-    space.columnSpace.clear();
+    space.charSpacing = (gap - p.spaceWidth) / kInsertedSpacingDivisor;
     return space;
 }
 
@@ -75,19 +70,20 @@ std::vector<TextLine> BuildLines(std::vector<CharRecord>& records) {
             ++i;
             continue;
         }
-        TextLine line{i};
+        TextLine line;
+        line.glyphs.push_back(i);
         double widthSum = records[i].width;
         bool hasText = !IsAllSpace(records[i].text);
         std::size_t prev = i;
         std::size_t j = i + 1;
         for (; j < n && JoinsLine(records[i], records[prev], records[j]); ++j) {
-            line.push_back(j);
+            line.glyphs.push_back(j);
             widthSum += records[j].width;
             hasText = hasText || !IsAllSpace(records[j].text);
             prev = j;
         }
         if (hasText) {
-            records[i].lineWidth = widthSum;
+            line.width = widthSum;
             lines.push_back(std::move(line));
         }
         i = j;
@@ -96,94 +92,84 @@ std::vector<TextLine> BuildLines(std::vector<CharRecord>& records) {
 }
 
 void SortLines(std::vector<CharRecord>& records, std::vector<TextLine>& lines) {
-    for (TextLine& line : lines) {
-        // The width sum sits on the record that opened the line.
-        const std::size_t opener = line.front();
-        const double widthSum = records[opener].lineWidth;
-        records[opener].lineWidth = 0;
-        std::stable_sort(line.begin(), line.end(),
+    for (TextLine& line : lines)
+        std::stable_sort(line.glyphs.begin(), line.glyphs.end(),
                          [&](std::size_t a, std::size_t b) { return records[a].x < records[b].x; });
-        records[line.front()].lineWidth = widthSum;
-    }
-    std::stable_sort(lines.begin(), lines.end(),
-                     [&](const TextLine& a, const TextLine& b) { return records[a.front()].top < records[b.front()].top; });
+    std::stable_sort(lines.begin(), lines.end(), [&](const TextLine& a, const TextLine& b) {
+        return records[a.glyphs.front()].top < records[b.glyphs.front()].top;
+    });
 }
 
-void MeasureLines(std::vector<CharRecord>& records, const std::vector<TextLine>& lines) {
-    for (std::size_t n = 0; n < lines.size(); ++n) {
-        const TextLine& line = lines[n];
-        CharRecord& first = records[line.front()];
-        double top = 999999, bottom = 0, minTop = 999999;
-        for (std::size_t i : line) {
+void MeasureLines(std::vector<CharRecord>& records, std::vector<TextLine>& lines) {
+    for (TextLine& line : lines) {
+        const CharRecord& first = records[line.glyphs.front()];
+        double top = kFarTop, bottom = 0, minTop = kFarTop;
+        for (std::size_t i : line.glyphs) {
             top = std::min(top, records[i].yMin);
             bottom = std::max(bottom, records[i].yMax);
             minTop = std::min(minTop, records[i].top);
         }
-        first.lineIndex = static_cast<int>(n);
-        first.lineTop = top;
-        first.lineBottom = bottom;
-        first.lineMinTop = minTop;
-        if (line.size() > 1) {
-            const CharRecord& last = records[line.back()];
-            first.lineWidth = last.x - first.x + last.width;
+        line.top = top;
+        line.bottom = bottom;
+        line.minTop = minTop;
+        if (line.glyphs.size() > 1) {
+            const CharRecord& last = records[line.glyphs.back()];
+            line.width = last.x - first.x + last.width;
         }
         MarkRaisedGlyphs(records, line);
         ShareSpaceWidth(records, line);
     }
 }
 
-void DetectColumns(std::vector<CharRecord>& records, const std::vector<TextLine>& lines) {
-    std::vector<std::size_t> heads;
-    heads.reserve(lines.size());
-    for (const TextLine& line : lines) heads.push_back(line.front());
-    ColumnDetector(records, heads).detect();
+void DetectColumns(const std::vector<CharRecord>& records, std::vector<TextLine>& lines) {
+    ColumnDetector(records, lines).detect();
 }
 
 void FillLineGaps(std::vector<CharRecord>& records, std::vector<TextLine>& lines) {
     for (TextLine& line : lines) {
-        TextLine filled;
-        filled.reserve(line.size());
+        std::vector<std::size_t> filled;
+        filled.reserve(line.glyphs.size());
         std::vector<double> tabStops;
-        for (std::size_t k = 0; k < line.size(); ++k) {
-            filled.push_back(line[k]);
-            if (k + 1 == line.size()) break;
-            const std::size_t p = line[k], n = line[k + 1];
+        for (std::size_t k = 0; k < line.glyphs.size(); ++k) {
+            filled.push_back(line.glyphs[k]);
+            if (k + 1 == line.glyphs.size()) break;
+            const std::size_t p = line.glyphs[k], n = line.glyphs[k + 1];
             const double gap = records[n].x - records[p].x - records[p].width;
             const double spaceWidth = records[p].spaceWidth;
             if (gap < 0) continue;
-            if (gap > 1 && gap < 5 * spaceWidth) {
+            if (gap > kMinSpaceGap && gap < kTabGapSpaces * spaceWidth) {
                 CharRecord space = SpaceRecordAfter(records[p], gap);
                 records.push_back(std::move(space));
                 filled.push_back(records.size() - 1);
-            } else if (gap >= 5 * spaceWidth && tabStops.size() < static_cast<std::size_t>(kMaxTabStops)) {
+            } else if (gap >= kTabGapSpaces * spaceWidth && tabStops.size() < static_cast<std::size_t>(kMaxTabStops)) {
                 // Past the last tab stop a line keeps, gaps stay as they are.
                 if (IsAllSpace(records[p].text)) records[p].text.clear();
                 tabStops.push_back(records[n].x);
                 records[n].tabBefore = true;
             }
         }
-        line.swap(filled);
-        if (!tabStops.empty()) records[line.front()].tabStops = std::move(tabStops);
+        line.glyphs.swap(filled);
+        if (!tabStops.empty()) line.tabStops = std::move(tabStops);
     }
 }
 
-std::vector<TextSection> BuildSections(std::vector<CharRecord>& records, const std::vector<TextLine>& lines) {
+std::vector<TextSection> BuildSections(const std::vector<CharRecord>& records, std::vector<TextLine>& lines) {
     std::vector<TextSection> sections;
     const std::size_t n = lines.size();
     std::size_t k = 0;
     while (k < n) {
-        const CharRecord& owner = records[lines[k].front()];
-        const std::vector<ColumnRect> rects = owner.columnRects;
+        const std::vector<ColumnRect> rects = lines[k].columnRects;
         const std::size_t count = rects.empty() ? 1 : rects.size();
         std::size_t end = k + 1;
-        while (end < n && !records[lines[end].front()].sectionStart) ++end;
+        while (end < n && !lines[end].sectionStart) ++end;
 
         std::vector<TextColumn> columns(count);
         for (std::size_t l = k; l < end; ++l) {
-            const CharRecord& r = records[lines[l].front()];
+            const CharRecord& r = records[lines[l].glyphs.front()];
+            const double width = lines[l].width;
             std::size_t column = 0;
             for (std::size_t j = 0; j < rects.size(); ++j)
-                if (!(r.x + r.lineWidth < rects[j].x) && !(rects[j].x + rects[j].w < r.x)) {
+                if (!(r.x + width < rects[j].x) && !(rects[j].x + rects[j].w < r.x)) {
                     column = j;
                     break;
                 }
@@ -191,17 +177,17 @@ std::vector<TextSection> BuildSections(std::vector<CharRecord>& records, const s
         }
 
         TextSection section;
+        section.columnCount = static_cast<int>(count);
         for (std::size_t j = 0; j < count; ++j) {
             if (columns[j].empty()) continue;
-            CharRecord& head = records[lines[columns[j].front()].front()];
-            head.columnCount = static_cast<int>(count);
-            head.columnBreakBefore = j > 0;
+            lines[columns[j].front()].columnBreakBefore = j > 0;
             if (j > 0)
-                for (std::size_t l : columns[j]) records[lines[l].front()].columnOrigin = rects[j].x;
-            section.push_back(std::move(columns[j]));
+                for (std::size_t l : columns[j]) lines[l].columnOrigin = rects[j].x;
+            section.columns.push_back(std::move(columns[j]));
         }
 
-        CharRecord& first = records[lines[section.front().front()].front()];
+        const CharRecord& firstGlyph = records[lines[section.columns.front().front()].glyphs.front()];
+        TextSection& first = section;
         if (!rects.empty()) {
             // Word columns start at the rectangles' left edges and the last one
             // reaches the page's right edge; each column's width plus its space
@@ -218,7 +204,7 @@ std::vector<TextSection> BuildSections(std::vector<CharRecord>& records, const s
                 const double start = j == 0 ? 0 : rects[j].x;
                 first.columnWidth[j] = rects[j + 1].x - start - first.columnSpace[j];
             }
-            if (count > 1) first.columnWidth[count - 1] = first.pageWidth - rects[count - 1].x;
+            if (count > 1) first.columnWidth[count - 1] = firstGlyph.pageWidth - rects[count - 1].x;
             else first.columnWidth[0] = rects[0].x + rects[0].w;
         }
         sections.push_back(std::move(section));
@@ -227,29 +213,30 @@ std::vector<TextSection> BuildSections(std::vector<CharRecord>& records, const s
     return sections;
 }
 
-void LinkPreviousLines(std::vector<CharRecord>& records, const std::vector<TextLine>& lines,
+void LinkPreviousLines(const std::vector<CharRecord>& records, std::vector<TextLine>& lines,
                        const std::vector<TextSection>& sections) {
     for (std::size_t s = 0; s < sections.size(); ++s) {
-        for (const TextColumn& column : sections[s]) {
+        for (const TextColumn& column : sections[s].columns) {
             for (std::size_t t = 0; t < column.size(); ++t) {
-                CharRecord& r = records[lines[column[t]].front()];
+                TextLine& line = lines[column[t]];
+                const CharRecord& r = records[line.glyphs.front()];
                 if (t > 0) {
-                    r.prevLineIndex = records[lines[column[t - 1]].front()].lineIndex;
+                    line.previous = static_cast<int>(column[t - 1]);
                 } else if (s > 0) {
-                    double nearest = 99999;
+                    double nearest = kFarBaselineDistance;
                     int index = -1;
-                    for (const TextColumn& before : sections[s - 1])
+                    for (const TextColumn& before : sections[s - 1].columns)
                         for (std::size_t l : before) {
-                            const CharRecord& candidate = records[lines[l].front()];
+                            const CharRecord& candidate = records[lines[l].glyphs.front()];
                             const double distance = std::fabs(candidate.baseline - r.baseline);
                             if (distance < nearest) {
                                 nearest = distance;
-                                index = candidate.lineIndex;
+                                index = static_cast<int>(l);
                             }
                         }
-                    r.prevLineIndex = index;
+                    line.previous = index;
                 } else {
-                    r.prevLineIndex = -1;
+                    line.previous = -1;
                 }
             }
         }

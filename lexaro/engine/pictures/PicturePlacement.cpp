@@ -22,15 +22,18 @@ constexpr double kClipTolerance = 2.0;
 // would otherwise ask for a canvas of gigapixels.
 constexpr double kMaxCutSide = 8192.0;
 
-void AddRings(cairo_t* cr, const ClipPolygon& poly) {
-    for (const auto& ring : poly.rings) {
+}  // namespace
+
+void ClipToPolygon(cairo_t* cr, const ClipPolygon& clip) {
+    cairo_new_path(cr);
+    for (const auto& ring : clip.rings) {
         cairo_move_to(cr, ring[0].x, ring[0].y);
         for (std::size_t i = 1; i < ring.size(); ++i) cairo_line_to(cr, ring[i].x, ring[i].y);
         cairo_close_path(cr);
     }
+    cairo_set_fill_rule(cr, clip.evenOdd ? CAIRO_FILL_RULE_EVEN_ODD : CAIRO_FILL_RULE_WINDING);
+    cairo_clip(cr);
 }
-
-}  // namespace
 
 void PlacePicture(PageGraphic& g) {
     const Pt p0 = Map(g.ctm, 0, 0), p1 = Map(g.ctm, 1, 0), p2 = Map(g.ctm, 1, 1);
@@ -83,12 +86,7 @@ SurfacePtr CutToClips(cairo_surface_t* picture, PageGraphic& g, const std::vecto
     cairo_t* cr = cairo_create(out.get());
     cairo_scale(cr, scale, scale);
     cairo_translate(cr, -x0, -y0);
-    for (const ClipPolygon* c : clips) {
-        cairo_new_path(cr);
-        AddRings(cr, *c);
-        cairo_set_fill_rule(cr, c->evenOdd ? CAIRO_FILL_RULE_EVEN_ODD : CAIRO_FILL_RULE_WINDING);
-        cairo_clip(cr);
-    }
+    for (const ClipPolygon* c : clips) ClipToPolygon(cr, *c);
     // Image samples to the unit square (first row at the top), then the ctm.
     cairo_matrix_t ctm;
     cairo_matrix_init(&ctm, g.ctm[0], g.ctm[1], g.ctm[2], g.ctm[3], g.ctm[4], g.ctm[5]);

@@ -14,6 +14,9 @@ void PlacePicture(PageGraphic& picture);
 // larger than the picture and not about the picture's own box.
 std::vector<const ClipPolygon*> ClipsThatCut(const PageGraphic& picture);
 
+// Narrows the context's clip to the polygon's rings, with its fill rule.
+void ClipToPolygon(cairo_t* cr, const ClipPolygon& clip);
+
 // Draws the picture as the page shows it, through the clips, into a
 // transparent picture of the clip box; the placement becomes the clip box.
 // Null (placement unchanged) when the picture is too small or the clip box empty.

@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "base/ColourByte.h"
+#include "pictures/PicturePlacement.h"
 
 namespace lexaro {
 
@@ -46,17 +47,8 @@ SurfacePtr RenderAxialShading(GfxState* state, GfxAxialShading* shading, double 
 
     cairo_t* cr = cairo_create(out.get());
     cairo_translate(cr, -box[0], -box[1]);
-    for (const ClipPolygon& c : clips) {
-        if (c.rings.empty()) continue;
-        cairo_new_path(cr);
-        for (const auto& ring : c.rings) {
-            cairo_move_to(cr, ring[0].x, ring[0].y);
-            for (std::size_t i = 1; i < ring.size(); ++i) cairo_line_to(cr, ring[i].x, ring[i].y);
-            cairo_close_path(cr);
-        }
-        cairo_set_fill_rule(cr, c.evenOdd ? CAIRO_FILL_RULE_EVEN_ODD : CAIRO_FILL_RULE_WINDING);
-        cairo_clip(cr);
-    }
+    for (const ClipPolygon& c : clips)
+        if (!c.rings.empty()) ClipToPolygon(cr, c);
     cairo_pattern_t* gradient = cairo_pattern_create_linear(dx0, dy0, dx1, dy1);
     AddStops(gradient, shading, tMin, tMax);
     const bool extend = shading->getExtend0() || shading->getExtend1();

@@ -1,22 +1,12 @@
 #pragma once
 
 #include <string>
-#include <vector>
 
 namespace lexaro {
 
-// Most column rectangles a section keeps, and most tab stops a line keeps.
-constexpr int kMaxColumns = 16;
-constexpr int kMaxTabStops = 64;
-
-// A column of a section: left edge, top, width, height in points.
-struct ColumnRect {
-    float x = 0, y = 0, w = 0, h = 0;
-};
-
-// One glyph of a page as the text device records it, with the line, column
-// and section annotations the layout puts on a line's or section's first
-// record. Points of device space (origin top-left, y down).
+// One glyph of a page as the text device records it. Points of device space
+// (origin top-left, y down). Lines, columns and sections are the layout's
+// own structs (layout/PageLayout.h).
 struct CharRecord {
     // Filled when the glyph is collected.
     std::string text;      // UTF-8
@@ -25,6 +15,9 @@ struct CharRecord {
     double fontSize = 0;  // transformed font size
     bool bold = false;
     bool italic = false;
+    // Text-space units (the PDF's Tc) for collected glyphs; for the space
+    // records the layout inserts, the extra width in points divided by
+    // kInsertedSpacingDivisor. Emission writes it times 200 either way.
     double charSpacing = 0;
     double horizScaling = 0;  // 1.0 is 100 %
     double x = 0;
@@ -36,26 +29,10 @@ struct CharRecord {
     double angle = 0;  // degrees, [0, 360)
     double spaceWidth = 0;
 
-    // Filled by the layout.
-    double lineWidth = 0;
-    int lineIndex = -1;
-    int prevLineIndex = -1;
-    double lineTop = 0, lineBottom = 0;
-    double lineMinTop = 0;
+    // Filled by the layout, per glyph.
     bool raised = false;
     double raise = 0;  // positive: above the line's baseline
     bool tabBefore = false;
-    std::vector<double> tabStops;  // at most kMaxTabStops; its size is the tab count
-    bool sectionStart = false;
-    int columnCount = 1;
-    std::vector<ColumnRect> columnRects;  // at most kMaxColumns, sorted by x
-    double columnOrigin = 0;
-    std::vector<double> columnX;      // section's first record: left edge of each column
-    std::vector<double> columnWidth;  // Word width of each column
-    std::vector<double> columnSpace;  // Word space after each column
-    bool columnBreakBefore = false;
-
-    int tabCount() const { return static_cast<int>(tabStops.size()); }
 };
 
 }  // namespace lexaro

@@ -29,11 +29,11 @@ double Type3SizeFactor(const GfxFont& font) {
     double factor = 1;
     double w;
     if (mCode >= 0 && (w = font8.getWidth(static_cast<unsigned char>(mCode))) > 0)
-        factor = w / 0.6;
+        factor = w / kType3MWidth;
     else if (letterCode >= 0 && (w = font8.getWidth(static_cast<unsigned char>(letterCode))) > 0)
-        factor = w / 0.5;
+        factor = w / kType3LetterWidth;
     else if (anyCode >= 0 && (w = font8.getWidth(static_cast<unsigned char>(anyCode))) > 0)
-        factor = w / 0.5;
+        factor = w / kType3LetterWidth;
     const double* fm = font.getFontMatrix();
     if (fm[0] != 0) factor *= std::fabs(fm[3] / fm[0]);
     return factor;
@@ -85,8 +85,8 @@ void TextCollector::beginWord(GfxState* state, double x, double y) {
     double dx, dy;
     state->transform(x, y, &dx, &dy);
     const double fs = fontSize_;
-    const double ascent = font ? font->getAscent() * fs : 0.95 * fs;
-    const double descent = font ? font->getDescent() * fs : -0.35 * fs;
+    const double ascent = font ? font->getAscent() * fs : kDefaultAscent * fs;
+    const double descent = font ? font->getDescent() * fs : kDefaultDescent * fs;
 
     TextWordBox w;
     w.rotation = rot;
@@ -102,11 +102,11 @@ void TextCollector::beginWord(GfxState* state, double x, double y) {
         }
         if ((rot == 0 || rot == 2) && w.yMin == w.yMax) {
             w.yMin = dy;
-            w.yMax = dy + 1;
+            w.yMax = dy + kFlatWordExtent;
             w.top = dy;
         } else if ((rot == 1 || rot == 3) && w.xMin == w.xMax) {
             w.xMin = dx;
-            w.xMax = dx + 1;
+            w.xMax = dx + kFlatWordExtent;
         }
     } else {
         switch (rot) {
@@ -153,8 +153,8 @@ bool TextCollector::endsWord(double x1, double y1, bool& overlap) const {
     }
     const double fs = w.fontSize;
     const double baseShift = std::fabs(base - w.base);
-    overlap = std::fabs(delta) < 0.1 * fs && baseShift < 0.2 * fs;
-    return overlap || lastOverlapped_ || sp < -0.2 * fs || sp > 0.1 * fs || baseShift > 0.5 ||
+    overlap = std::fabs(delta) < kOverlapAdvance * fs && baseShift < kOverlapBaseShift * fs;
+    return overlap || lastOverlapped_ || sp < -kWordBackStep * fs || sp > kWordGap * fs || baseShift > kWordBaseShift ||
            font_ != w.font || fontSize_ != w.fontSize;
 }
 
@@ -185,7 +185,7 @@ bool TextCollector::addChar(GfxState* state, double x, double y, double dx, doub
     const bool outside = x1 + w1 < 0 || x1 > pageWidth_ || y1 + h1 < 0 || y1 > pageHeight_ || w1 > pageWidth_ ||
                          h1 > pageHeight_;
     bool drop = outside;
-    if (!drop && !keepTinyChars_ && std::fabs(w1) < 3 && std::fabs(h1) < 3) drop = ++tinyCount_ > kTinyGlyphLimit;
+    if (!drop && !keepTinyChars_ && std::fabs(w1) < kTinyGlyphSide && std::fabs(h1) < kTinyGlyphSide) drop = ++tinyCount_ > kTinyGlyphLimit;
     if (drop) {
         charPos_ += nBytes;
         return false;

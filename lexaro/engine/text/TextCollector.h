@@ -4,6 +4,8 @@
 
 #include <vector>
 
+#include "text/CollectorTunables.h"
+
 class GfxFont;
 class GfxState;
 class GooString;
@@ -29,9 +31,6 @@ struct TextWordBox {
 // glyph's box.
 class TextCollector {
 public:
-    // More tiny glyphs than this on one page are dropped.
-    static constexpr int kTinyGlyphLimit = 50000;
-
     void startPage(GfxState* state);
     void endPage() { endWord(); }
     void updateFont(GfxState* state);

@@ -183,7 +183,7 @@ void TextDevice::addRecord(GfxState* state, const Unicode* u, int uLen, double a
     r.blue = ColourByte(rgb.b);
 
     const double sw = spaceWidth(state, facts);
-    r.spaceWidth = sw < 1 ? r.width : sw;
+    r.spaceWidth = sw < kMinSpaceWidth ? r.width : sw;
 
     const double* tm = state->getTextMat();
     const double* ctm = state->getCTM();
