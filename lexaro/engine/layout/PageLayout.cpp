@@ -187,25 +187,24 @@ std::vector<TextSection> BuildSections(const std::vector<CharRecord>& records, s
         }
 
         const CharRecord& firstGlyph = records[lines[section.columns.front().front()].glyphs.front()];
-        TextSection& first = section;
         if (!rects.empty()) {
             // Word columns start at the rectangles' left edges and the last one
             // reaches the page's right edge; each column's width plus its space
             // is the distance to the next column.
-            first.columnX.assign(count, 0);
-            first.columnWidth.assign(count, 0);
-            first.columnSpace.assign(count > 1 ? count - 1 : 0, 0);
+            section.columnX.assign(count, 0);
+            section.columnWidth.assign(count, 0);
+            section.columnSpace.assign(count > 1 ? count - 1 : 0, 0);
             for (std::size_t j = 0; j + 1 < count; ++j) {
                 const double space = (rects[j + 1].x - rects[j].x - rects[j].w) / 2;
-                first.columnSpace[j] = space > 0 ? space : 0;
+                section.columnSpace[j] = space > 0 ? space : 0;
             }
-            for (std::size_t j = 0; j < count; ++j) first.columnX[j] = rects[j].x;
+            for (std::size_t j = 0; j < count; ++j) section.columnX[j] = rects[j].x;
             for (std::size_t j = 0; j + 1 < count; ++j) {
                 const double start = j == 0 ? 0 : rects[j].x;
-                first.columnWidth[j] = rects[j + 1].x - start - first.columnSpace[j];
+                section.columnWidth[j] = rects[j + 1].x - start - section.columnSpace[j];
             }
-            if (count > 1) first.columnWidth[count - 1] = firstGlyph.pageWidth - rects[count - 1].x;
-            else first.columnWidth[0] = rects[0].x + rects[0].w;
+            if (count > 1) section.columnWidth[count - 1] = firstGlyph.pageWidth - rects[count - 1].x;
+            else section.columnWidth[0] = rects[0].x + rects[0].w;
         }
         sections.push_back(std::move(section));
         k = end;
