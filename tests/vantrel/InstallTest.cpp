@@ -1,6 +1,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -182,4 +183,10 @@ TEST_F(InstallTest, AFolderThatCannotBeWrittenIsSystemWide) {
   request.digest = sha256Hex(newRelease());
   request.settings = settings;
   EXPECT_EQ(installProgram(request).error, systemWideMessage());
+}
+
+TEST(RealProgram, LexaroAnswersVersionAsTheUpdaterExpects) {
+  QString answer;
+  ASSERT_TRUE(answersVersion(LEXARO_PROGRAM, 5000, &answer));
+  EXPECT_TRUE(QRegularExpression("^lexaro \\d+(\\.\\d+)*$").match(answer).hasMatch()) << answer.toStdString();
 }
