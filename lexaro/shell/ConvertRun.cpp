@@ -6,9 +6,9 @@
 #include <QMetaObject>
 
 #include "ConvertJob.h"
-#include "Dlg_StatusBar.h"
+#include "FileList.h"
 #include "PageRange.h"
-#include "SkinListCtrl.h"
+#include "StatusBar.h"
 #include "ZipLibrary.h"
 
 namespace lexaro {
@@ -17,7 +17,7 @@ namespace {
 using namespace std::chrono_literals;
 }
 
-void CDlg_StatusBar::StartThread(std::function<void()> body) {
+void StatusBar::startThread(std::function<void()> body) {
     // Threads that have ended are joined here; they never hold up the UI.
     for (auto it = threads_.begin(); it != threads_.end();) {
         if (*it->done) {
@@ -35,18 +35,18 @@ void CDlg_StatusBar::StartThread(std::function<void()> body) {
                         done});
 }
 
-void CDlg_StatusBar::StartThread(void (CDlg_StatusBar::*body)()) {
-    StartThread(std::function<void()>([this, body] { (this->*body)(); }));
+void StatusBar::startThread(void (StatusBar::*body)()) {
+    startThread(std::function<void()>([this, body] { (this->*body)(); }));
 }
 
-void CDlg_StatusBar::StopThreads() {
+void StatusBar::stopThreads() {
     closing_ = true;
     cancelRequested = true;
     for (Worker& w : threads_) w.thread.join();
     threads_.clear();
 }
 
-bool CDlg_StatusBar::OnUi(std::function<void()> fn) {
+bool StatusBar::onUi(std::function<void()> fn) {
     auto finished = std::make_shared<std::promise<void>>();
     std::future<void> ready = finished->get_future();
     QMetaObject::invokeMethod(
@@ -61,32 +61,32 @@ bool CDlg_StatusBar::OnUi(std::function<void()> fn) {
     return true;
 }
 
-void CDlg_StatusBar::OnUiLater(std::function<void()> fn) {
+void StatusBar::onUiLater(std::function<void()> fn) {
     QMetaObject::invokeMethod(this, std::move(fn), Qt::QueuedConnection);
 }
 
-bool CDlg_StatusBar::ReadRow(RowId id, RowTexts& out) {
+bool StatusBar::readRow(RowId id, RowTexts& out) {
     auto texts = std::make_shared<RowTexts>();
     auto found = std::make_shared<bool>(false);
-    CSkinListCtrl* list = list_;
-    if (!OnUi([list, id, texts, found] {
-            const int row = list->RowOf(id);
+    FileList* list = list_;
+    if (!onUi([list, id, texts, found] {
+            const int row = list->rowOf(id);
             if (row < 0) return;
             *found = true;
-            *texts = {list->Field(row, File), list->Field(row, PageCount), list->Field(row, PageRange),
-                      list->Field(row, Format), list->Field(row, pwd)};
+            *texts = {list->field(row, File), list->field(row, PageCount), list->field(row, PageRange),
+                      list->field(row, Format), list->field(row, Password)};
         }))
         return false;
     out = *texts;
     return *found;
 }
 
-void CDlg_StatusBar::WriteRow(RowId id, FileItemColumn column, const QString& text) {
-    CSkinListCtrl* list = list_;
-    OnUi([list, id, column, text] { list->SetFieldById(id, column, text); });
+void StatusBar::writeRow(RowId id, FileItemColumn column, const QString& text) {
+    FileList* list = list_;
+    onUi([list, id, column, text] { list->setFieldById(id, column, text); });
 }
 
-void CDlg_StatusBar::ConvertThread(QList<RowId> rows, std::string outputFolder) {
+void StatusBar::convertThread(QList<RowId> rows, std::string outputFolder) {
     if (languageReady.valid())
         while (languageReady.wait_for(20ms) != std::future_status::ready)
             if (closing_) break;
@@ -94,28 +94,28 @@ void CDlg_StatusBar::ConvertThread(QList<RowId> rows, std::string outputFolder) 
     for (RowId id : rows) {
         if (closing_) break;
         RowTexts row;
-        if (!ReadRow(id, row)) continue;  // removed since Convert was pressed
-        ConvertRow(id, row, outputFolder, cancelled);
+        if (!readRow(id, row)) continue;  // removed since Convert was pressed
+        convertRow(id, row, outputFolder, cancelled);
         if (cancelled) break;
     }
     runIdle = true;
-    OnUiLater([this] {
-        SetConvertButtonLook(false);
+    onUiLater([this] {
+        setConvertButtonLook(false);
         emit runFinished();
     });
 }
 
-void CDlg_StatusBar::ConvertRow(RowId id, const RowTexts& row, const std::string& outputFolder, bool& cancelled) {
-    WriteRow(id, Status, kStatusConverting);
+void StatusBar::convertRow(RowId id, const RowTexts& row, const std::string& outputFolder, bool& cancelled) {
+    writeRow(id, Status, kStatusConverting);
     std::vector<int> pages;
     ParsePageRange(row.pageRange.toStdString(), row.pageCount.toInt(), pages);
     if (pages.empty()) {
-        WriteRow(id, Status, kStatusSkipped);
+        writeRow(id, Status, kStatusSkipped);
         return;
     }
     CConvertJob job(zip_);
     if (job.Open(row.file.toStdString(), appFolder_ + "CMAP/cmapfile", outputFolder, row.password.toStdString()) < 0) {
-        WriteRow(id, Status, kStatusInitErr);
+        writeRow(id, Status, kStatusInitErr);
         return;
     }
     job.firstPage = pages.front();
@@ -124,54 +124,54 @@ void CDlg_StatusBar::ConvertRow(RowId id, const RowTexts& row, const std::string
     for (int r = 0; r < m; ++r) {
         if (cancelRequested) {
             job.Finish();  // the pages done so far become the .docx
-            WriteRow(id, Status, kStatusCancel);
+            writeRow(id, Status, kStatusCancel);
             cancelled = true;
             return;
         }
         const int percent = r == m - 1 ? 99 : static_cast<int>(double(r) / m * 100.0);
-        WriteRow(id, Indicator, QString::asprintf("%d%%", percent));
+        writeRow(id, Indicator, QString::asprintf("%d%%", percent));
         const int page = pages[r] == 0 ? 1 : pages[r];
         job.ConvertPage(page, r == m - 1);
         emit pageConverted(id, page);
     }
     const std::string output = job.Finish();
     if (output.empty()) {
-        WriteRow(id, Indicator, "0%");
-        WriteRow(id, Status, kStatusSaveErr);
+        writeRow(id, Indicator, "0%");
+        writeRow(id, Status, kStatusSaveErr);
         return;
     }
-    WriteRow(id, Indicator, "100%");
-    WriteRow(id, File_dst, QString::fromStdString(output));
-    WriteRow(id, Status, kStatusSuccess);
+    writeRow(id, Indicator, "100%");
+    writeRow(id, OutputFile, QString::fromStdString(output));
+    writeRow(id, Status, kStatusSuccess);
 }
 
-void CDlg_StatusBar::AnimateThread() {
-    CSkinListCtrl* list = list_;
+void StatusBar::animateThread() {
+    FileList* list = list_;
     while (!runIdle && !cancelRequested && !closing_) {
         std::this_thread::sleep_for(50ms);
-        OnUiLater([list] {
+        onUiLater([list] {
             bool converting = false;
             for (int r = 0; r < list->rowCount(); ++r)
-                if (list->Field(r, Status).trimmed().toLower().contains("converting")) converting = true;
+                if (list->field(r, Status).trimmed().toLower().contains("converting")) converting = true;
             if (!converting) return;
             list->animationFrame = (list->animationFrame + 1) % 7;
-            list->RedrawStatusImages();
+            list->redrawStatusImages();
         });
     }
 }
 
-void CDlg_StatusBar::CancelWaitThread() {
+void StatusBar::cancelWaitThread() {
     while (!runIdle && !closing_) std::this_thread::sleep_for(50ms);
     if (closing_) return;
     cancelRequested = false;
-    CSkinListCtrl* list = list_;
-    OnUiLater([list] { list->viewport()->update(); });
+    FileList* list = list_;
+    onUiLater([list] { list->viewport()->update(); });
 }
 
-void CDlg_StatusBar::CloseWaitThread() {
+void StatusBar::closeWaitThread() {
     while (!runIdle && !closing_) std::this_thread::sleep_for(20ms);
     if (closing_) return;
-    OnUiLater([this] { window()->close(); });
+    onUiLater([this] { window()->close(); });
 }
 
 }  // namespace lexaro

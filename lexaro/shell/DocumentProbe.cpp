@@ -11,13 +11,13 @@
 
 namespace lexaro {
 
-QString SizeText(qint64 bytes) {
+QString fileSizeText(qint64 bytes) {
     double kb = double(bytes) / 1024.0;
     if (kb > 1024.0) return QString::asprintf("%.1lf MB", kb / 1024.0);
     return QString::asprintf("%.1f KB", kb);
 }
 
-QString OpenErrorMessage(int code) {
+QString openErrorMessage(int code) {
     switch (code) {
     case 1: return "couldn't open the PDF file";
     case 2: return "couldn't read the page catalog";
@@ -33,7 +33,7 @@ QString OpenErrorMessage(int code) {
     }
 }
 
-PdfProbe ProbePdf(const QString& path, const QString& password) {
+PdfProbe probePdf(const QString& path, const QString& password) {
     EnsureGlobalParams();
     std::shared_lock<std::shared_mutex> lock(GlobalParamsMutex());
     std::optional<GooString> pw;

@@ -16,8 +16,8 @@ enum FileItemColumn : int {
     Format,
     Status,
     File,
-    File_dst,
-    pwd,
+    OutputFile,
+    Password,
     kFileItemColumns
 };
 
@@ -41,7 +41,7 @@ inline const char* const kStatusSkipped = "Skipped!";
 inline const char* const kAllPages = "All Pages";
 
 // The texts of a freshly added row.
-inline QStringList NewFileItem(const QString& fileName, const QString& sizeText, const QString& pageCountText,
+inline QStringList newFileItem(const QString& fileName, const QString& sizeText, const QString& pageCountText,
                                const QString& path, const QString& password) {
     QStringList fields;
     fields << fileName << sizeText << pageCountText << kAllPages << "0%" << "docx" << kStatusReady << path

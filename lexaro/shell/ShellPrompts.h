@@ -25,8 +25,8 @@ struct ShellPrompts {
 };
 
 // The process-wide prompts, set to the real dialogs at start.
-ShellPrompts& Prompts();
+ShellPrompts& prompts();
 // Back to the real dialogs.
-void ResetPrompts();
+void resetPrompts();
 
 }  // namespace lexaro

@@ -11,16 +11,16 @@ namespace {
 const QByteArray kActivate = "activate\n";
 }
 
-CSingleInstance::CSingleInstance(const QString& folder) : folder_(folder) {
+SingleInstance::SingleInstance(const QString& folder) : folder_(folder) {
     if (folder_.isEmpty()) folder_ = QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation);
     if (folder_.isEmpty()) folder_ = QDir::tempPath();
     QDir().mkpath(folder_);
     lock_ = std::make_unique<QLockFile>(folder_ + "/" + kMarker + ".lock");
 }
 
-CSingleInstance::~CSingleInstance() = default;
+SingleInstance::~SingleInstance() = default;
 
-bool CSingleInstance::TryBecomeFirst() {
+bool SingleInstance::tryBecomeFirst() {
     // A lock that cannot be taken for another reason than a running copy is
     // treated as no copy running: start-up goes on.
     if (!lock_->tryLock(0) && lock_->error() == QLockFile::LockFailedError) return false;
@@ -42,7 +42,7 @@ bool CSingleInstance::TryBecomeFirst() {
     return true;
 }
 
-void CSingleInstance::ActivateFirst() {
+void SingleInstance::activateFirst() {
     QLocalSocket socket;
     socket.connectToServer(folder_ + "/" + kMarker);
     if (!socket.waitForConnected(1000)) return;

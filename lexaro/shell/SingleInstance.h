@@ -12,19 +12,19 @@ namespace lexaro {
 
 // One running copy per user: a lock file and a local socket, both named by
 // the marker text, in the user's runtime folder.
-class CSingleInstance : public QObject {
+class SingleInstance : public QObject {
     Q_OBJECT
 public:
     static constexpr const char* kMarker = "tavo pdf convert 20150708143056";
 
     // folder: where the lock and the socket live (the runtime folder when empty).
-    explicit CSingleInstance(const QString& folder = QString());
-    ~CSingleInstance() override;
+    explicit SingleInstance(const QString& folder = QString());
+    ~SingleInstance() override;
 
     // True for the first copy, which then listens for later copies.
-    bool TryBecomeFirst();
+    bool tryBecomeFirst();
     // Asks the first copy to come to the front.
-    void ActivateFirst();
+    void activateFirst();
 
 signals:
     void activationRequested();

@@ -1,3 +1,3 @@
-#include "LexaroApp.h"
+#include "Application.h"
 
-int main(int argc, char** argv) { return lexaro::CLexaroApp().Run(argc, argv); }
+int main(int argc, char** argv) { return lexaro::Application().run(argc, argv); }

@@ -13,9 +13,9 @@ class RunTest : public QObject {
     std::unique_ptr<Scratch> scratch;
 
     // Runs fn on the UI thread when the row's field first reads text.
-    void When(CDlg_Main& w, RowId id, FileItemColumn column, const QString& text, std::function<void()> fn) {
+    void When(MainWindow& w, RowId id, FileItemColumn column, const QString& text, std::function<void()> fn) {
         auto done = std::make_shared<bool>(false);
-        connect(w.list, &CSkinListCtrl::fieldChanged, this, [=](RowId row, int col, const QString& value) {
+        connect(w.list, &FileList::fieldChanged, this, [=](RowId row, int col, const QString& value) {
             if (*done || row != id || col != column || value != text) return;
             *done = true;
             fn();
@@ -29,7 +29,7 @@ private slots:
         log.Install();
         scratch = std::make_unique<Scratch>();
     }
-    void cleanupTestCase() { ResetPrompts(); }
+    void cleanupTestCase() { resetPrompts(); }
 
     void threeRowsWithTheMiddleOneMissing() {
         auto w = MakeMainWindow();
@@ -38,24 +38,24 @@ private slots:
         QVERIFY(QFile::remove(b));  // unreadable by the time the run reaches it
         SetOutputFolder(*w, scratch->Output() + "  ");  // blanks around the folder do not count
         QStringList statuses;
-        connect(w->list, &CSkinListCtrl::fieldChanged, this, [&](RowId, int col, const QString& text) {
+        connect(w->list, &FileList::fieldChanged, this, [&](RowId, int col, const QString& text) {
             if (col == Status) statuses << text;
         });
         StartRun(*w);
         QCOMPARE(w->statusBar->convert->text(), QString("Cancel"));
-        QVERIFY(WaitIdle(*w));
+        QVERIFY(waitIdle(*w));
         QCOMPARE(Column(*w->list, Status), QStringList({"Success!", "Init err!", "Success!"}));
         QCOMPARE(statuses, QStringList({"Converting", "Success!", "Converting", "Init err!", "Converting", "Success!"}));
         QCOMPARE(Column(*w->list, Indicator), QStringList({"100%", "0%", "100%"}));
-        QVERIFY(w->list->Field(1, File_dst).isEmpty());
+        QVERIFY(w->list->field(1, OutputFile).isEmpty());
         for (int r : {0, 2}) {
-            const QString dst = w->list->Field(r, File_dst);
+            const QString dst = w->list->field(r, OutputFile);
             QVERIFY2(QFileInfo(dst).isFile(), qPrintable(dst));
             QCOMPARE(QFileInfo(dst).absolutePath(), scratch->Output());
-            QVERIFY(QFileInfo(dst).fileName().startsWith(QFileInfo(w->list->Field(r, File)).completeBaseName() + "-["));
+            QVERIFY(QFileInfo(dst).fileName().startsWith(QFileInfo(w->list->field(r, File)).completeBaseName() + "-["));
         }
-        QVERIFY(DocumentText(w->list->Field(0, File_dst)).startsWith("Alpha"));
-        QVERIFY(DocumentText(w->list->Field(2, File_dst)).startsWith("Charlie"));
+        QVERIFY(DocumentText(w->list->field(0, OutputFile)).startsWith("Alpha"));
+        QVERIFY(DocumentText(w->list->field(2, OutputFile)).startsWith("Charlie"));
         QCOMPARE(scratch->Docx().size(), 2);
         // No working folder is left behind.
         QCOMPARE(QDir(scratch->Output()).entryList(QDir::Dirs | QDir::NoDotAndDotDot), QStringList());
@@ -66,15 +66,15 @@ private slots:
     void progressTextsOfFourPagesAndOfOne() {
         auto w = MakeMainWindow();
         AddByDialog(*w, log, {scratch->Copy("ten.pdf"), scratch->Copy("alpha.pdf")});
-        w->list->SetField(0, PageRange, "1-4");
+        w->list->setField(0, PageRange, "1-4");
         SetOutputFolder(*w, scratch->Output());
         QStringList first, second;
-        const RowId id0 = w->list->IdOf(0);
-        connect(w->list, &CSkinListCtrl::fieldChanged, this, [&](RowId id, int col, const QString& text) {
+        const RowId id0 = w->list->idOf(0);
+        connect(w->list, &FileList::fieldChanged, this, [&](RowId id, int col, const QString& text) {
             if (col == Indicator) (id == id0 ? first : second) << text;
         });
         StartRun(*w);
-        QVERIFY(WaitIdle(*w));
+        QVERIFY(waitIdle(*w));
         QCOMPARE(first, QStringList({"25%", "50%", "99%", "100%"}));  // "0%" is already there
         QCOMPARE(second, QStringList({"99%", "100%"}));
     }
@@ -83,21 +83,21 @@ private slots:
         auto w = MakeMainWindow();
         AddByDialog(*w, log, {scratch->Copy("ten.pdf"), scratch->Copy("alpha.pdf")});
         SetOutputFolder(*w, scratch->Output());
-        const RowId id = w->list->IdOf(0);
+        const RowId id = w->list->idOf(0);
         QList<int> pages;
-        connect(w->statusBar, &CDlg_StatusBar::pageConverted, this, [&](RowId, int page) { pages << page; });
+        connect(w->statusBar, &StatusBar::pageConverted, this, [&](RowId, int page) { pages << page; });
         // "No" to the first question leaves the run going; "OK" during page 3 cancels.
         log.answers = {false, true};
         When(*w, id, Indicator, "10%", [&] { StartRun(*w); });
         When(*w, id, Indicator, "20%", [&] { StartRun(*w); });
         StartRun(*w);
-        QVERIFY(WaitIdle(*w));
+        QVERIFY(waitIdle(*w));
         QCOMPARE(log.questions.size(), 2);
         QCOMPARE(log.questions[0].caption, QString("Warning"));
         QCOMPARE(log.questions[0].text, QString("Are you sure to cancel?"));
         QCOMPARE(pages, QList<int>({1, 2, 3}));
         QCOMPARE(Column(*w->list, Status), QStringList({"Cancel!", "Ready!"}));
-        QVERIFY(w->list->Field(0, File_dst).isEmpty());
+        QVERIFY(w->list->field(0, OutputFile).isEmpty());
         const QStringList docx = scratch->Docx();
         QCOMPARE(docx.size(), 1);
         QCOMPARE(MarkerSequence(QDir(scratch->Output()).filePath(docx[0])), QList<int>({1, 2, 3}));
@@ -105,7 +105,7 @@ private slots:
         // The cancel is cleared once the run is idle: the next run converts.
         QTRY_VERIFY(!w->statusBar->cancelRequested);
         StartRun(*w);
-        QVERIFY(WaitIdle(*w));
+        QVERIFY(waitIdle(*w));
         QCOMPARE(Column(*w->list, Status), QStringList({"Success!", "Success!"}));
     }
 
@@ -113,7 +113,7 @@ private slots:
         auto w = MakeMainWindow();
         AddByDialog(*w, log, {scratch->Copy("ten.pdf"), scratch->Copy("alpha.pdf")});
         SetOutputFolder(*w, scratch->Output());
-        const RowId id = w->list->IdOf(0);
+        const RowId id = w->list->idOf(0);
         log.answers = {false, true};
         bool closedAtFirst = true;
         When(*w, id, Indicator, "10%", [&] { closedAtFirst = w->close(); });
@@ -124,7 +124,7 @@ private slots:
         QCOMPARE(log.questions.size(), 2);
         QCOMPARE(log.questions[1].caption, QString("Lexaro"));
         QCOMPARE(log.questions[1].text, QString("It's conveting now, Do you want to Exit now?\nClick ok to exit"));
-        QVERIFY(w->statusBar->IsRunIdle());
+        QVERIFY(w->statusBar->isRunIdle());
         QCOMPARE(Column(*w->list, Status), QStringList({"Cancel!", "Ready!"}));
         QCOMPARE(scratch->Docx().size(), 1);
         QCOMPARE(MarkerSequence(QDir(scratch->Output()).filePath(scratch->Docx()[0])), QList<int>({1, 2, 3}));
@@ -147,18 +147,18 @@ private slots:
         QCOMPARE(log.messages.size(), 1);
         QCOMPARE(log.messages[0].caption, QString("Lexaro"));
         QVERIFY(log.messages[0].text.contains(blocker.fileName() + "/sub"));
-        QVERIFY(w->statusBar->IsRunIdle());
+        QVERIFY(w->statusBar->isRunIdle());
         QCOMPARE(w->statusBar->convert->text(), QString("Convert"));
-        QCOMPARE(w->list->Field(0, Status), QString("Ready!"));
+        QCOMPARE(w->list->field(0, Status), QString("Ready!"));
     }
 
     void emptyRangeIsSkippedAndTheRunGoesOn() {
         auto w = MakeMainWindow();
         AddByDialog(*w, log, {scratch->Copy("ten.pdf"), scratch->Copy("alpha.pdf")});
-        w->list->SetField(0, PageRange, "12-3");
+        w->list->setField(0, PageRange, "12-3");
         SetOutputFolder(*w, scratch->Output());
         StartRun(*w);
-        QVERIFY(WaitIdle(*w));
+        QVERIFY(waitIdle(*w));
         QCOMPARE(Column(*w->list, Status), QStringList({"Skipped!", "Success!"}));
         QCOMPARE(scratch->Docx().size(), 1);
     }
@@ -168,31 +168,31 @@ private slots:
         AddByDialog(*w, log, {scratch->Copy("ten.pdf")});
         SetOutputFolder(*w, scratch->Output());
         // The output folder and the working folders in it vanish mid-run.
-        When(*w, w->list->IdOf(0), Indicator, "30%", [&] { QDir(scratch->Output()).removeRecursively(); });
+        When(*w, w->list->idOf(0), Indicator, "30%", [&] { QDir(scratch->Output()).removeRecursively(); });
         StartRun(*w);
-        QVERIFY(WaitIdle(*w));
-        QCOMPARE(w->list->Field(0, Status), QString("Save err!"));
-        QVERIFY(w->list->Field(0, File_dst).isEmpty());
+        QVERIFY(waitIdle(*w));
+        QCOMPARE(w->list->field(0, Status), QString("Save err!"));
+        QVERIFY(w->list->field(0, OutputFile).isEmpty());
     }
 
     void rowsRemovedOrAddedDuringRunKeepTheirTexts() {
         auto w = MakeMainWindow();
         AddByDialog(*w, log, {scratch->Copy("alpha.pdf"), scratch->Copy("ten.pdf"), scratch->Copy("charlie.pdf")});
         SetOutputFolder(*w, scratch->Output());
-        const RowId ten = w->list->IdOf(1);
+        const RowId ten = w->list->idOf(1);
         const QString late = scratch->Copy("bravo.pdf");
         When(*w, ten, Indicator, "30%", [&] {
-            w->list->SelectOnly(0);  // alpha, already converted
+            w->list->selectOnly(0);  // alpha, already converted
             QTest::mouseClick(w->statusBar->remove, Qt::LeftButton);
             AddByDialog(*w, log, {late});
         });
         StartRun(*w);
-        QVERIFY(WaitIdle(*w));
+        QVERIFY(waitIdle(*w));
         QCOMPARE(Column(*w->list, FileName), QStringList({"ten.pdf", "charlie.pdf", "bravo.pdf"}));
         QCOMPARE(Column(*w->list, Status), QStringList({"Success!", "Success!", "Ready!"}));
         QCOMPARE(Column(*w->list, Indicator), QStringList({"100%", "100%", "0%"}));
-        QVERIFY(w->list->Field(0, File_dst).contains("ten-["));
-        QVERIFY(w->list->Field(1, File_dst).contains("charlie-["));
+        QVERIFY(w->list->field(0, OutputFile).contains("ten-["));
+        QVERIFY(w->list->field(1, OutputFile).contains("charlie-["));
     }
 
     void destroyingTheWindowDuringARunEndsIt() {
@@ -200,7 +200,7 @@ private slots:
         AddByDialog(*w, log, {scratch->Copy("ten.pdf")});
         SetOutputFolder(*w, scratch->Output());
         StartRun(*w);
-        QTRY_VERIFY(w->list->Field(0, Indicator) != "0%");
+        QTRY_VERIFY(w->list->field(0, Indicator) != "0%");
         w.reset();  // stops the run at its next page and joins its threads
         // The stopped file is packaged like a cancel, and its working folders go.
         QCOMPARE(scratch->Docx().size(), 1);

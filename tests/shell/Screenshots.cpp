@@ -4,8 +4,8 @@
 #include <QApplication>
 #include <QLineEdit>
 
-#include "FirstPageRender.h"
 #include "ShellTestSupport.h"
+#include "ThumbnailRenderer.h"
 
 using namespace lexaro;
 using namespace lexaro::test;
@@ -24,20 +24,20 @@ int main(int argc, char** argv) {
     };
     bool ok = shoot("shell-empty.png");
     AddByDialog(*w, log, {scratch.Copy("alpha.pdf"), scratch.Copy("charlie.pdf"), scratch.Copy("ten.pdf")});
-    ok &= w->thumbnails->WaitIdle(30000);
-    QTest::qWaitFor([&] { return !w->option->Thumbnail().isNull(); }, 5000);
+    ok &= w->thumbnails->waitIdle(30000);
+    QTest::qWaitFor([&] { return !w->option->thumbnail().isNull(); }, 5000);
     ok &= shoot("shell-three-files.png");
     ok &= w->option->grab().save(QDir(folder).filePath("shell-options-preview.png"));
     SetOutputFolder(*w, scratch.Output());
     // The picture is taken while the third row converts, the first two done.
-    const RowId id = w->list->IdOf(2);
+    const RowId id = w->list->idOf(2);
     bool shot = false;
-    QObject::connect(w->list, &CSkinListCtrl::fieldChanged, [&](RowId row, int col, const QString& text) {
+    QObject::connect(w->list, &FileList::fieldChanged, [&](RowId row, int col, const QString& text) {
         if (shot || row != id || col != Indicator || text != "40%") return;
         shot = true;
         ok &= w->grab().save(QDir(folder).filePath("shell-converting.png"));
     });
     QTest::mouseClick(w->statusBar->convert, Qt::LeftButton);
-    WaitIdle(*w);
+    waitIdle(*w);
     return ok && shot ? 0 : 1;
 }

@@ -11,10 +11,10 @@
 #include <QProcess>
 
 #include "DocumentProbe.h"
-#include "Dlg_NoItemUI.h"
+#include "EmptyListView.h"
 #include "RowPainter.h"
-#include "SingleInstance.h"
 #include "ShellTestSupport.h"
+#include "SingleInstance.h"
 
 using namespace lexaro;
 using namespace lexaro::test;
@@ -24,7 +24,7 @@ class WindowTest : public QObject {
     PromptLog log;
     Scratch scratch;
 
-    void Drop(CDlg_Main& w, const QStringList& paths) {
+    void Drop(MainWindow& w, const QStringList& paths) {
         QMimeData mime;
         QList<QUrl> urls;
         for (const QString& p : paths) urls << QUrl::fromLocalFile(p);
@@ -47,7 +47,7 @@ private slots:
         log = PromptLog();
         log.Install();
     }
-    void cleanupTestCase() { ResetPrompts(); }
+    void cleanupTestCase() { resetPrompts(); }
 
     void startsEmptyWithFileControlsOff() {
         auto w = MakeMainWindow();
@@ -69,7 +69,7 @@ private slots:
 
     void missingZipLibraryStopsTheStart() {
         QTemporaryDir emptyAppFolder;
-        CDlg_Main w(emptyAppFolder.path().toStdString() + "/");
+        MainWindow w(emptyAppFolder.path().toStdString() + "/");
         QVERIFY(!w.startedUp());
         QCOMPARE(log.messages.size(), 1);
         QCOMPARE(log.messages[0].caption, QString("Lexaro"));
@@ -86,15 +86,15 @@ private slots:
         QCOMPARE(Column(*w->list, PageCount), QStringList({"1", "3"}));
         QCOMPARE(Column(*w->list, File), QStringList({a, c}));
         for (int r = 0; r < 2; ++r) {
-            QCOMPARE(w->list->Field(r, FileSize), SizeOf(r == 0 ? a : c));
-            QCOMPARE(w->list->Field(r, PageRange), QString("All Pages"));
-            QCOMPARE(w->list->Field(r, Indicator), QString("0%"));
-            QCOMPARE(w->list->Field(r, Format), QString("docx"));
-            QCOMPARE(w->list->Field(r, Status), QString("Ready!"));
-            QVERIFY(w->list->Field(r, File_dst).isEmpty());
-            QVERIFY(w->list->Field(r, pwd).isEmpty());
+            QCOMPARE(w->list->field(r, FileSize), SizeOf(r == 0 ? a : c));
+            QCOMPARE(w->list->field(r, PageRange), QString("All Pages"));
+            QCOMPARE(w->list->field(r, Indicator), QString("0%"));
+            QCOMPARE(w->list->field(r, Format), QString("docx"));
+            QCOMPARE(w->list->field(r, Status), QString("Ready!"));
+            QVERIFY(w->list->field(r, OutputFile).isEmpty());
+            QVERIFY(w->list->field(r, Password).isEmpty());
         }
-        QCOMPARE(w->list->SelectedRows(), QList<int>({1}));
+        QCOMPARE(w->list->selectedRows(), QList<int>({1}));
         QCOMPARE(w->option->infoLabel, "3 Pages," + SizeOf(c));  // a space after the dialog
         QCOMPARE(w->option->nameLabel, QString("charlie.pdf"));
         QVERIFY(!w->placeholder->isVisible());
@@ -135,7 +135,7 @@ private slots:
         QCOMPARE(log.messages.size(), 1);
         QCOMPARE(log.messages[0].caption, QString("Lexaro"));
         QVERIFY(log.messages[0].text.startsWith("Lexaro can't open yet, because it is either not a supported"));
-        QCOMPARE(w->list->SelectedRows(), QList<int>({2}));
+        QCOMPARE(w->list->selectedRows(), QList<int>({2}));
         QCOMPARE(w->option->infoLabel, "3Pages," + SizeOf(c));  // no space after a drop
     }
 
@@ -170,26 +170,26 @@ private slots:
     }
 
     void sizeTexts() {
-        QCOMPARE(SizeText(1048576), QString("1024.0 KB"));
-        QCOMPARE(SizeText(1049600), QString("1.0 MB"));
-        QCOMPARE(SizeText(1843), QString("1.8 KB"));
+        QCOMPARE(fileSizeText(1048576), QString("1024.0 KB"));
+        QCOMPARE(fileSizeText(1049600), QString("1.0 MB"));
+        QCOMPARE(fileSizeText(1843), QString("1.8 KB"));
     }
 
     void removeCleanAllAndPlaceholder() {
         auto w = MakeMainWindow();
         AddByDialog(*w, log, {scratch.Copy("alpha.pdf"), scratch.Copy("bravo.pdf"), scratch.Copy("charlie.pdf")});
-        w->list->SelectOnly(1);
+        w->list->selectOnly(1);
         QTest::mouseClick(w->statusBar->remove, Qt::LeftButton);
         QCOMPARE(Column(*w->list, FileName), QStringList({"alpha.pdf", "charlie.pdf"}));
-        QCOMPARE(w->list->SelectedRows(), QList<int>({1}));
+        QCOMPARE(w->list->selectedRows(), QList<int>({1}));
         QVERIFY(w->list->isVisible());
 
         // The row's own remove button.
-        const QRect button = w->list->ButtonRect(0, CSkinListCtrl::RowButton::Remove);
+        const QRect button = w->list->buttonRect(0, FileList::RowButton::Remove);
         QTest::mouseClick(w->list->viewport(), Qt::LeftButton, Qt::NoModifier, button.center());
         QCOMPARE(Column(*w->list, FileName), QStringList({"charlie.pdf"}));
 
-        w->list->SelectOnly(0);
+        w->list->selectOnly(0);
         QTest::mouseClick(w->statusBar->remove, Qt::LeftButton);
         QCOMPARE(w->list->rowCount(), 0);
         QVERIFY(w->placeholder->isVisible());
@@ -218,14 +218,14 @@ private slots:
         auto w = MakeMainWindow();
         const QString a = scratch.Copy("alpha.pdf");
         AddByDialog(*w, log, {a, scratch.Copy("bravo.pdf")});
-        w->list->SetField(1, File_dst, "/some/where/bravo.docx");
+        w->list->setField(1, OutputFile, "/some/where/bravo.docx");
         auto run = [&](int row, int command) {
-            std::unique_ptr<QMenu> menu(w->list->BuildContextMenu(row, w.get()));
+            std::unique_ptr<QMenu> menu(w->list->buildContextMenu(row, w.get()));
             for (QAction* action : menu->actions())
                 if (action->data().toInt() == command) action->trigger();
         };
         QStringList texts;
-        std::unique_ptr<QMenu> menu(w->list->BuildContextMenu(0, w.get()));
+        std::unique_ptr<QMenu> menu(w->list->buildContextMenu(0, w.get()));
         for (QAction* action : menu->actions()) texts << action->text();
         QCOMPARE(texts, QStringList({"Delete", "", "Open Source File", "Show Source Folder", "Open Output File",
                                      "Show Output Folder"}));
@@ -239,14 +239,14 @@ private slots:
                                  {a, false}, {a, true}, {"/some/where/bravo.docx", false}, {"/some/where/bravo.docx", true}}));
         // The row's own icons do the same.
         log.opened.clear();
-        auto click = [&](int row, CSkinListCtrl::RowButton button) {
+        auto click = [&](int row, FileList::RowButton button) {
             QTest::mouseClick(w->list->viewport(), Qt::LeftButton, Qt::NoModifier,
-                              w->list->ButtonRect(row, button).center());
+                              w->list->buttonRect(row, button).center());
         };
-        click(0, CSkinListCtrl::RowButton::PdfIcon);
-        click(0, CSkinListCtrl::RowButton::OutputIcon);  // not converted: nothing
-        click(1, CSkinListCtrl::RowButton::OutputIcon);
-        click(1, CSkinListCtrl::RowButton::SearchIcon);
+        click(0, FileList::RowButton::PdfIcon);
+        click(0, FileList::RowButton::OutputIcon);  // not converted: nothing
+        click(1, FileList::RowButton::OutputIcon);
+        click(1, FileList::RowButton::SearchIcon);
         QCOMPARE(log.opened, (QList<QPair<QString, bool>>{
                                  {a, false}, {"/some/where/bravo.docx", false}, {"/some/where/bravo.docx", true}}));
 
@@ -283,27 +283,27 @@ private slots:
         QTest::mouseClick(w->option->custom, Qt::LeftButton);
         w->option->rangeEdit->clear();
         QTest::keyClicks(w->option->rangeEdit, typed);
-        QCOMPARE(w->list->Field(0, PageRange), stored);
+        QCOMPARE(w->list->field(0, PageRange), stored);
 
         QTemporaryDir out;
         SetOutputFolder(*w, out.path());
         QList<int> pages;
-        connect(w->statusBar, &CDlg_StatusBar::pageConverted, this, [&](RowId, int page) { pages << page; });
+        connect(w->statusBar, &StatusBar::pageConverted, this, [&](RowId, int page) { pages << page; });
         StartRun(*w);
-        QVERIFY(WaitIdle(*w));
+        QVERIFY(waitIdle(*w));
         QCOMPARE(pages, converted);
-        QCOMPARE(w->list->Field(0, Status), QString(converted.isEmpty() ? "Skipped!" : "Success!"));
+        QCOMPARE(w->list->field(0, Status), QString(converted.isEmpty() ? "Skipped!" : "Success!"));
         // The document holds those pages in that order (past the end: the last page).
         QList<int> inDocument;
         for (int page : converted) inDocument << std::min(page, 10);
-        if (!converted.isEmpty()) QCOMPARE(MarkerSequence(w->list->Field(0, File_dst)), inDocument);
+        if (!converted.isEmpty()) QCOMPARE(MarkerSequence(w->list->field(0, OutputFile)), inDocument);
         else QCOMPARE(QDir(out.path()).entryList(QDir::Files | QDir::Dirs | QDir::NoDotAndDotDot), QStringList());
     }
 
     void rowClickLoadsPanel() {
         auto w = MakeMainWindow();
         AddByDialog(*w, log, {scratch.Copy("alpha.pdf"), scratch.Copy("ten.pdf")});
-        w->list->SetField(0, PageRange, "all pages");  // only the exact words load as "All Pages"
+        w->list->setField(0, PageRange, "all pages");  // only the exact words load as "All Pages"
         const QRect cell = w->list->visualRect(w->list->model()->index(0, 0));
         QTest::mouseClick(w->list->viewport(), Qt::LeftButton, Qt::NoModifier, cell.center() + QPoint(60, 0));
         QCOMPARE(w->option->nameLabel, QString("alpha.pdf"));
@@ -320,7 +320,7 @@ private slots:
         // "All Pages" with nothing selected picks the last row.
         w->list->clearSelection();
         QTest::mouseClick(w->option->allPages, Qt::LeftButton);
-        QCOMPARE(w->list->SelectedRows(), QList<int>({1}));
+        QCOMPARE(w->list->selectedRows(), QList<int>({1}));
         QCOMPARE(Column(*w->list, PageRange), QStringList({"all pagesx", "All Pages"}));
         QVERIFY(!w->option->custom->isChecked());
     }
@@ -331,7 +331,7 @@ private slots:
         const int wide = w->width();
         QTest::mouseClick(w->statusBar->toggle, Qt::LeftButton);
         QVERIFY(!w->option->isVisible());
-        QCOMPARE(w->width(), wide - CDlg_Option::kWidth);
+        QCOMPARE(w->width(), wide - OptionsPanel::kWidth);
         QCOMPARE(w->statusBar->convert->geometry().right() + 10, w->statusBar->toggle->x() - 1);
         QTest::mouseClick(w->statusBar->toggle, Qt::LeftButton);
         QVERIFY(w->option->isVisible());
@@ -353,18 +353,18 @@ private slots:
     void rowDrawingChoices() {
         // Progress bar only strictly between 0% and 100%.
         const QList<QPair<QString, int>> bars{{"0%", -1}, {"1%", 1}, {"50%", 50}, {"99%", 99}, {"100%", -1}, {"", -1}};
-        for (const auto& [text, bar] : bars) QCOMPARE(CRowPainter::ProgressOf(text), bar);
+        for (const auto& [text, bar] : bars) QCOMPARE(RowPainter::progressOf(text), bar);
         const QList<QPair<QString, QString>> images{{"Ready!", "waiting"},     {"Cancel!", "waiting"},
                                                     {"Success!", "success"},   {"Init err!", "failure"},
                                                     {"Save err!", "failure"},  {"Skipped!", "failure"},
                                                     {" CONVERTING ", "4"}};
-        for (const auto& [status, image] : images) QCOMPARE(CRowPainter::StatusImageName(status, 3), image);
+        for (const auto& [status, image] : images) QCOMPARE(RowPainter::statusImageName(status, 3), image);
     }
 
     void formatChangesFirstSelectedRowOrAll() {
         auto w = MakeMainWindow();
         AddByDialog(*w, log, {scratch.Copy("alpha.pdf"), scratch.Copy("bravo.pdf"), scratch.Copy("charlie.pdf")});
-        for (int r = 0; r < 3; ++r) w->list->SetField(r, Format, "txt");
+        for (int r = 0; r < 3; ++r) w->list->setField(r, Format, "txt");
         w->list->selectAll();
         emit w->option->formatCombo->activated(0);
         QCOMPARE(Column(*w->list, Format), QStringList({"docx", "txt", "txt"}));
@@ -421,24 +421,24 @@ private slots:
 
     void firstCopyIsAskedToComeToTheFront() {
         QTemporaryDir runtime;
-        CSingleInstance first(runtime.path());
-        QVERIFY(first.TryBecomeFirst());
-        QSignalSpy asked(&first, &CSingleInstance::activationRequested);
+        SingleInstance first(runtime.path());
+        QVERIFY(first.tryBecomeFirst());
+        QSignalSpy asked(&first, &SingleInstance::activationRequested);
         QLocalSocket second;
-        second.connectToServer(runtime.filePath(CSingleInstance::kMarker));
+        second.connectToServer(runtime.filePath(SingleInstance::kMarker));
         QVERIFY(second.waitForConnected(5000));
         second.write("activate\n");
         QTRY_COMPARE(asked.count(), 1);
 
         auto w = MakeMainWindow();
         w->showMinimized();
-        w->BringToFront();
+        w->bringToFront();
         QVERIFY(!w->isMinimized());
         QVERIFY(w->isVisible());
     }
 
 private:
-    static QString SizeOf(const QString& path) { return SizeText(QFileInfo(path).size()); }
+    static QString SizeOf(const QString& path) { return fileSizeText(QFileInfo(path).size()); }
 };
 
 QTEST_MAIN(WindowTest)

@@ -13,24 +13,24 @@ namespace lexaro {
 namespace {
 
 // Full path of the running program file, the one an in-place update replaces.
-QString OwnProgramPath() {
+QString ownProgramPath() {
     const QString target = QFile::symLinkTarget("/proc/self/exe");
     return target.isEmpty() ? QCoreApplication::applicationFilePath() : target;
 }
 
 }  // namespace
 
-QStringList UpdaterArguments(bool show, const QString& programPath, const QString& releaseBaseUrl) {
+QStringList updaterArguments(bool show, const QString& programPath, const QString& releaseBaseUrl) {
     return {QString::fromLatin1(kProductVersion), programPath, releaseBaseUrl, QString::fromLatin1(kManifestName),
             QString::fromLatin1(kUpdaterProductName), QString::number(show ? 1 : 0)};
 }
 
-bool LaunchUpdater(bool show) {
+bool launchUpdater(bool show) {
     const QString folder = QString::fromStdString(AppFolder());
     const QString updater = folder + kUpdaterProgram;
     const QFileInfo info(updater);
     if (!info.isFile() || !info.isExecutable()) return false;
-    const QStringList arguments = UpdaterArguments(show, OwnProgramPath(), LinkSettings::Load(folder).releaseBaseUrl);
+    const QStringList arguments = updaterArguments(show, ownProgramPath(), LinkSettings::load(folder).releaseBaseUrl);
     return QProcess::startDetached(updater, arguments, QDir::currentPath());
 }
 

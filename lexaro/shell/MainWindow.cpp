@@ -1,4 +1,4 @@
-#include "Dlg_Main.h"
+#include "MainWindow.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -12,19 +12,19 @@
 #include <QPushButton>
 #include <QWindow>
 
-#include "CDlg_Caption.h"
-#include "CDlg_Shadow.h"
-#include "RenderManager.h"
-#include "Dlg_NoItemUI.h"
-#include "Dlg_Option.h"
-#include "Dlg_StatusBar.h"
-#include "FirstPageRender.h"
+#include "CaptionBar.h"
+#include "EmptyListView.h"
+#include "FileList.h"
 #include "FontMapping.h"
 #include "LanguageData.h"
 #include "MessageSink.h"
+#include "OptionsPanel.h"
 #include "PopplerSetup.h"
+#include "RenderManager.h"
+#include "ShadowWindow.h"
 #include "ShellPrompts.h"
-#include "SkinListCtrl.h"
+#include "StatusBar.h"
+#include "ThumbnailRenderer.h"
 #include "UpdaterLaunch.h"
 
 namespace lexaro {
@@ -37,7 +37,7 @@ const QColor kEdgeLine(216, 220, 224);
 
 }  // namespace
 
-QString ChooseUiFontFace() {
+QString chooseUiFontFace() {
     const QStringList installed = QFontDatabase::families();
     for (const char* face : {"Microsoft YaHei", "微软雅黑", "Tahoma", "Noto Sans CJK SC", "Noto Sans", "DejaVu Sans",
                              "Liberation Sans"}) {
@@ -47,10 +47,10 @@ QString ChooseUiFontFace() {
     return QFontDatabase::systemFont(QFontDatabase::GeneralFont).family();
 }
 
-CDlg_Main::CDlg_Main(const std::string& folder, QWidget* parent) : QWidget(parent), appFolder(folder) {
+MainWindow::MainWindow(const std::string& folder, QWidget* parent) : QWidget(parent), appFolder(folder) {
     setObjectName("mainWindow");
     setWindowTitle("Lexaro");
-    RenderManager::Instance().SetRoot(QString::fromStdString(appFolder));  // the Res pictures
+    RenderManager::instance().setRoot(QString::fromStdString(appFolder));  // the Res pictures
     // No system caption: the caption bar draws one, the shadows frame it.
     setWindowFlags(windowFlags() | Qt::FramelessWindowHint | Qt::WindowMinimizeButtonHint);
     setAcceptDrops(true);
@@ -61,7 +61,7 @@ CDlg_Main::CDlg_Main(const std::string& folder, QWidget* parent) : QWidget(paren
         const QString c = QString::fromStdString(caption);
         const QString t = QString::fromStdString(text);
         QMetaObject::invokeMethod(
-            qApp, [c, t] { Prompts().inform(QApplication::activeWindow(), c, t, PromptIcon::Information); },
+            qApp, [c, t] { prompts().inform(QApplication::activeWindow(), c, t, PromptIcon::Information); },
             Qt::QueuedConnection);
     });
 
@@ -74,139 +74,139 @@ CDlg_Main::CDlg_Main(const std::string& folder, QWidget* parent) : QWidget(paren
     });
 
     if (!BindZipLibrary(appFolder, zip)) {
-        Prompts().inform(this, "Lexaro", kZipLibraryMissingText, PromptIcon::Information);
+        prompts().inform(this, "Lexaro", kZipLibraryMissingText, PromptIcon::Information);
     } else {
         startedUp_ = true;
     }
 
-    uiFontFace = ChooseUiFontFace();
+    uiFontFace = chooseUiFontFace();
     QFont uiFont(uiFontFace);
     uiFont.setPointSize(9);
     setFont(uiFont);
 
-    captionBar = new CDlg_Caption(this);
+    captionBar = new CaptionBar(this);
     captionBar->setObjectName("captionBar");
 
-    list = new CSkinListCtrl(this);
+    list = new FileList(this);
     QFont listFont(uiFontFace);
     listFont.setPointSize(8);
     list->setFont(listFont);
     list->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    option = new CDlg_Option(list, this);
-    statusBar = new CDlg_StatusBar(list, option, zip, appFolder, this);
+    option = new OptionsPanel(list, this);
+    statusBar = new StatusBar(list, option, zip, appFolder, this);
     statusBar->languageReady = languageReady_;
-    placeholder = new CDlg_NoItemUI(this);
+    placeholder = new EmptyListView(this);
     statusBar->promptAnchor = captionBar;
-    thumbnails = new CThumbnailRenderer(this);
-    connect(thumbnails, &CThumbnailRenderer::rendered, option, &CDlg_Option::SetThumbnail);
+    thumbnails = new ThumbnailRenderer(this);
+    connect(thumbnails, &ThumbnailRenderer::rendered, option, &OptionsPanel::setThumbnail);
     shadows = new ShadowWindows(this);
 
-    connect(statusBar->addFiles, &QAbstractButton::clicked, this, &CDlg_Main::AddFilesFromDialog);
-    connect(placeholder, &CDlg_NoItemUI::addFilesClicked, this, &CDlg_Main::AddFilesFromDialog);
-    connect(statusBar->remove, &QAbstractButton::clicked, this, &CDlg_Main::OnRemove);
-    connect(statusBar->cleanAll, &QAbstractButton::clicked, this, &CDlg_Main::OnCleanAll);
-    connect(statusBar->toggle, &QAbstractButton::clicked, this, &CDlg_Main::ToggleOptionPanel);
+    connect(statusBar->addFiles, &QAbstractButton::clicked, this, &MainWindow::addFilesFromDialog);
+    connect(placeholder, &EmptyListView::addFilesClicked, this, &MainWindow::addFilesFromDialog);
+    connect(statusBar->remove, &QAbstractButton::clicked, this, &MainWindow::onRemove);
+    connect(statusBar->cleanAll, &QAbstractButton::clicked, this, &MainWindow::onCleanAll);
+    connect(statusBar->toggle, &QAbstractButton::clicked, this, &MainWindow::toggleOptionPanel);
     connect(statusBar->logo, &QAbstractButton::clicked, this,
-            [] { Prompts().openInShell(LinkSettings::Load().logoLink, false); });
-    connect(list, &CSkinListCtrl::listChanged, this, &CDlg_Main::OnListChanged);
-    connect(list, &CSkinListCtrl::openInShell, this, &CDlg_Main::OnOpenInShell);
-    connect(list, &CSkinListCtrl::rowClicked, this, [this](int row) {
-        option->LoadRowIntoPanel(row);
-        ShowThumbnail(list->Field(row, File), list->Field(row, pwd));
+            [] { prompts().openInShell(LinkSettings::load().logoLink, false); });
+    connect(list, &FileList::listChanged, this, &MainWindow::onListChanged);
+    connect(list, &FileList::openInShell, this, &MainWindow::onOpenInShell);
+    connect(list, &FileList::rowClicked, this, [this](int row) {
+        option->loadRowIntoPanel(row);
+        showThumbnail(list->field(row, File), list->field(row, Password));
     });
     // Convert stays usable during a run so that it can still be cancelled.
-    connect(statusBar, &CDlg_StatusBar::runFinished, this, [this] { EnableFileControls(list->rowCount() > 0); });
+    connect(statusBar, &StatusBar::runFinished, this, [this] { enableFileControls(list->rowCount() > 0); });
 
-    expandedSize = QSize(kListWidth + 2 + CDlg_Option::kWidth, kCaptionHeight + kListHeight + CDlg_StatusBar::kHeight);
-    collapsedSize = QSize(expandedSize.width() - CDlg_Option::kWidth, expandedSize.height());
-    LayoutPanels();
-    EnableFileControls(false);
-    SetTextColour(kEmptyText);
+    expandedSize = QSize(kListWidth + 2 + OptionsPanel::kWidth, kCaptionHeight + kListHeight + StatusBar::kHeight);
+    collapsedSize = QSize(expandedSize.width() - OptionsPanel::kWidth, expandedSize.height());
+    layoutPanels();
+    enableFileControls(false);
+    setTextColour(kEmptyText);
 
-    LaunchUpdater(false);  // silent unless a newer release exists
+    launchUpdater(false);  // silent unless a newer release exists
     BuildInstalledFontTable();
 }
 
-CDlg_Main::~CDlg_Main() {
-    statusBar->StopThreads();
+MainWindow::~MainWindow() {
+    statusBar->stopThreads();
     SetMessageHandler(nullptr);
     UnbindZipLibrary(zip);
     if (languageThread_.joinable()) languageThread_.join();
 }
 
-void CDlg_Main::AddFilesFromDialog() {
-    const QStringList paths = Prompts().chooseFiles(this);
+void MainWindow::addFilesFromDialog() {
+    const QStringList paths = prompts().chooseFiles(this);
     if (paths.isEmpty()) return;
     const int before = list->rowCount();
     int index = before;
     for (const QString& path : paths)
-        if (statusBar->AddPdfFile(path, index)) ++index;
-    AfterFilesAdded(before, false);
+        if (statusBar->addPdfFile(path, index)) ++index;
+    afterFilesAdded(before, false);
 }
 
-void CDlg_Main::AddDroppedFiles(const QStringList& paths) {
+void MainWindow::addDroppedFiles(const QStringList& paths) {
     const int before = list->rowCount();
     int index = before;
     for (const QString& path : paths)
-        if (statusBar->AddPdfFile(path, index)) ++index;
-    AfterFilesAdded(before, true);
+        if (statusBar->addPdfFile(path, index)) ++index;
+    afterFilesAdded(before, true);
 }
 
-void CDlg_Main::AfterFilesAdded(int countBefore, bool fromDrop) {
+void MainWindow::afterFilesAdded(int countBefore, bool fromDrop) {
     if (list->rowCount() == 0) return;
-    option->SetFileLoaded(true);
+    option->setFileLoaded(true);
     if (countBefore == 0) {
         listEmpty = false;
-        LayoutPanels();
-        EnableFileControls(true);
-        SetTextColour(kFilledText);
+        layoutPanels();
+        enableFileControls(true);
+        setTextColour(kFilledText);
     }
     const int last = list->rowCount() - 1;
-    list->SelectOnly(last);
+    list->selectOnly(last);
     list->setFocus();
-    option->SetInfoLines(list->Field(last, FileName),
-                         list->Field(last, PageCount) + (fromDrop ? "Pages," : " Pages,") + list->Field(last, FileSize));
-    ShowThumbnail(list->Field(last, File), list->Field(last, pwd));
+    option->setInfoLines(list->field(last, FileName),
+                         list->field(last, PageCount) + (fromDrop ? "Pages," : " Pages,") + list->field(last, FileSize));
+    showThumbnail(list->field(last, File), list->field(last, Password));
 }
 
-void CDlg_Main::OnRemove() {
-    list->DeleteRows(list->SelectedRows());
-    if (list->rowCount() > 0) list->SelectOnly(list->rowCount() - 1);
-    OnListChanged();
+void MainWindow::onRemove() {
+    list->deleteRows(list->selectedRows());
+    if (list->rowCount() > 0) list->selectOnly(list->rowCount() - 1);
+    onListChanged();
 }
 
-void CDlg_Main::OnCleanAll() {
+void MainWindow::onCleanAll() {
     list->setRowCount(0);
-    option->ResetForCleanAll();
-    OnListChanged();
+    option->resetForCleanAll();
+    onListChanged();
 }
 
-void CDlg_Main::OnListChanged() {
+void MainWindow::onListChanged() {
     if (list->rowCount() > 0) return;
     listEmpty = true;
-    LayoutPanels();
-    EnableFileControls(false);
-    SetTextColour(kEmptyText);
-    option->SetFileLoaded(false);
-    option->SetInfoLines(QString(), QString());
-    thumbnails->Forget();
-    option->DropThumbnail();
+    layoutPanels();
+    enableFileControls(false);
+    setTextColour(kEmptyText);
+    option->setFileLoaded(false);
+    option->setInfoLines(QString(), QString());
+    thumbnails->forget();
+    option->dropThumbnail();
 }
 
-void CDlg_Main::OnOpenInShell(const QString& path, bool showInFolder) {
+void MainWindow::onOpenInShell(const QString& path, bool showInFolder) {
     const QString trimmed = path.trimmed();
     if (trimmed.isEmpty()) return;
-    Prompts().openInShell(trimmed, showInFolder);
+    prompts().openInShell(trimmed, showInFolder);
 }
 
-void CDlg_Main::LayoutPanels() {
+void MainWindow::layoutPanels() {
     const QSize size = optionPanelShown ? expandedSize : collapsedSize;
     if (this->size() != size) setFixedSize(size);
     const int bodyTop = kCaptionHeight;
     captionBar->setGeometry(0, 0, size.width(), kCaptionHeight);
-    statusBar->setGeometry(0, size.height() - CDlg_StatusBar::kHeight, size.width(), CDlg_StatusBar::kHeight);
+    statusBar->setGeometry(0, size.height() - StatusBar::kHeight, size.width(), StatusBar::kHeight);
     const int listAreaWidth = kListWidth + 2;
-    option->setGeometry(listAreaWidth, bodyTop, CDlg_Option::kWidth, kListHeight);
+    option->setGeometry(listAreaWidth, bodyTop, OptionsPanel::kWidth, kListHeight);
     option->setVisible(optionPanelShown);
     const QRect listArea(1, bodyTop, kListWidth, kListHeight);
     list->setGeometry(listArea);
@@ -217,29 +217,29 @@ void CDlg_Main::LayoutPanels() {
     update();
 }
 
-void CDlg_Main::ToggleOptionPanel() {
+void MainWindow::toggleOptionPanel() {
     optionPanelShown = !optionPanelShown;
-    LayoutPanels();
-    shadows->SetExpanded(optionPanelShown);
+    layoutPanels();
+    shadows->setExpanded(optionPanelShown);
 }
 
-void CDlg_Main::EnableFileControls(bool enable) {
+void MainWindow::enableFileControls(bool enable) {
     statusBar->cleanAll->setEnabled(enable);
     statusBar->remove->setEnabled(enable);
     statusBar->toggle->setEnabled(enable);
-    statusBar->convert->setEnabled(enable || !statusBar->IsRunIdle());
-    option->EnableFileControls(enable);
+    statusBar->convert->setEnabled(enable || !statusBar->isRunIdle());
+    option->enableFileControls(enable);
 }
 
-void CDlg_Main::SetTextColour(const QColor& colour) {
-    option->SetTextColour(colour);
-    placeholder->SetTextColour(colour);
+void MainWindow::setTextColour(const QColor& colour) {
+    option->setTextColour(colour);
+    placeholder->setTextColour(colour);
 }
 
 // Rendered off the UI thread; when it fails the panel keeps its picture.
-void CDlg_Main::ShowThumbnail(const QString& path, const QString& password) { thumbnails->Request(path, password); }
+void MainWindow::showThumbnail(const QString& path, const QString& password) { thumbnails->request(path, password); }
 
-void CDlg_Main::BringToFront() {
+void MainWindow::bringToFront() {
     if (isMinimized()) showNormal();
     show();
     raise();
@@ -250,8 +250,8 @@ void CDlg_Main::BringToFront() {
     }
 }
 
-void CDlg_Main::closeEvent(QCloseEvent* event) {
-    if (!statusBar->ConfirmExitWhileConverting()) {
+void MainWindow::closeEvent(QCloseEvent* event) {
+    if (!statusBar->confirmExitWhileConverting()) {
         event->ignore();
         return;
     }
@@ -259,27 +259,27 @@ void CDlg_Main::closeEvent(QCloseEvent* event) {
     event->accept();
 }
 
-void CDlg_Main::dragEnterEvent(QDragEnterEvent* event) {
+void MainWindow::dragEnterEvent(QDragEnterEvent* event) {
     if (event->mimeData()->hasUrls()) event->acceptProposedAction();
 }
 
-void CDlg_Main::dropEvent(QDropEvent* event) {
+void MainWindow::dropEvent(QDropEvent* event) {
     QStringList paths;
     for (const QUrl& url : event->mimeData()->urls())
         if (url.isLocalFile()) paths << url.toLocalFile();
     event->acceptProposedAction();
     // Probing may ask for a password or show messages; the file manager that
     // dropped the files should not wait for those answers.
-    QMetaObject::invokeMethod(this, [this, paths] { AddDroppedFiles(paths); }, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(this, [this, paths] { addDroppedFiles(paths); }, Qt::QueuedConnection);
 }
 
-void CDlg_Main::paintEvent(QPaintEvent*) {
+void MainWindow::paintEvent(QPaintEvent*) {
     QPainter p(this);
     p.fillRect(rect(), Qt::white);
     p.setPen(kEdgeLine);
     p.drawLine(0, 0, 0, height() - 1);
     p.drawLine(width() - 1, 0, width() - 1, height() - 1);
-    p.drawLine(kListWidth + 1, kCaptionHeight, kListWidth + 1, height() - CDlg_StatusBar::kHeight);
+    p.drawLine(kListWidth + 1, kCaptionHeight, kListWidth + 1, height() - StatusBar::kHeight);
 }
 
 }  // namespace lexaro

@@ -13,28 +13,28 @@ namespace lexaro {
 // Renders page 1 with MuPDF at zoom per cent (100: one pixel per point) onto
 // white, with annotations; a null image when MuPDF cannot open, authenticate
 // or draw it. Safe on any thread: each call has its own MuPDF context.
-QImage RenderFirstPage(const QByteArray& pathUtf8, const QByteArray& passwordUtf8, int zoom);
+QImage renderFirstPage(const QByteArray& pathUtf8, const QByteArray& passwordUtf8, int zoom);
 
 // Renders previews on one background thread so that the window never waits
 // for MuPDF. Only the newest request is shown; older results are dropped.
-class CThumbnailRenderer : public QObject {
+class ThumbnailRenderer : public QObject {
     Q_OBJECT
 public:
-    explicit CThumbnailRenderer(QObject* parent = nullptr);
-    ~CThumbnailRenderer() override;
+    explicit ThumbnailRenderer(QObject* parent = nullptr);
+    ~ThumbnailRenderer() override;
 
-    void Request(const QString& path, const QString& password);
+    void request(const QString& path, const QString& password);
     // Drops whatever is being rendered (the list became empty).
-    void Forget();
+    void forget();
     // Waits until no request is pending or rendering (for tests and shutdown).
-    bool WaitIdle(int ms);
+    bool waitIdle(int ms);
 
 signals:
     // Only for the newest request, and only when a picture came out.
     void rendered(const QImage& image);
 
 private:
-    void RenderPending();
+    void renderPending();
 
     QThreadPool pool_;
     std::mutex mutex_;

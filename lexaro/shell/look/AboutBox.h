@@ -10,16 +10,16 @@ namespace lexaro {
 // The About box: brand picture, product name, "Version:" with the product
 // version, the maker's notice and OK. Escape does nothing; OK, Enter and
 // the close box close it.
-class CDlg_aboutTarkel : public QDialog {
+class AboutBox : public QDialog {
     Q_OBJECT
 public:
     enum ControlId { IDC_NAME = 1038, IDC_VERSION = 1037, IDC_NOTICE = 1041, IDC_OK = 1000 };
 
-    explicit CDlg_aboutTarkel(QWidget* parent = nullptr);
+    explicit AboutBox(QWidget* parent = nullptr);
 
-    QLabel* VersionLine() const { return version_; }
-    QLabel* NameLine() const { return name_; }
-    QPushButton* OkButton() const { return ok_; }
+    QLabel* versionLine() const { return version_; }
+    QLabel* nameLine() const { return name_; }
+    QPushButton* okButton() const { return ok_; }
 
 protected:
     void paintEvent(QPaintEvent* event) override;

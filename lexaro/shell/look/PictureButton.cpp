@@ -1,4 +1,4 @@
-#include "CShadeButtonST.h"
+#include "PictureButton.h"
 
 #include <QEnterEvent>
 #include <QPainter>
@@ -10,34 +10,34 @@ namespace lexaro {
 namespace {
 
 // Draws one picture through the cache, keeping no reference afterwards.
-void DrawPicture(QPainter& painter, const QString& path, qreal opacity = 1.0) {
+void drawPicture(QPainter& painter, const QString& path, qreal opacity = 1.0) {
     if (path.isEmpty()) return;
-    RenderManager& cache = RenderManager::Instance();
-    CImageEx* picture = cache.GetImage(path);
+    RenderManager& cache = RenderManager::instance();
+    SkinPicture* picture = cache.getImage(path);
     painter.setOpacity(opacity);
-    picture->Draw(painter, QPoint(0, 0));
+    picture->draw(painter, QPoint(0, 0));
     painter.setOpacity(1.0);
-    cache.ReleaseImage(picture);
+    cache.releaseImage(picture);
 }
 
-QSize PictureSize(const QString& path) {
+QSize pictureSize(const QString& path) {
     if (path.isEmpty()) return {};
-    RenderManager& cache = RenderManager::Instance();
-    CImageEx* picture = cache.GetImage(path);
-    const QSize size = picture->Size();
-    cache.ReleaseImage(picture);
+    RenderManager& cache = RenderManager::instance();
+    SkinPicture* picture = cache.getImage(path);
+    const QSize size = picture->size();
+    cache.releaseImage(picture);
     return size;
 }
 
 }  // namespace
 
-CShadeButtonST::CShadeButtonST(QWidget* parent) : QAbstractButton(parent) {
+PictureButton::PictureButton(QWidget* parent) : QAbstractButton(parent) {
     setCursor(Qt::PointingHandCursor);
     setFocusPolicy(Qt::NoFocus);
     setAttribute(Qt::WA_Hover);
 }
 
-void CShadeButtonST::SetBitmaps(const QString& normal, const QString& hover, const QString& down,
+void PictureButton::setBitmaps(const QString& normal, const QString& hover, const QString& down,
                                 const QString& disable) {
     normal_ = normal;
     hover_ = hover;
@@ -47,52 +47,52 @@ void CShadeButtonST::SetBitmaps(const QString& normal, const QString& hover, con
     update();
 }
 
-void CShadeButtonST::SetBitmapFolder(const QString& folder, bool withDisable) {
+void PictureButton::setBitmapFolder(const QString& folder, bool withDisable) {
     const QString base = folder.endsWith('/') ? folder : folder + '/';
-    SetBitmaps(base + "normal.png", base + "hover.png", base + "down.png",
+    setBitmaps(base + "normal.png", base + "hover.png", base + "down.png",
                withDisable ? base + "disable.png" : QString());
 }
 
-void CShadeButtonST::SetSinglePicture(const QString& picture, const QString& disable) {
-    SetBitmaps(picture, picture, picture, disable);
+void PictureButton::setSinglePicture(const QString& picture, const QString& disable) {
+    setBitmaps(picture, picture, picture, disable);
 }
 
-void CShadeButtonST::SizeToPicture() {
-    const QSize size = PictureSize(normal_);
+void PictureButton::sizeToPicture() {
+    const QSize size = pictureSize(normal_);
     if (!size.isEmpty()) resize(size);
 }
 
-QSize CShadeButtonST::sizeHint() const {
-    const QSize size = PictureSize(normal_);
+QSize PictureButton::sizeHint() const {
+    const QSize size = pictureSize(normal_);
     return size.isEmpty() ? QSize(24, 24) : size;
 }
 
-QString CShadeButtonST::CurrentPicture() const {
+QString PictureButton::currentPicture() const {
     if (!isEnabled()) return disable_.isEmpty() ? normal_ : disable_;
     if (isDown() || (isCheckable() && isChecked())) return down_;
     if (hovered_) return hover_;
     return normal_;
 }
 
-void CShadeButtonST::paintEvent(QPaintEvent*) {
+void PictureButton::paintEvent(QPaintEvent*) {
     QPainter painter(this);
     const bool fadedNormal = !isEnabled() && disable_.isEmpty();
-    DrawPicture(painter, CurrentPicture(), fadedNormal ? 0.45 : 1.0);
+    drawPicture(painter, currentPicture(), fadedNormal ? 0.45 : 1.0);
 }
 
-void CShadeButtonST::enterEvent(QEnterEvent* event) {
+void PictureButton::enterEvent(QEnterEvent* event) {
     hovered_ = true;
     update();
     QAbstractButton::enterEvent(event);
 }
 
-void CShadeButtonST::leaveEvent(QEvent* event) {
+void PictureButton::leaveEvent(QEvent* event) {
     hovered_ = false;
     update();
     QAbstractButton::leaveEvent(event);
 }
 
-void CShadeButtonST::changeEvent(QEvent* event) {
+void PictureButton::changeEvent(QEvent* event) {
     if (event->type() == QEvent::EnabledChange) {
         if (!isEnabled()) hovered_ = false;
         update();

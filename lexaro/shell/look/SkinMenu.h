@@ -12,21 +12,21 @@ namespace lexaro {
 // "menu_selected.png" (under the highlighted item) and "menu_separtor.png".
 // Text items are 24 pixels high and as wide as their text plus 37 pixels;
 // separators are 3 pixels high. Each item carries its command id.
-class CSkinMenu : public QMenu {
+class SkinMenu : public QMenu {
     Q_OBJECT
 public:
-    explicit CSkinMenu(const QString& skinFolder, QWidget* parent = nullptr);
-    ~CSkinMenu() override;
+    explicit SkinMenu(const QString& skinFolder, QWidget* parent = nullptr);
+    ~SkinMenu() override;
 
-    QAction* AppendItem(int id, const QString& text, const QString& iconPath);
-    QAction* AppendSeparator();
+    QAction* appendItem(int id, const QString& text, const QString& iconPath);
+    QAction* appendSeparator();
 
     // Shows the menu at the point and returns the chosen command id, 0 when
     // nothing was chosen.
-    int Track(const QPoint& globalPos);
+    int track(const QPoint& globalPos);
 
-    static int IdOf(const QAction* action);
-    const QString& SkinFolder() const { return skinFolder_; }
+    static int idOf(const QAction* action);
+    const QString& skinFolder() const { return skinFolder_; }
 
 private:
     QString skinFolder_;

@@ -1,4 +1,4 @@
-#include "Dlg_NoItemUI.h"
+#include "EmptyListView.h"
 
 #include <QLabel>
 #include <QMouseEvent>
@@ -7,12 +7,12 @@
 #include <QPushButton>
 #include <QWindow>
 
-#include "CShadeButtonST.h"
+#include "PictureButton.h"
 #include "RenderManager.h"
 
 namespace lexaro {
 
-CDlg_NoItemUI::CDlg_NoItemUI(QWidget* parent) : QWidget(parent) {
+EmptyListView::EmptyListView(QWidget* parent) : QWidget(parent) {
     setObjectName("placeholder");
     setAutoFillBackground(true);
     QPalette pal = palette();
@@ -21,23 +21,23 @@ CDlg_NoItemUI::CDlg_NoItemUI(QWidget* parent) : QWidget(parent) {
 
     dragText_ = new QLabel("Drag files here to get started", this);
     orText_ = new QLabel("Or click here to", this);
-    auto* addButton = new CShadeButtonST(this);
+    auto* addButton = new PictureButton(this);
     addButton->setObjectName("placeholderAddFiles");
     addButton->setText("Add files...");
-    addButton->SetBitmaps("Res/NoItemUI/AddFiles/normal_2.png", "Res/NoItemUI/AddFiles/hover_2.png",
+    addButton->setBitmaps("Res/NoItemUI/AddFiles/normal_2.png", "Res/NoItemUI/AddFiles/hover_2.png",
                           "Res/NoItemUI/AddFiles/down_2.png");
-    addButton->SizeToPicture();
+    addButton->sizeToPicture();
     addFiles = addButton;
     for (QWidget* w : std::initializer_list<QWidget*>{dragText_, orText_}) {
         QFont f = w->font();
         f.setPointSize(11);
         w->setFont(f);
     }
-    SetTextColour(textColour_);
-    connect(addFiles, &QAbstractButton::clicked, this, &CDlg_NoItemUI::addFilesClicked);
+    setTextColour(textColour_);
+    connect(addFiles, &QAbstractButton::clicked, this, &EmptyListView::addFilesClicked);
 }
 
-void CDlg_NoItemUI::SetTextColour(const QColor& colour) {
+void EmptyListView::setTextColour(const QColor& colour) {
     textColour_ = colour;
     for (QLabel* l : {dragText_, orText_}) {
         QPalette pal = l->palette();
@@ -46,7 +46,7 @@ void CDlg_NoItemUI::SetTextColour(const QColor& colour) {
     }
 }
 
-void CDlg_NoItemUI::resizeEvent(QResizeEvent*) {
+void EmptyListView::resizeEvent(QResizeEvent*) {
     const int cy = height() / 2;
     dragText_->adjustSize();
     dragText_->move((width() - dragText_->width()) / 2, cy + 20);
@@ -58,16 +58,16 @@ void CDlg_NoItemUI::resizeEvent(QResizeEvent*) {
     addFiles->move(left + orText_->width() + 4, lineTop);
 }
 
-void CDlg_NoItemUI::paintEvent(QPaintEvent*) {
+void EmptyListView::paintEvent(QPaintEvent*) {
     // The placeholder picture, centred and 55 pixels above the middle.
     QPainter p(this);
-    RenderManager& cache = RenderManager::Instance();
-    CImageEx* picture = cache.GetImage("Res/NoItemUI/default_pdf.png");
-    picture->Draw(p, QPoint((width() - picture->Width()) / 2, height() / 2 - 55 - picture->Height() / 2));
-    cache.ReleaseImage(picture);
+    RenderManager& cache = RenderManager::instance();
+    SkinPicture* picture = cache.getImage("Res/NoItemUI/default_pdf.png");
+    picture->draw(p, QPoint((width() - picture->width()) / 2, height() / 2 - 55 - picture->height() / 2));
+    cache.releaseImage(picture);
 }
 
-void CDlg_NoItemUI::mousePressEvent(QMouseEvent* event) {
+void EmptyListView::mousePressEvent(QMouseEvent* event) {
     if (event->button() == Qt::LeftButton && window()->windowHandle()) window()->windowHandle()->startSystemMove();
     QWidget::mousePressEvent(event);
 }

@@ -13,13 +13,13 @@ class QLabel;
 
 namespace lexaro {
 
-class CShadeButtonST;
-class CSkinMenu;
+class PictureButton;
+class SkinMenu;
 
 // The main window's caption bar: icon, product name, options, minimise and
 // close buttons. Pressing on its background or the name moves the main
 // window; the options button opens the application menu.
-class CDlg_Caption : public QWidget {
+class CaptionBar : public QWidget {
     Q_OBJECT
 public:
     enum Command {
@@ -34,38 +34,38 @@ public:
     enum ControlId { IDC_NAME = 1018, IDC_OPTION = 1111, IDC_MIN = 1003, IDC_CLOSE = 1000 };
     static constexpr int kHeight = 42;
 
-    explicit CDlg_Caption(QWidget* mainWindow);
-    ~CDlg_Caption() override;
+    explicit CaptionBar(QWidget* mainWindow);
+    ~CaptionBar() override;
 
     // The application menu, built anew on each call.
-    std::unique_ptr<CSkinMenu> BuildAppMenu();
+    std::unique_ptr<SkinMenu> buildAppMenu();
     // The options button's handler: shows the menu below the button.
-    void ShowOptionsMenu();
+    void showOptionsMenu();
     // Runs one menu command; unknown ids do nothing.
-    void OnCommand(int id);
+    void onCommand(int id);
 
-    void OnUserManual();
-    void OnTechnicalSupport();
-    void OnCheckForUpdate();
-    void OnVisitProductPage();
-    void OnFollowUs();
-    void OnAbout();
-    void OnQuit();
+    void onUserManual();
+    void onTechnicalSupport();
+    void onCheckForUpdate();
+    void onVisitProductPage();
+    void onFollowUs();
+    void onAbout();
+    void onQuit();
 
     // Path of the user manual below the application folder.
-    static QString ManualPath();
+    static QString manualPath();
 
-    CShadeButtonST* OptionButton() const { return option_; }
-    CShadeButtonST* MinButton() const { return min_; }
-    CShadeButtonST* CloseButton() const { return close_; }
-    QLabel* NameLabel() const { return name_; }
-    const LinkSettings& Links() const { return links_; }
-    void SetLinks(const LinkSettings& links) { links_ = links; }
+    PictureButton* optionButton() const { return option_; }
+    PictureButton* minButton() const { return min_; }
+    PictureButton* closeButton() const { return close_; }
+    QLabel* nameLabel() const { return name_; }
+    const LinkSettings& links() const { return links_; }
+    void setLinks(const LinkSettings& links) { links_ = links; }
 
     // Where links and files are handed to the desktop; replaceable so that
     // tests see the address instead of starting a browser.
     using UrlOpener = std::function<void(const QUrl&)>;
-    static void SetUrlOpener(UrlOpener opener);
+    static void setUrlOpener(UrlOpener opener);
 
 protected:
     void paintEvent(QPaintEvent* event) override;
@@ -77,13 +77,13 @@ protected:
     void closeEvent(QCloseEvent* event) override;
 
 private:
-    void LayoutButtons();
-    void OpenUrl(const QUrl& url);
+    void layoutButtons();
+    void openUrl(const QUrl& url);
 
     QLabel* name_;
-    CShadeButtonST* option_;
-    CShadeButtonST* min_;
-    CShadeButtonST* close_;
+    PictureButton* option_;
+    PictureButton* min_;
+    PictureButton* close_;
     LinkSettings links_;
     bool dragging_ = false;
     QPoint dragOffset_;

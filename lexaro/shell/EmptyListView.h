@@ -8,11 +8,11 @@ class QAbstractButton;
 namespace lexaro {
 
 // Shown in place of the file list while the list is empty.
-class CDlg_NoItemUI : public QWidget {
+class EmptyListView : public QWidget {
     Q_OBJECT
 public:
-    explicit CDlg_NoItemUI(QWidget* parent = nullptr);
-    void SetTextColour(const QColor& colour);
+    explicit EmptyListView(QWidget* parent = nullptr);
+    void setTextColour(const QColor& colour);
     QAbstractButton* addFiles;  // picture button "Add files..."
 
 signals:

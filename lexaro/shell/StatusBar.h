@@ -16,41 +16,41 @@ class QAbstractButton;
 
 namespace lexaro {
 
-class CSkinListCtrl;
-class CDlg_Option;
+class FileList;
+class OptionsPanel;
 struct ZipLibrary;
 
 // The bottom bar: the file buttons, Convert, the options-panel toggle; it
 // owns the probing of added files and the conversion run with its threads.
-class CDlg_StatusBar : public QWidget {
+class StatusBar : public QWidget {
     Q_OBJECT
 public:
     static constexpr int kHeight = 52;
 
-    CDlg_StatusBar(CSkinListCtrl* list, CDlg_Option* option, const ZipLibrary& zip, std::string appFolder,
+    StatusBar(FileList* list, OptionsPanel* option, const ZipLibrary& zip, std::string appFolder,
                    QWidget* parent = nullptr);
-    ~CDlg_StatusBar() override;
+    ~StatusBar() override;
 
     // Probes one file and inserts its row at index; true when a row was added.
-    bool AddPdfFile(const QString& path, int index);
-    bool IsAlreadyListed(const QString& path);
+    bool addPdfFile(const QString& path, int index);
+    bool isAlreadyListed(const QString& path);
     // Asks for the password of an encrypted file; true when one was confirmed,
     // leaving it in promptPassword and the page count text in promptPageCount.
-    bool PromptForPassword(const QString& path, const QString& fileName, const QString& sizeText);
+    bool promptForPassword(const QString& path, const QString& fileName, const QString& sizeText);
     QString promptPassword;
     QString promptPageCount;
     QWidget* promptAnchor = nullptr;  // the caption bar the prompt slides out of
 
-    void OnConvertClicked();
+    void onConvertClicked();
     // Whether the window may close now; during a run it asks, and on OK
     // stops the run and closes the window once the run has ended.
-    bool ConfirmExitWhileConverting();
-    void SetConvertButtonLook(bool cancelLook);
-    bool IsRunIdle() const { return runIdle; }
+    bool confirmExitWhileConverting();
+    void setConvertButtonLook(bool cancelLook);
+    bool isRunIdle() const { return runIdle; }
     // Ends every thread of the panel (the window is going away).
-    void StopThreads();
+    void stopThreads();
 
-    // Picture buttons (CShadeButtonST); their texts name them for tests and
+    // Picture buttons (PictureButton); their texts name them for tests and
     // accessibility, the pictures show them.
     QAbstractButton* logo;
     QAbstractButton* addFiles;
@@ -80,24 +80,24 @@ private:
         QString file, pageCount, pageRange, format, password;
     };
 
-    void ConvertThread(QList<RowId> rows, std::string outputFolder);
-    void ConvertRow(RowId id, const RowTexts& row, const std::string& outputFolder, bool& cancelled);
-    void AnimateThread();
-    void CancelWaitThread();
-    void CloseWaitThread();
+    void convertThread(QList<RowId> rows, std::string outputFolder);
+    void convertRow(RowId id, const RowTexts& row, const std::string& outputFolder, bool& cancelled);
+    void animateThread();
+    void cancelWaitThread();
+    void closeWaitThread();
 
     // Runs fn on the UI thread and waits for it; false when the window is
     // going away and fn may not have run.
-    bool OnUi(std::function<void()> fn);
-    void OnUiLater(std::function<void()> fn);
-    bool ReadRow(RowId id, RowTexts& out);
-    void WriteRow(RowId id, FileItemColumn column, const QString& text);
-    void StartThread(void (CDlg_StatusBar::*body)());
-    void StartThread(std::function<void()> body);
-    bool OutputFolderUsable(const QString& folder) const;
+    bool onUi(std::function<void()> fn);
+    void onUiLater(std::function<void()> fn);
+    bool readRow(RowId id, RowTexts& out);
+    void writeRow(RowId id, FileItemColumn column, const QString& text);
+    void startThread(void (StatusBar::*body)());
+    void startThread(std::function<void()> body);
+    bool outputFolderUsable(const QString& folder) const;
 
-    CSkinListCtrl* list_;
-    CDlg_Option* option_;
+    FileList* list_;
+    OptionsPanel* option_;
     const ZipLibrary& zip_;
     std::string appFolder_;
     std::atomic<bool> closing_{false};

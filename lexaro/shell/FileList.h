@@ -11,42 +11,42 @@ namespace lexaro {
 // The file list: one row per file, the FileItem fields as the texts of the
 // ten columns. Each row also carries a stable identity so that a conversion
 // run keeps writing into the right row while rows come and go.
-class CSkinListCtrl : public QTableWidget {
+class FileList : public QTableWidget {
     Q_OBJECT
 public:
     // Parts of a row that react to a click.
     enum class RowButton { None, Remove, PdfIcon, OutputIcon, SearchIcon };
 
-    explicit CSkinListCtrl(QWidget* parent = nullptr);
+    explicit FileList(QWidget* parent = nullptr);
 
-    RowId InsertRow(int index, const QStringList& fields);
-    QString Field(int row, FileItemColumn column) const;
-    void SetField(int row, FileItemColumn column, const QString& text);
+    RowId addRow(int index, const QStringList& fields);
+    QString field(int row, FileItemColumn column) const;
+    void setField(int row, FileItemColumn column, const QString& text);
 
-    RowId IdOf(int row) const;
-    int RowOf(RowId id) const;  // -1 when the row is gone
-    QList<RowId> RowIds() const;
+    RowId idOf(int row) const;
+    int rowOf(RowId id) const;  // -1 when the row is gone
+    QList<RowId> rowIds() const;
     // Changes the row's field when it still exists; false when it is gone.
-    bool SetFieldById(RowId id, FileItemColumn column, const QString& text);
+    bool setFieldById(RowId id, FileItemColumn column, const QString& text);
 
     // Selected rows in ascending order; the options panel works on the first.
-    QList<int> SelectedRows() const;
-    int FirstSelectedRow() const;
-    void SelectOnly(int row);
-    void EnsureSelection();
+    QList<int> selectedRows() const;
+    int firstSelectedRow() const;
+    void selectOnly(int row);
+    void ensureSelection();
 
     // Deletes the rows; does not announce it.
-    void DeleteRows(QList<int> rows);
+    void deleteRows(QList<int> rows);
 
     int animationFrame = 0;  // 0..6: the animation image of converting rows
     int hoverRow() const { return hoverRow_; }
 
     // The context menu for a row (its actions carry the command numbers).
-    QMenu* BuildContextMenu(int row, QWidget* parent);
+    QMenu* buildContextMenu(int row, QWidget* parent);
     // Where the row's buttons are, in viewport coordinates.
-    QRect ButtonRect(int row, RowButton button) const;
-    RowButton ButtonAt(const QPoint& viewportPos, int* row) const;
-    void RedrawStatusImages();
+    QRect buttonRect(int row, RowButton button) const;
+    RowButton buttonAt(const QPoint& viewportPos, int* row) const;
+    void redrawStatusImages();
 
 signals:
     void listChanged();                                         // rows were removed
@@ -62,8 +62,8 @@ protected:
     void contextMenuEvent(QContextMenuEvent* event) override;
 
 private:
-    void RunRowButton(int row, RowButton button);
-    void SetHoverRow(int row);
+    void runRowButton(int row, RowButton button);
+    void setHoverRow(int row);
 
     RowId nextId_ = 1;
     int hoverRow_ = -1;

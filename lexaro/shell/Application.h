@@ -4,10 +4,10 @@ namespace lexaro {
 
 // The application object: single instance, the main window for the life of
 // the process, and the exit code.
-class CLexaroApp {
+class Application {
 public:
     // Returns the process exit code: 1 for a second copy or a failed start.
-    int Run(int argc, char** argv);
+    int run(int argc, char** argv);
 };
 
 }  // namespace lexaro

@@ -10,26 +10,26 @@ namespace lexaro {
 
 // One interface picture and the part of it that is drawn. A picture that
 // could not be loaded is null and draws nothing.
-class CImageEx {
+class SkinPicture {
 public:
-    CImageEx() = default;
-    CImageEx(const QString& relativePath, QImage image);
+    SkinPicture() = default;
+    SkinPicture(const QString& relativePath, QImage image);
 
-    const QString& RelativePath() const { return relativePath_; }
-    bool IsNull() const { return image_.isNull(); }
-    const QImage& Image() const { return image_; }
+    const QString& relativePath() const { return relativePath_; }
+    bool isNull() const { return image_.isNull(); }
+    const QImage& image() const { return image_; }
 
     // Size in logical pixels (a 2x picture reports half its pixel size).
-    int Width() const;
-    int Height() const;
-    QSize Size() const { return {Width(), Height()}; }
+    int width() const;
+    int height() const;
+    QSize size() const { return {width(), height()}; }
 
     // Draws the source part scaled into the target rectangle.
-    void Draw(QPainter& painter, const QRect& target) const;
+    void draw(QPainter& painter, const QRect& target) const;
     // Draws at its own size with the top-left corner at the point.
-    void Draw(QPainter& painter, const QPoint& topLeft) const;
+    void draw(QPainter& painter, const QPoint& topLeft) const;
     // Draws keeping `margin` pixels at each edge unscaled (frames, strips).
-    void DrawNineSlice(QPainter& painter, const QRect& target, int margin) const;
+    void drawNineSlice(QPainter& painter, const QRect& target, int margin) const;
 
 private:
     QString relativePath_;

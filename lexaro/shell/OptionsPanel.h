@@ -10,37 +10,37 @@ class QLineEdit;
 
 namespace lexaro {
 
-class CSkinListCtrl;
+class FileList;
 
 // The options panel on the right: the loaded row's name, size and preview,
 // its output format and page range, and the run's output folder.
-class CDlg_Option : public QWidget {
+class OptionsPanel : public QWidget {
     Q_OBJECT
 public:
     static constexpr int kWidth = 270;
     static constexpr int kHeight = 477;
 
-    CDlg_Option(CSkinListCtrl* list, QWidget* parent = nullptr);
+    OptionsPanel(FileList* list, QWidget* parent = nullptr);
 
     // Exchange of the edits' texts with rangeText and outputFolderText.
-    void ReadControls();
-    void WriteControls();
+    void readControls();
+    void writeControls();
 
-    void LoadRowIntoPanel(int row);
-    void ResetForCleanAll();
-    void SetFileLoaded(bool loaded);  // clears or sets noSelection
-    void SetInfoLines(const QString& name, const QString& info);
-    void SetThumbnail(const QImage& image);
-    void DropThumbnail();
-    void EnableFileControls(bool enable);
-    void SetTextColour(const QColor& colour);
+    void loadRowIntoPanel(int row);
+    void resetForCleanAll();
+    void setFileLoaded(bool loaded);  // clears or sets noSelection
+    void setInfoLines(const QString& name, const QString& info);
+    void setThumbnail(const QImage& image);
+    void dropThumbnail();
+    void enableFileControls(bool enable);
+    void setTextColour(const QColor& colour);
 
     // Where the preview goes, in panel coordinates.
-    QRect PreviewFrameRect() const;
-    QRect ThumbnailRect() const { return thumbnailRect_; }
-    const QImage& Thumbnail() const { return thumbnail_; }
+    QRect previewFrameRect() const;
+    QRect thumbnailRect() const { return thumbnailRect_; }
+    const QImage& thumbnail() const { return thumbnail_; }
     // The scaled, centred rectangle of an image of the given size in a box.
-    static QRect FitInto(const QRect& box, const QSize& image);
+    static QRect fitInto(const QRect& box, const QSize& image);
 
     QString rangeText = "1";
     QString outputFolderText;
@@ -49,8 +49,8 @@ public:
     bool noSelection = true;
 
     // Controls, named after their roles (the tests and the skin find them).
-    // Picture check buttons and buttons (CShadeButtonST) and the skinned
-    // format box (CSkinComboBox).
+    // Picture check buttons and buttons (PictureButton) and the skinned
+    // format box (SkinComboBox).
     QAbstractButton* applyToAll;
     QComboBox* formatCombo;
     QAbstractButton* allPages;
@@ -60,8 +60,8 @@ public:
     QAbstractButton* browse;
     QAbstractButton* reveal;
 
-    static QString FormatKey(int comboIndex);
-    static int ComboIndexOf(const QString& key);
+    static QString formatKey(int comboIndex);
+    static int comboIndexOf(const QString& key);
 
 protected:
     void paintEvent(QPaintEvent* event) override;
@@ -69,16 +69,16 @@ protected:
     void mousePressEvent(QMouseEvent* event) override;
 
 private:
-    void OnApplyToAll();
-    void OnFormatChanged(int index);
-    void OnAllPages();
-    void OnCustom();
-    void OnRangeEdited();
-    void OnBrowse();
-    void OnReveal();
-    void SetCurrentRowField(int column, const QString& text);
+    void onApplyToAll();
+    void onFormatChanged(int index);
+    void onAllPages();
+    void onCustom();
+    void onRangeEdited();
+    void onBrowse();
+    void onReveal();
+    void setCurrentRowField(int column, const QString& text);
 
-    CSkinListCtrl* list_;
+    FileList* list_;
     QList<QLabel*> labels_;
     QWidget* previewFrame_;
     QWidget* separator_;

@@ -13,42 +13,42 @@ class QLabel;
 
 namespace lexaro {
 
-class CSkinListCtrl;
-class CDlg_Option;
-class CDlg_StatusBar;
-class CDlg_NoItemUI;
-class CThumbnailRenderer;
-class CDlg_Caption;
+class FileList;
+class OptionsPanel;
+class StatusBar;
+class EmptyListView;
+class ThumbnailRenderer;
+class CaptionBar;
 class ShadowWindows;
 
 // The main window: caption area, file list (or its placeholder), options
 // panel and status bar. Its constructor is the program's start-up sequence.
-class CDlg_Main : public QWidget {
+class MainWindow : public QWidget {
     Q_OBJECT
 public:
-    static constexpr int kCaptionHeight = 42;  // CDlg_Caption::kHeight
+    static constexpr int kCaptionHeight = 42;  // CaptionBar::kHeight
     static constexpr int kListWidth = 529;
     static constexpr int kListHeight = 477;
 
     // appFolder: where libkelpra.so and the CMAP folder are, ending with '/'.
-    explicit CDlg_Main(const std::string& appFolder, QWidget* parent = nullptr);
-    ~CDlg_Main() override;
+    explicit MainWindow(const std::string& appFolder, QWidget* parent = nullptr);
+    ~MainWindow() override;
 
     // False when start-up could not finish (the zip library is missing).
     bool startedUp() const { return startedUp_; }
 
-    void AddFilesFromDialog();
-    void AddDroppedFiles(const QStringList& paths);
-    void AfterFilesAdded(int countBefore, bool fromDrop);
-    void OnRemove();
-    void OnCleanAll();
-    void OnListChanged();                                      // WM_LIST_CHANGED
-    void OnOpenInShell(const QString& path, bool showInFolder);  // WM_OPEN_IN_SHELL
-    void LayoutPanels();
-    void ToggleOptionPanel();
-    void EnableFileControls(bool enable);
-    void ShowThumbnail(const QString& path, const QString& password);
-    void BringToFront();
+    void addFilesFromDialog();
+    void addDroppedFiles(const QStringList& paths);
+    void afterFilesAdded(int countBefore, bool fromDrop);
+    void onRemove();
+    void onCleanAll();
+    void onListChanged();                                      // WM_LIST_CHANGED
+    void onOpenInShell(const QString& path, bool showInFolder);  // WM_OPEN_IN_SHELL
+    void layoutPanels();
+    void toggleOptionPanel();
+    void enableFileControls(bool enable);
+    void showThumbnail(const QString& path, const QString& password);
+    void bringToFront();
 
     std::string appFolder;
     QString uiFontFace;
@@ -58,13 +58,13 @@ public:
     QSize expandedSize;
     QSize collapsedSize;
 
-    QWidget* captionBar;  // a CDlg_Caption
+    QWidget* captionBar;  // a CaptionBar
     ShadowWindows* shadows;
-    CSkinListCtrl* list;
-    CDlg_Option* option;
-    CDlg_StatusBar* statusBar;
-    CDlg_NoItemUI* placeholder;
-    CThumbnailRenderer* thumbnails;
+    FileList* list;
+    OptionsPanel* option;
+    StatusBar* statusBar;
+    EmptyListView* placeholder;
+    ThumbnailRenderer* thumbnails;
 
 protected:
     void closeEvent(QCloseEvent* event) override;
@@ -73,7 +73,7 @@ protected:
     void paintEvent(QPaintEvent* event) override;
 
 private:
-    void SetTextColour(const QColor& colour);
+    void setTextColour(const QColor& colour);
 
     std::thread languageThread_;
     std::shared_future<void> languageReady_;
@@ -82,6 +82,6 @@ private:
 
 // The UI face: the first installed of the preferred faces, else the
 // installed default sans-serif face.
-QString ChooseUiFontFace();
+QString chooseUiFontFace();
 
 }  // namespace lexaro

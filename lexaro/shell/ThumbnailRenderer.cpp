@@ -1,4 +1,4 @@
-#include "FirstPageRender.h"
+#include "ThumbnailRenderer.h"
 
 extern "C" {
 #include <mupdf/fitz.h>
@@ -13,7 +13,7 @@ namespace {
 // MuPDF prints its errors and warnings on stderr unless told otherwise.
 void Quiet(void*, const char*) {}
 
-QImage ToImage(fz_context* ctx, fz_pixmap* pix) {
+QImage toImage(fz_context* ctx, fz_pixmap* pix) {
     const int w = fz_pixmap_width(ctx, pix);
     const int h = fz_pixmap_height(ctx, pix);
     const int n = fz_pixmap_components(ctx, pix);
@@ -30,7 +30,7 @@ QImage ToImage(fz_context* ctx, fz_pixmap* pix) {
 
 }  // namespace
 
-QImage RenderFirstPage(const QByteArray& pathUtf8, const QByteArray& passwordUtf8, int zoom) {
+QImage renderFirstPage(const QByteArray& pathUtf8, const QByteArray& passwordUtf8, int zoom) {
     fz_context* ctx = fz_new_context(nullptr, nullptr, FZ_STORE_DEFAULT);
     if (!ctx) return {};
     fz_set_error_callback(ctx, Quiet, nullptr);
@@ -57,7 +57,7 @@ QImage RenderFirstPage(const QByteArray& pathUtf8, const QByteArray& passwordUtf
         dev = fz_new_draw_device(ctx, ctm, pix);
         fz_run_page(ctx, page, dev, fz_identity, nullptr);  // contents and annotations
         fz_close_device(ctx, dev);
-        image = ToImage(ctx, pix);
+        image = toImage(ctx, pix);
     }
     fz_always(ctx) {
         fz_drop_device(ctx, dev);
@@ -70,11 +70,11 @@ QImage RenderFirstPage(const QByteArray& pathUtf8, const QByteArray& passwordUtf
     return image;
 }
 
-CThumbnailRenderer::CThumbnailRenderer(QObject* parent) : QObject(parent) { pool_.setMaxThreadCount(1); }
+ThumbnailRenderer::ThumbnailRenderer(QObject* parent) : QObject(parent) { pool_.setMaxThreadCount(1); }
 
-CThumbnailRenderer::~CThumbnailRenderer() { pool_.waitForDone(); }
+ThumbnailRenderer::~ThumbnailRenderer() { pool_.waitForDone(); }
 
-void CThumbnailRenderer::Request(const QString& path, const QString& password) {
+void ThumbnailRenderer::request(const QString& path, const QString& password) {
     {
         std::lock_guard<std::mutex> lock(mutex_);
         ++generation_;
@@ -83,15 +83,15 @@ void CThumbnailRenderer::Request(const QString& path, const QString& password) {
         if (pending_) return;  // the queued task will take the newest request
         pending_ = true;
     }
-    pool_.start([this] { RenderPending(); });
+    pool_.start([this] { renderPending(); });
 }
 
-void CThumbnailRenderer::Forget() {
+void ThumbnailRenderer::forget() {
     std::lock_guard<std::mutex> lock(mutex_);
     ++generation_;
 }
 
-void CThumbnailRenderer::RenderPending() {
+void ThumbnailRenderer::renderPending() {
     QString path, password;
     quint64 generation;
     {
@@ -101,7 +101,7 @@ void CThumbnailRenderer::RenderPending() {
         generation = generation_;
         pending_ = false;
     }
-    const QImage image = RenderFirstPage(path.toUtf8(), password.toUtf8(), 100);
+    const QImage image = renderFirstPage(path.toUtf8(), password.toUtf8(), 100);
     QMetaObject::invokeMethod(
         this,
         [this, image, generation] {
@@ -115,6 +115,6 @@ void CThumbnailRenderer::RenderPending() {
         Qt::QueuedConnection);
 }
 
-bool CThumbnailRenderer::WaitIdle(int ms) { return pool_.waitForDone(ms); }
+bool ThumbnailRenderer::waitIdle(int ms) { return pool_.waitForDone(ms); }
 
 }  // namespace lexaro

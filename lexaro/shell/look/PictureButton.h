@@ -8,28 +8,28 @@ namespace lexaro {
 // Picture button with one picture per state: normal, hover (pointer over
 // it), down (pressed, or checked when it acts as a check button) and
 // disable. Transparent pixels show the parent panel beneath.
-class CShadeButtonST : public QAbstractButton {
+class PictureButton : public QAbstractButton {
     Q_OBJECT
 public:
-    explicit CShadeButtonST(QWidget* parent = nullptr);
+    explicit PictureButton(QWidget* parent = nullptr);
 
     // Paths relative to the application folder; an empty disable path draws
     // the normal picture faded.
-    void SetBitmaps(const QString& normal, const QString& hover, const QString& down,
+    void setBitmaps(const QString& normal, const QString& hover, const QString& down,
                     const QString& disable = QString());
     // The four state files "normal.png", "hover.png", "down.png" and
     // "disable.png" of one folder under the application folder.
-    void SetBitmapFolder(const QString& folder, bool withDisable = true);
+    void setBitmapFolder(const QString& folder, bool withDisable = true);
     // One picture for every enabled state (for example a cancel look).
-    void SetSinglePicture(const QString& picture, const QString& disable = QString());
+    void setSinglePicture(const QString& picture, const QString& disable = QString());
 
-    void SetCheckBox(bool checkBox) { setCheckable(checkBox); }
+    void setCheckBox(bool checkBox) { setCheckable(checkBox); }
     // Resizes the button to its normal picture (unchanged when it is missing).
-    void SizeToPicture();
+    void sizeToPicture();
 
-    bool IsHovered() const { return hovered_; }
+    bool isHovered() const { return hovered_; }
     // The picture path the current state draws.
-    QString CurrentPicture() const;
+    QString currentPicture() const;
 
     QSize sizeHint() const override;
 

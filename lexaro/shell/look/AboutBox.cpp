@@ -1,4 +1,4 @@
-#include "CDlg_aboutTarkel.h"
+#include "AboutBox.h"
 
 #include <QKeyEvent>
 #include <QLabel>
@@ -17,7 +17,7 @@ constexpr int kWidth = 440;
 constexpr int kHeight = 236;
 const QRect kBrandRect(43, 28, 50, 50);
 
-QLabel* MakeLine(QWidget* parent, const QString& text, int id, const QColor& colour, qreal pointSize,
+QLabel* makeLine(QWidget* parent, const QString& text, int id, const QColor& colour, qreal pointSize,
                  QFont::Weight weight = QFont::Normal) {
     auto* label = new QLabel(text, parent);
     label->setObjectName(QString::number(id));
@@ -33,27 +33,27 @@ QLabel* MakeLine(QWidget* parent, const QString& text, int id, const QColor& col
 
 }  // namespace
 
-CDlg_aboutTarkel::CDlg_aboutTarkel(QWidget* parent) : QDialog(parent) {
-    setObjectName("CDlg_aboutTarkel");
+AboutBox::AboutBox(QWidget* parent) : QDialog(parent) {
+    setObjectName("AboutBox");
     setWindowTitle("About");
     setModal(true);
     setFixedSize(kWidth, kHeight);
     setWindowFlag(Qt::WindowContextHelpButtonHint, false);
 
     const int textLeft = kBrandRect.right() + 22;
-    name_ = MakeLine(this, kProductName, IDC_NAME, QColor(24, 28, 36), 17, QFont::DemiBold);
+    name_ = makeLine(this, kProductName, IDC_NAME, QColor(24, 28, 36), 17, QFont::DemiBold);
     name_->move(textLeft, kBrandRect.top() - 4);
     name_->adjustSize();
-    version_ = MakeLine(this, QString("Version:") + kProductVersion, IDC_VERSION, skin::kSecondaryText, 10);
+    version_ = makeLine(this, QString("Version:") + kProductVersion, IDC_VERSION, skin::kSecondaryText, 10);
     version_->move(textLeft, name_->geometry().bottom() + 4);
     version_->adjustSize();
 
-    auto* tagline = MakeLine(this, "PDF to Word, faithfully laid out.", 0, QColor(70, 76, 88), 10);
+    auto* tagline = makeLine(this, "PDF to Word, faithfully laid out.", 0, QColor(70, 76, 88), 10);
     tagline->setObjectName("tagline");
     tagline->move(textLeft, version_->geometry().bottom() + 14);
     tagline->adjustSize();
 
-    notice_ = MakeLine(this, QString::fromUtf8("Copyright \u00A9 2015\u20132026 Velmora Software. All rights reserved."),
+    notice_ = makeLine(this, QString::fromUtf8("Copyright \u00A9 2015\u20132026 Velmora Software. All rights reserved."),
                        IDC_NOTICE, skin::kSecondaryText, 8.5);
     notice_->move(kBrandRect.left(), kHeight - 86);
     notice_->setFixedWidth(kWidth - 2 * kBrandRect.left());
@@ -76,7 +76,7 @@ CDlg_aboutTarkel::CDlg_aboutTarkel(QWidget* parent) : QDialog(parent) {
     connect(ok_, &QPushButton::clicked, this, &QDialog::accept);
 }
 
-void CDlg_aboutTarkel::paintEvent(QPaintEvent*) {
+void AboutBox::paintEvent(QPaintEvent*) {
     QPainter painter(this);
     painter.fillRect(rect(), Qt::white);
     // A quiet footer band behind the notice and the button.
@@ -84,13 +84,13 @@ void CDlg_aboutTarkel::paintEvent(QPaintEvent*) {
     painter.fillRect(footer, QColor(247, 248, 250));
     painter.setPen(skin::kBorder);
     painter.drawLine(footer.topLeft(), footer.topRight());
-    RenderManager& cache = RenderManager::Instance();
-    CImageEx* brand = cache.GetImage("Res/About/tarkel.png");
-    brand->Draw(painter, kBrandRect);
-    cache.ReleaseImage(brand);
+    RenderManager& cache = RenderManager::instance();
+    SkinPicture* brand = cache.getImage("Res/About/tarkel.png");
+    brand->draw(painter, kBrandRect);
+    cache.releaseImage(brand);
 }
 
-void CDlg_aboutTarkel::keyPressEvent(QKeyEvent* event) {
+void AboutBox::keyPressEvent(QKeyEvent* event) {
     if (event->key() == Qt::Key_Escape) return;
     QDialog::keyPressEvent(event);
 }

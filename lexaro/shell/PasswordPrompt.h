@@ -11,11 +11,11 @@ namespace lexaro {
 
 // The password prompt: slides down out of the caption bar, takes a password
 // and proves it by opening the document with Poppler.
-class CDlg_decrypt : public QDialog {
+class PasswordPrompt : public QDialog {
     Q_OBJECT
 public:
     // anchor: the caption bar the prompt slides out of (may be null).
-    CDlg_decrypt(const QString& sourcePath, const QString& fileName, const QString& sizeText,
+    PasswordPrompt(const QString& sourcePath, const QString& fileName, const QString& sizeText,
                  const QString& backgroundPath, QWidget* anchor, QWidget* parent = nullptr);
 
     QString password() const;
@@ -35,10 +35,10 @@ protected:
     void showEvent(QShowEvent* event) override;
 
 private:
-    void OnFinish();
-    void OnCancel();
-    void StopTimers();
-    void PlaceUnder(QWidget* anchor);
+    void onFinish();
+    void onCancel();
+    void stopTimers();
+    void placeUnder(QWidget* anchor);
 
     QString sourcePath_;
     QString fileName_;

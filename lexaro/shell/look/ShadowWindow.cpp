@@ -1,4 +1,4 @@
-#include "CDlg_Shadow.h"
+#include "ShadowWindow.h"
 
 #include <QEvent>
 #include <QGuiApplication>
@@ -17,14 +17,14 @@ namespace {
 constexpr int kCorner = 24;
 
 // Keeps both ends of the picture (along its long side) and stretches the middle.
-void DrawStretchedMiddle(QPainter& painter, const CImageEx& picture, const QRect& target) {
-    if (picture.IsNull() || target.isEmpty()) return;
-    const QImage& image = picture.Image();
+void drawStretchedMiddle(QPainter& painter, const SkinPicture& picture, const QRect& target) {
+    if (picture.isNull() || target.isEmpty()) return;
+    const QImage& image = picture.image();
     const qreal ratio = image.devicePixelRatio();
     painter.setRenderHint(QPainter::SmoothPixmapTransform);
-    const bool horizontal = picture.Width() >= picture.Height();
+    const bool horizontal = picture.width() >= picture.height();
     const int length = horizontal ? target.width() : target.height();
-    const int natural = horizontal ? picture.Width() : picture.Height();
+    const int natural = horizontal ? picture.width() : picture.height();
     const int end = qMin(kCorner, qMin(natural, length) / 2);
     const int endPx = qRound(end * ratio);
     const int fullPx = horizontal ? image.width() : image.height();
@@ -43,7 +43,7 @@ void DrawStretchedMiddle(QPainter& painter, const CImageEx& picture, const QRect
 
 }  // namespace
 
-CDlg_ShadowBase::CDlg_ShadowBase(QWidget* mainWindow, const QString& picture, const QSize& canvas)
+ShadowWindow::ShadowWindow(QWidget* mainWindow, const QString& picture, const QSize& canvas)
     : QWidget(mainWindow, Qt::Tool | Qt::FramelessWindowHint | Qt::WindowDoesNotAcceptFocus |
                               Qt::WindowTransparentForInput | Qt::NoDropShadowWindowHint),
       picture_(picture),
@@ -55,21 +55,21 @@ CDlg_ShadowBase::CDlg_ShadowBase(QWidget* mainWindow, const QString& picture, co
     resize(canvas);
 }
 
-void CDlg_ShadowBase::paintEvent(QPaintEvent*) {
+void ShadowWindow::paintEvent(QPaintEvent*) {
     QPainter painter(this);
     painter.setCompositionMode(QPainter::CompositionMode_Source);
     painter.fillRect(rect(), Qt::transparent);
     painter.setCompositionMode(QPainter::CompositionMode_SourceOver);
-    RenderManager& cache = RenderManager::Instance();
-    CImageEx* picture = cache.GetImage(picture_);
-    DrawStretchedMiddle(painter, *picture, rect());
-    cache.ReleaseImage(picture);
+    RenderManager& cache = RenderManager::instance();
+    SkinPicture* picture = cache.getImage(picture_);
+    drawStretchedMiddle(painter, *picture, rect());
+    cache.releaseImage(picture);
 }
 
 namespace {
 
 // True when a compositing manager owns the X11 selection for screen 0.
-bool X11Compositing() {
+bool x11Compositing() {
     auto* x11 = qGuiApp ? qGuiApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
     xcb_connection_t* connection = x11 ? x11->connection() : nullptr;
     if (!connection) return false;
@@ -90,23 +90,23 @@ bool X11Compositing() {
 
 }  // namespace
 
-bool ShadowWindows::Supported() {
+bool ShadowWindows::supported() {
     const QString platform = QGuiApplication::platformName();
     if (platform == "offscreen") return true;
-    if (platform == "xcb") return X11Compositing();
+    if (platform == "xcb") return x11Compositing();
     return false;
 }
 
 ShadowWindows::ShadowWindows(QWidget* mainWindow)
     : QObject(mainWindow),
       main_(mainWindow),
-      up_(new CDlg_ShadowUp(mainWindow)),
-      down_(new CDlg_ShadowDown(mainWindow)),
-      left_(new CDlg_ShadowLeft(mainWindow)),
-      right_(new CDlg_ShadowRight(mainWindow)),
-      upMin_(new CDlg_Shadowup_min(mainWindow)),
-      downMin_(new CDlg_ShadowDown_min(mainWindow)),
-      enabled_(Supported()) {
+      up_(new TopShadow(mainWindow)),
+      down_(new BottomShadow(mainWindow)),
+      left_(new LeftShadow(mainWindow)),
+      right_(new RightShadow(mainWindow)),
+      upMin_(new ShortTopShadow(mainWindow)),
+      downMin_(new ShortBottomShadow(mainWindow)),
+      enabled_(supported()) {
     if (enabled_) main_->installEventFilter(this);
 }
 
@@ -114,36 +114,36 @@ ShadowWindows::~ShadowWindows() {
     if (main_) main_->removeEventFilter(this);
 }
 
-void ShadowWindows::SetExpanded(bool expanded) {
+void ShadowWindows::setExpanded(bool expanded) {
     expanded_ = expanded;
     if (!enabled_) return;
-    Place();
-    if (MainWindowShowing()) ShowAll();
+    place();
+    if (mainWindowShowing()) showAll();
 }
 
-bool ShadowWindows::MainWindowShowing() const {
+bool ShadowWindows::mainWindowShowing() const {
     return main_->isVisible() && !main_->isMinimized();
 }
 
-void ShadowWindows::Place() {
+void ShadowWindows::place() {
     const QRect client(main_->mapToGlobal(QPoint(0, 0)), main_->size());
     const int lw = left_->width();
     const int rh = right_->width();
     const int across = lw + client.width() + rh;
-    CDlg_ShadowBase* top = expanded_ ? up_ : upMin_;
-    CDlg_ShadowBase* bottom = expanded_ ? down_ : downMin_;
+    ShadowWindow* top = expanded_ ? up_ : upMin_;
+    ShadowWindow* bottom = expanded_ ? down_ : downMin_;
     top->setGeometry(client.left() - lw, client.top() - top->height(), across, top->height());
     bottom->setGeometry(client.left() - lw, client.bottom() + 1, across, bottom->height());
     left_->setGeometry(client.left() - lw, client.top(), lw, client.height());
     right_->setGeometry(client.right() + 1, client.top(), rh, client.height());
 }
 
-void ShadowWindows::ShowAll() {
+void ShadowWindows::showAll() {
     if (!enabled_) return;
-    Place();
-    CDlg_ShadowBase* shownTop = expanded_ ? up_ : upMin_;
-    CDlg_ShadowBase* shownBottom = expanded_ ? down_ : downMin_;
-    for (CDlg_ShadowBase* shadow : {up_, down_, upMin_, downMin_})
+    place();
+    ShadowWindow* shownTop = expanded_ ? up_ : upMin_;
+    ShadowWindow* shownBottom = expanded_ ? down_ : downMin_;
+    for (ShadowWindow* shadow : {up_, down_, upMin_, downMin_})
         shadow->setVisible(shadow == shownTop || shadow == shownBottom);
     left_->show();
     right_->show();
@@ -154,10 +154,10 @@ bool ShadowWindows::eventFilter(QObject* watched, QEvent* event) {
     switch (event->type()) {
     case QEvent::Move:
     case QEvent::Resize:
-        if (MainWindowShowing()) Place();
+        if (mainWindowShowing()) place();
         break;
     case QEvent::Show:
-        ShowAll();
+        showAll();
         break;
     case QEvent::Hide:
         for (QWidget* shadow : {up_, down_, left_, right_, upMin_, downMin_}) shadow->hide();
@@ -166,7 +166,7 @@ bool ShadowWindows::eventFilter(QObject* watched, QEvent* event) {
         if (main_->isMinimized()) {
             for (QWidget* shadow : {up_, down_, left_, right_, upMin_, downMin_}) shadow->hide();
         } else if (main_->isVisible()) {
-            ShowAll();
+            showAll();
         }
         break;
     default:

@@ -5,39 +5,39 @@
 
 namespace lexaro {
 
-class CImageEx;
+class SkinPicture;
 
 // Entries of the open list: icon and single-line text, vertically centred;
 // the selected entry lies on "listitem_select.png".
-class CSkinComboBox_ListBox : public QStyledItemDelegate {
+class SkinComboItemPainter : public QStyledItemDelegate {
     Q_OBJECT
 public:
-    CSkinComboBox_ListBox(const QString& skinFolder, QObject* parent);
-    ~CSkinComboBox_ListBox() override;
+    SkinComboItemPainter(const QString& skinFolder, QObject* parent);
+    ~SkinComboItemPainter() override;
     void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override;
     QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override;
-    void SetItemHeight(int height) { itemHeight_ = height; }
+    void setItemHeight(int height) { itemHeight_ = height; }
 
 private:
-    CImageEx* selected_ = nullptr;
+    SkinPicture* selected_ = nullptr;
     int itemHeight_ = 19;
 };
 
 // Drop-down list drawn from the pictures of its folder (Res/Option/ComboBox):
 // the frame of its state and the drop-down button of its state.
-class CSkinComboBox : public QComboBox {
+class SkinComboBox : public QComboBox {
     Q_OBJECT
 public:
-    explicit CSkinComboBox(QWidget* parent = nullptr, const QString& skinFolder = "Res/Option/ComboBox/");
-    ~CSkinComboBox() override;
+    explicit SkinComboBox(QWidget* parent = nullptr, const QString& skinFolder = "Res/Option/ComboBox/");
+    ~SkinComboBox() override;
 
-    void SetItemHeight(int height);
+    void setItemHeight(int height);
     // Appends an entry with an icon picture (relative to the application folder).
-    void AddSkinItem(const QString& text, const QString& iconPath, const QVariant& data = QVariant());
+    void addSkinItem(const QString& text, const QString& iconPath, const QVariant& data = QVariant());
 
     // The frame and button pictures the closed face draws now.
-    QString CurrentFramePicture() const;
-    QString CurrentButtonPicture() const;
+    QString currentFramePicture() const;
+    QString currentButtonPicture() const;
 
     QSize sizeHint() const override;
     QSize minimumSizeHint() const override;
@@ -53,7 +53,7 @@ protected:
 
 private:
     QString folder_;
-    CSkinComboBox_ListBox* listBox_;
+    SkinComboItemPainter* listBox_;
     bool hovered_ = false;
     bool pressed_ = false;
     bool popupShown_ = false;

@@ -1,4 +1,4 @@
-#include "CSkinMenu.h"
+#include "SkinMenu.h"
 
 #include <QPainter>
 #include <QProxyStyle>
@@ -25,16 +25,16 @@ const char* const kIdProperty = "lexaroCommandId";
 class SkinMenuStyle : public QProxyStyle {
 public:
     explicit SkinMenuStyle(const QString& folder) : folder_(folder) {
-        left_ = Cache().GetImage(folder_ + "menu_left_bg.png");
-        right_ = Cache().GetImage(folder_ + "menu_right_bg.png");
-        selected_ = Cache().GetImage(folder_ + "menu_selected.png");
-        separator_ = Cache().GetImage(folder_ + "menu_separtor.png");
+        left_ = Cache().getImage(folder_ + "menu_left_bg.png");
+        right_ = Cache().getImage(folder_ + "menu_right_bg.png");
+        selected_ = Cache().getImage(folder_ + "menu_selected.png");
+        separator_ = Cache().getImage(folder_ + "menu_separtor.png");
     }
     ~SkinMenuStyle() override {
-        Cache().ReleaseImage(left_);
-        Cache().ReleaseImage(right_);
-        Cache().ReleaseImage(selected_);
-        Cache().ReleaseImage(separator_);
+        Cache().releaseImage(left_);
+        Cache().releaseImage(right_);
+        Cache().releaseImage(selected_);
+        Cache().releaseImage(separator_);
     }
 
     int pixelMetric(PixelMetric metric, const QStyleOption* option, const QWidget* widget) const override {
@@ -90,12 +90,12 @@ public:
         if (item->menuItemType == QStyleOptionMenuItem::Separator) {
             const QRect line(item->rect.left() + kIconStrip, item->rect.top(),
                              item->rect.width() - kIconStrip - 8, item->rect.height());
-            separator_->Draw(*painter, line);
+            separator_->draw(*painter, line);
             return;
         }
         const bool enabled = item->state & State_Enabled;
         const bool highlighted = enabled && (item->state & State_Selected);
-        if (highlighted) selected_->DrawNineSlice(*painter, item->rect.adjusted(4, 0, -4, 0), 4);
+        if (highlighted) selected_->drawNineSlice(*painter, item->rect.adjusted(4, 0, -4, 0), 4);
         painter->save();
         if (!item->icon.isNull()) {
             const QRect iconRect(item->rect.left() + (kIconStrip - kIconSize) / 2 + 2,
@@ -111,63 +111,63 @@ public:
     }
 
 private:
-    static RenderManager& Cache() { return RenderManager::Instance(); }
+    static RenderManager& Cache() { return RenderManager::instance(); }
 
     void DrawBackground(QPainter* painter, const QRect& rect) const {
         painter->fillRect(rect, Qt::white);
-        left_->Draw(*painter, QRect(rect.left(), rect.top(), kIconStrip, rect.height()));
-        right_->Draw(*painter, QRect(rect.left() + kIconStrip, rect.top(), rect.width() - kIconStrip, rect.height()));
+        left_->draw(*painter, QRect(rect.left(), rect.top(), kIconStrip, rect.height()));
+        right_->draw(*painter, QRect(rect.left() + kIconStrip, rect.top(), rect.width() - kIconStrip, rect.height()));
     }
 
     QString folder_;
-    CImageEx* left_ = nullptr;
-    CImageEx* right_ = nullptr;
-    CImageEx* selected_ = nullptr;
-    CImageEx* separator_ = nullptr;
+    SkinPicture* left_ = nullptr;
+    SkinPicture* right_ = nullptr;
+    SkinPicture* selected_ = nullptr;
+    SkinPicture* separator_ = nullptr;
 };
 
-QString WithSlash(const QString& folder) {
+QString withSlash(const QString& folder) {
     return folder.endsWith('/') ? folder : folder + '/';
 }
 
-QIcon IconFromPicture(const QString& path) {
-    RenderManager& cache = RenderManager::Instance();
-    CImageEx* picture = cache.GetImage(path);
+QIcon iconFromPicture(const QString& path) {
+    RenderManager& cache = RenderManager::instance();
+    SkinPicture* picture = cache.getImage(path);
     QIcon icon;
-    if (!picture->IsNull()) icon.addPixmap(QPixmap::fromImage(picture->Image()));
-    cache.ReleaseImage(picture);
+    if (!picture->isNull()) icon.addPixmap(QPixmap::fromImage(picture->image()));
+    cache.releaseImage(picture);
     return icon;
 }
 
 }  // namespace
 
-CSkinMenu::CSkinMenu(const QString& skinFolder, QWidget* parent)
-    : QMenu(parent), skinFolder_(WithSlash(skinFolder)), style_(new SkinMenuStyle(skinFolder_)) {
+SkinMenu::SkinMenu(const QString& skinFolder, QWidget* parent)
+    : QMenu(parent), skinFolder_(withSlash(skinFolder)), style_(new SkinMenuStyle(skinFolder_)) {
     style_->setParent(this);
     setStyle(style_);
     setSeparatorsCollapsible(false);
 }
 
-CSkinMenu::~CSkinMenu() = default;
+SkinMenu::~SkinMenu() = default;
 
-QAction* CSkinMenu::AppendItem(int id, const QString& text, const QString& iconPath) {
-    QAction* action = addAction(IconFromPicture(iconPath), text);
+QAction* SkinMenu::appendItem(int id, const QString& text, const QString& iconPath) {
+    QAction* action = addAction(iconFromPicture(iconPath), text);
     action->setProperty(kIdProperty, id);
     action->setData(id);
     action->setIconVisibleInMenu(true);
     return action;
 }
 
-QAction* CSkinMenu::AppendSeparator() {
+QAction* SkinMenu::appendSeparator() {
     return addSeparator();
 }
 
-int CSkinMenu::Track(const QPoint& globalPos) {
+int SkinMenu::track(const QPoint& globalPos) {
     const QAction* chosen = exec(globalPos);
-    return IdOf(chosen);
+    return idOf(chosen);
 }
 
-int CSkinMenu::IdOf(const QAction* action) {
+int SkinMenu::idOf(const QAction* action) {
     if (!action) return 0;
     const QVariant id = action->property(kIdProperty);
     return id.isValid() ? id.toInt() : 0;

@@ -1,4 +1,4 @@
-#include "Dlg_decrypt.h"
+#include "PasswordPrompt.h"
 
 #include <QCloseEvent>
 #include <QLineEdit>
@@ -19,7 +19,7 @@ constexpr int kPlainHeight = 150;
 constexpr int kErrEncrypted = 4;
 }  // namespace
 
-CDlg_decrypt::CDlg_decrypt(const QString& sourcePath, const QString& fileName, const QString& sizeText,
+PasswordPrompt::PasswordPrompt(const QString& sourcePath, const QString& fileName, const QString& sizeText,
                            const QString& backgroundPath, QWidget* anchor, QWidget* parent)
     : QDialog(parent, Qt::Dialog | Qt::FramelessWindowHint),
       sourcePath_(sourcePath),
@@ -48,28 +48,28 @@ CDlg_decrypt::CDlg_decrypt(const QString& sourcePath, const QString& fileName, c
     cancelButton->hide();
     finishButton->hide();
     finishButton->setEnabled(false);
-    connect(finishButton, &QPushButton::clicked, this, &CDlg_decrypt::OnFinish);
-    connect(cancelButton, &QPushButton::clicked, this, &CDlg_decrypt::OnCancel);
+    connect(finishButton, &QPushButton::clicked, this, &PasswordPrompt::onFinish);
+    connect(cancelButton, &QPushButton::clicked, this, &PasswordPrompt::onCancel);
 
     resize(fullWidth_, 1);
     slideTimer_.start(20, this);
     enableTimer_.start(100, this);
 }
 
-QString CDlg_decrypt::password() const { return passwordEdit->text(); }
+QString PasswordPrompt::password() const { return passwordEdit->text(); }
 
-void CDlg_decrypt::showEvent(QShowEvent* event) {
-    PlaceUnder(anchor_);
+void PasswordPrompt::showEvent(QShowEvent* event) {
+    placeUnder(anchor_);
     QDialog::showEvent(event);
 }
 
-void CDlg_decrypt::PlaceUnder(QWidget* anchor) {
+void PasswordPrompt::placeUnder(QWidget* anchor) {
     if (!anchor) return;
     const QPoint bottomLeft = anchor->mapToGlobal(QPoint(0, anchor->height()));
     move(bottomLeft.x() + (anchor->width() - fullWidth_) / 2, bottomLeft.y());
 }
 
-void CDlg_decrypt::timerEvent(QTimerEvent* event) {
+void PasswordPrompt::timerEvent(QTimerEvent* event) {
     if (event->timerId() == slideTimer_.timerId()) {
         currentHeight_ += fullHeight_ / 5;
         if (currentHeight_ > fullHeight_) {
@@ -90,7 +90,7 @@ void CDlg_decrypt::timerEvent(QTimerEvent* event) {
     }
 }
 
-void CDlg_decrypt::paintEvent(QPaintEvent*) {
+void PasswordPrompt::paintEvent(QPaintEvent*) {
     if (fileName_.isEmpty() || sizeText_.isEmpty()) return;
     QPainter p(this);
     p.fillRect(rect(), Qt::white);
@@ -123,26 +123,26 @@ void CDlg_decrypt::paintEvent(QPaintEvent*) {
                p.fontMetrics().elidedText(sizeText_, Qt::ElideRight, sizeRect.width()));
 }
 
-void CDlg_decrypt::closeEvent(QCloseEvent* event) { event->ignore(); }
+void PasswordPrompt::closeEvent(QCloseEvent* event) { event->ignore(); }
 
-void CDlg_decrypt::StopTimers() {
+void PasswordPrompt::stopTimers() {
     slideTimer_.stop();
     enableTimer_.stop();
 }
 
-void CDlg_decrypt::OnFinish() {
-    const PdfProbe probe = ProbePdf(sourcePath_, password());
+void PasswordPrompt::onFinish() {
+    const PdfProbe probe = probePdf(sourcePath_, password());
     if (probe.errorCode == kErrEncrypted) {
-        Prompts().inform(this, "Lexaro", "Password error\nPlease input correct password", PromptIcon::Information);
+        prompts().inform(this, "Lexaro", "Password error\nPlease input correct password", PromptIcon::Information);
         return;  // another try
     }
     pageCountText_ = probe.errorCode == 0 ? QString::number(probe.pageCount) : QString();
-    StopTimers();
+    stopTimers();
     done(QDialog::Accepted);
 }
 
-void CDlg_decrypt::OnCancel() {
-    StopTimers();
+void PasswordPrompt::onCancel() {
+    stopTimers();
     done(QDialog::Rejected);
 }
 

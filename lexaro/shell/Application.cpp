@@ -1,30 +1,30 @@
-#include "LexaroApp.h"
+#include "Application.h"
 
 #include <clocale>
 
 #include <QApplication>
 
-#include "Dlg_Main.h"
+#include "MainWindow.h"
 #include "Paths.h"
 #include "PopplerSetup.h"
 #include "SingleInstance.h"
 
 namespace lexaro {
 
-int CLexaroApp::Run(int argc, char** argv) {
+int Application::run(int argc, char** argv) {
     QApplication app(argc, argv);
     setlocale(LC_NUMERIC, "C");  // the engine prints numbers with "%f"
     QApplication::setApplicationName("Lexaro");
     RoutePopplerErrors();
 
-    CSingleInstance instance;
-    if (!instance.TryBecomeFirst()) {
-        instance.ActivateFirst();
+    SingleInstance instance;
+    if (!instance.tryBecomeFirst()) {
+        instance.activateFirst();
         return 1;
     }
-    CDlg_Main dlg(AppFolder());
+    MainWindow dlg(AppFolder());
     if (!dlg.startedUp()) return 1;
-    QObject::connect(&instance, &CSingleInstance::activationRequested, &dlg, &CDlg_Main::BringToFront);
+    QObject::connect(&instance, &SingleInstance::activationRequested, &dlg, &MainWindow::bringToFront);
     dlg.show();
     return QApplication::exec();
 }

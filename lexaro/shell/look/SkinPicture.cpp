@@ -1,36 +1,36 @@
-#include "CImageEx.h"
+#include "SkinPicture.h"
 
 #include <QPainter>
 
 namespace lexaro {
 
-CImageEx::CImageEx(const QString& relativePath, QImage image)
+SkinPicture::SkinPicture(const QString& relativePath, QImage image)
     : relativePath_(relativePath), image_(std::move(image)), source_(image_.rect()) {}
 
-int CImageEx::Width() const {
-    return IsNull() ? 0 : qRound(source_.width() / image_.devicePixelRatio());
+int SkinPicture::width() const {
+    return isNull() ? 0 : qRound(source_.width() / image_.devicePixelRatio());
 }
 
-int CImageEx::Height() const {
-    return IsNull() ? 0 : qRound(source_.height() / image_.devicePixelRatio());
+int SkinPicture::height() const {
+    return isNull() ? 0 : qRound(source_.height() / image_.devicePixelRatio());
 }
 
-void CImageEx::Draw(QPainter& painter, const QRect& target) const {
-    if (IsNull() || target.isEmpty()) return;
+void SkinPicture::draw(QPainter& painter, const QRect& target) const {
+    if (isNull() || target.isEmpty()) return;
     painter.save();
     painter.setRenderHint(QPainter::SmoothPixmapTransform);
     painter.drawImage(target, image_, source_);
     painter.restore();
 }
 
-void CImageEx::Draw(QPainter& painter, const QPoint& topLeft) const {
-    Draw(painter, QRect(topLeft, Size()));
+void SkinPicture::draw(QPainter& painter, const QPoint& topLeft) const {
+    draw(painter, QRect(topLeft, size()));
 }
 
-void CImageEx::DrawNineSlice(QPainter& painter, const QRect& target, int margin) const {
-    if (IsNull() || target.isEmpty()) return;
+void SkinPicture::drawNineSlice(QPainter& painter, const QRect& target, int margin) const {
+    if (isNull() || target.isEmpty()) return;
     const qreal ratio = image_.devicePixelRatio();
-    const int m = qMin(margin, qMin(Width(), Height()) / 2);
+    const int m = qMin(margin, qMin(width(), height()) / 2);
     const int dm = qRound(m * ratio);
     const int tm = qMin(m, qMin(target.width(), target.height()) / 2);
     const int xs[] = {source_.left(), source_.left() + dm, source_.right() + 1 - dm, source_.right() + 1};

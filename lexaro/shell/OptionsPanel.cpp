@@ -1,4 +1,4 @@
-#include "Dlg_Option.h"
+#include "OptionsPanel.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -13,13 +13,13 @@
 #include <QStandardPaths>
 #include <QWindow>
 
-#include "CShadeButtonST.h"
-#include "CSkinComboBox.h"
+#include "FileList.h"
 #include "Paths.h"
+#include "PictureButton.h"
 #include "RenderManager.h"
-#include "SkinEdit.h"
 #include "ShellPrompts.h"
-#include "SkinListCtrl.h"
+#include "SkinComboBox.h"
+#include "SkinEdit.h"
 
 namespace lexaro {
 
@@ -28,13 +28,13 @@ namespace {
 const QColor kLineColour(216, 220, 224);
 const QColor kGreyText(128, 128, 128);
 
-QString DefaultOutputFolder() {
+QString defaultOutputFolder() {
     return QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation) + "/" + "Velmora Software";
 }
 
 }  // namespace
 
-CDlg_Option::CDlg_Option(CSkinListCtrl* list, QWidget* parent) : QWidget(parent), list_(list) {
+OptionsPanel::OptionsPanel(FileList* list, QWidget* parent) : QWidget(parent), list_(list) {
     setObjectName("optionPanel");
     setFixedSize(kWidth, kHeight);
     setAttribute(Qt::WA_OpaquePaintEvent);
@@ -54,21 +54,21 @@ CDlg_Option::CDlg_Option(CSkinListCtrl* list, QWidget* parent) : QWidget(parent)
     label("formatLabel", "Output Format:", 14, 38, 110);
     // Picture check buttons take the size of their pictures.
     auto checkButton = [&](const char* name, const char* text, const char* folder, int x, int y) {
-        auto* b = new CShadeButtonST(this);
+        auto* b = new PictureButton(this);
         b->setObjectName(name);
         b->setText(text);
-        b->SetBitmapFolder(QString("Res/Option/") + folder);
-        b->SetCheckBox(true);
-        b->SizeToPicture();
+        b->setBitmapFolder(QString("Res/Option/") + folder);
+        b->setCheckBox(true);
+        b->sizeToPicture();
         b->move(x, y);
         return b;
     };
     applyToAll = checkButton("applyToAll", "Apply to All", "Apply to All", 150, 38);
-    auto* combo = new CSkinComboBox(this);
+    auto* combo = new SkinComboBox(this);
     combo->setObjectName("formatCombo");
     combo->setGeometry(14, 62, 242, 28);
-    combo->SetItemHeight(19);
-    combo->AddSkinItem("Micorsoft Word(.docx)", "Res/Option/ComboBox/docx.png", 0);
+    combo->setItemHeight(19);
+    combo->addSkinItem("Micorsoft Word(.docx)", "Res/Option/ComboBox/docx.png", 0);
     formatCombo = combo;
 
     label("rangeLabel", "Page Range:", 14, 96, 110);
@@ -87,19 +87,19 @@ CDlg_Option::CDlg_Option(CSkinListCtrl* list, QWidget* parent) : QWidget(parent)
     outputEdit->setObjectName("outputEdit");
     outputEdit->setGeometry(14, 218, 242, 24);
     auto pictureButton = [&](const char* name, const char* text, const char* folder) {
-        auto* b = new CShadeButtonST(this);
+        auto* b = new PictureButton(this);
         b->setObjectName(name);
         b->setText(text);
-        b->SetBitmapFolder(QString("Res/Option/") + folder);
-        b->SizeToPicture();
+        b->setBitmapFolder(QString("Res/Option/") + folder);
+        b->sizeToPicture();
         return b;
     };
     reveal = pictureButton("reveal", "Reveal", "Reveal");
     reveal->move(256 - reveal->width(), 248);
     browse = pictureButton("browse", "Browse", "Brown");
     browse->move(reveal->x() - 8 - browse->width(), 248);
-    SkinLineEdit(rangeEdit);
-    SkinLineEdit(outputEdit);
+    skinLineEdit(rangeEdit);
+    skinLineEdit(outputEdit);
 
     separator_ = new QWidget(this);  // marks where the separator line is drawn
     separator_->setGeometry(0, 286, kWidth, 1);
@@ -114,109 +114,109 @@ CDlg_Option::CDlg_Option(CSkinListCtrl* list, QWidget* parent) : QWidget(parent)
     for (QLabel* l : labels_)
         if (l->property("grey").toBool()) l->setStyleSheet("color: rgb(128,128,128);");
 
-    connect(applyToAll, &QAbstractButton::clicked, this, &CDlg_Option::OnApplyToAll);
-    connect(formatCombo, &QComboBox::activated, this, &CDlg_Option::OnFormatChanged);
-    connect(allPages, &QAbstractButton::clicked, this, &CDlg_Option::OnAllPages);
-    connect(custom, &QAbstractButton::clicked, this, &CDlg_Option::OnCustom);
-    connect(rangeEdit, &QLineEdit::textEdited, this, &CDlg_Option::OnRangeEdited);
-    connect(browse, &QAbstractButton::clicked, this, &CDlg_Option::OnBrowse);
-    connect(reveal, &QAbstractButton::clicked, this, &CDlg_Option::OnReveal);
+    connect(applyToAll, &QAbstractButton::clicked, this, &OptionsPanel::onApplyToAll);
+    connect(formatCombo, &QComboBox::activated, this, &OptionsPanel::onFormatChanged);
+    connect(allPages, &QAbstractButton::clicked, this, &OptionsPanel::onAllPages);
+    connect(custom, &QAbstractButton::clicked, this, &OptionsPanel::onCustom);
+    connect(rangeEdit, &QLineEdit::textEdited, this, &OptionsPanel::onRangeEdited);
+    connect(browse, &QAbstractButton::clicked, this, &OptionsPanel::onBrowse);
+    connect(reveal, &QAbstractButton::clicked, this, &OptionsPanel::onReveal);
 
-    outputFolderText = DefaultOutputFolder();
-    WriteControls();
+    outputFolderText = defaultOutputFolder();
+    writeControls();
 }
 
-void CDlg_Option::ReadControls() {
+void OptionsPanel::readControls() {
     rangeText = rangeEdit->text();
     outputFolderText = outputEdit->text();
 }
 
-void CDlg_Option::WriteControls() {
+void OptionsPanel::writeControls() {
     rangeEdit->setText(rangeText);
     outputEdit->setText(outputFolderText);
 }
 
-QString CDlg_Option::FormatKey(int comboIndex) {
+QString OptionsPanel::formatKey(int comboIndex) {
     static const char* const keys[] = {"docx", "txt", "html", "rtf"};
     return comboIndex >= 0 && comboIndex < 4 ? keys[comboIndex] : "docx";
 }
 
-int CDlg_Option::ComboIndexOf(const QString& key) {
+int OptionsPanel::comboIndexOf(const QString& key) {
     for (int i = 0; i < 4; ++i)
-        if (FormatKey(i) == key) return i;
+        if (formatKey(i) == key) return i;
     return 0;
 }
 
-void CDlg_Option::SetCurrentRowField(int column, const QString& text) {
-    const int row = list_->FirstSelectedRow();
-    if (row >= 0) list_->SetField(row, static_cast<FileItemColumn>(column), text);
+void OptionsPanel::setCurrentRowField(int column, const QString& text) {
+    const int row = list_->firstSelectedRow();
+    if (row >= 0) list_->setField(row, static_cast<FileItemColumn>(column), text);
 }
 
-void CDlg_Option::OnApplyToAll() {
+void OptionsPanel::onApplyToAll() {
     if (!applyToAll->isChecked()) return;
-    const QString key = FormatKey(formatCombo->currentData().toInt());
-    for (int r = 0; r < list_->rowCount(); ++r) list_->SetField(r, Format, key);
+    const QString key = formatKey(formatCombo->currentData().toInt());
+    for (int r = 0; r < list_->rowCount(); ++r) list_->setField(r, Format, key);
 }
 
-void CDlg_Option::OnFormatChanged(int index) {
-    const QString key = FormatKey(formatCombo->itemData(index).toInt());
+void OptionsPanel::onFormatChanged(int index) {
+    const QString key = formatKey(formatCombo->itemData(index).toInt());
     if (applyToAll->isChecked()) {
-        for (int r = 0; r < list_->rowCount(); ++r) list_->SetField(r, Format, key);
+        for (int r = 0; r < list_->rowCount(); ++r) list_->setField(r, Format, key);
     } else {
-        SetCurrentRowField(Format, key);
+        setCurrentRowField(Format, key);
     }
     list_->viewport()->update();
 }
 
-void CDlg_Option::OnAllPages() {
-    list_->EnsureSelection();
+void OptionsPanel::onAllPages() {
+    list_->ensureSelection();
     allPages->setChecked(true);
     custom->setChecked(false);
-    SetCurrentRowField(PageRange, kAllPages);
+    setCurrentRowField(PageRange, kAllPages);
 }
 
-void CDlg_Option::OnCustom() {
-    list_->EnsureSelection();
+void OptionsPanel::onCustom() {
+    list_->ensureSelection();
     custom->setChecked(true);
     allPages->setChecked(false);
     // Otherwise a custom range could never be typed for a new row.
     rangeEdit->setEnabled(true);
-    ReadControls();
-    SetCurrentRowField(PageRange, rangeText.trimmed());
+    readControls();
+    setCurrentRowField(PageRange, rangeText.trimmed());
 }
 
-void CDlg_Option::OnRangeEdited() {
-    ReadControls();
-    SetCurrentRowField(PageRange, rangeText.trimmed());
+void OptionsPanel::onRangeEdited() {
+    readControls();
+    setCurrentRowField(PageRange, rangeText.trimmed());
 }
 
-bool CDlg_Option::eventFilter(QObject* watched, QEvent* event) {
-    if (watched == rangeEdit && event->type() == QEvent::FocusIn) OnCustom();
+bool OptionsPanel::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == rangeEdit && event->type() == QEvent::FocusIn) onCustom();
     return QWidget::eventFilter(watched, event);
 }
 
-void CDlg_Option::OnBrowse() {
-    QString folder = Prompts().chooseFolder(this, QString::fromUtf8("请选择结果目录："));
+void OptionsPanel::onBrowse() {
+    QString folder = prompts().chooseFolder(this, QString::fromUtf8("请选择结果目录："));
     if (folder.isEmpty()) return;
     if (!folder.endsWith('/')) folder += '/';
     outputFolderText = folder;
-    WriteControls();
+    writeControls();
 }
 
-void CDlg_Option::OnReveal() {
-    ReadControls();
+void OptionsPanel::onReveal() {
+    readControls();
     QString folder = outputFolderText;
     if (!folder.endsWith('/')) folder += '/';
     MakeDirs(folder.toStdString());
-    Prompts().openInShell(folder, false);
+    prompts().openInShell(folder, false);
 }
 
-void CDlg_Option::LoadRowIntoPanel(int row) {
+void OptionsPanel::loadRowIntoPanel(int row) {
     if (row < 0 || row >= list_->rowCount()) return;
-    nameLabel = list_->Field(row, FileName);
-    infoLabel = list_->Field(row, PageCount) + " Pages," + list_->Field(row, FileSize);
+    nameLabel = list_->field(row, FileName);
+    infoLabel = list_->field(row, PageCount) + " Pages," + list_->field(row, FileSize);
     noSelection = false;
-    const QString range = list_->Field(row, PageRange);
+    const QString range = list_->field(row, PageRange);
     if (range == kAllPages) {
         allPages->setChecked(true);
         custom->setChecked(false);
@@ -225,15 +225,15 @@ void CDlg_Option::LoadRowIntoPanel(int row) {
         allPages->setChecked(false);
         rangeEdit->setEnabled(true);
         rangeText = range;
-        WriteControls();
+        writeControls();
     }
-    formatCombo->setCurrentIndex(ComboIndexOf(list_->Field(row, Format).trimmed()));
+    formatCombo->setCurrentIndex(comboIndexOf(list_->field(row, Format).trimmed()));
     update();
 }
 
-void CDlg_Option::ResetForCleanAll() {
+void OptionsPanel::resetForCleanAll() {
     rangeText = "1";
-    WriteControls();
+    writeControls();
     formatCombo->setCurrentIndex(0);
     nameLabel.clear();
     infoLabel.clear();
@@ -244,20 +244,20 @@ void CDlg_Option::ResetForCleanAll() {
     update();
 }
 
-void CDlg_Option::SetFileLoaded(bool loaded) {
+void OptionsPanel::setFileLoaded(bool loaded) {
     noSelection = !loaded;
     update();
 }
 
-void CDlg_Option::SetInfoLines(const QString& name, const QString& info) {
+void OptionsPanel::setInfoLines(const QString& name, const QString& info) {
     nameLabel = name;
     infoLabel = info;
     update();
 }
 
-QRect CDlg_Option::PreviewFrameRect() const { return previewFrame_->geometry(); }
+QRect OptionsPanel::previewFrameRect() const { return previewFrame_->geometry(); }
 
-QRect CDlg_Option::FitInto(const QRect& box, const QSize& image) {
+QRect OptionsPanel::fitInto(const QRect& box, const QSize& image) {
     if (image.isEmpty() || box.isEmpty()) return {};
     const double scale = std::min(double(box.height()) / image.height(), double(box.width()) / image.width());
     const int w = int(image.width() * scale);
@@ -265,26 +265,26 @@ QRect CDlg_Option::FitInto(const QRect& box, const QSize& image) {
     return QRect(box.x() + (box.width() - w) / 2, box.y() + (box.height() - h) / 2, w, h);
 }
 
-void CDlg_Option::SetThumbnail(const QImage& image) {
+void OptionsPanel::setThumbnail(const QImage& image) {
     thumbnail_ = image;
-    thumbnailRect_ = FitInto(PreviewFrameRect().adjusted(3, 2, -3, -2), image.size());
+    thumbnailRect_ = fitInto(previewFrameRect().adjusted(3, 2, -3, -2), image.size());
     update();
 }
 
-void CDlg_Option::DropThumbnail() {
+void OptionsPanel::dropThumbnail() {
     thumbnail_ = QImage();
     thumbnailRect_ = QRect();
     update();
 }
 
-void CDlg_Option::EnableFileControls(bool enable) {
+void OptionsPanel::enableFileControls(bool enable) {
     for (QWidget* w : std::initializer_list<QWidget*>{browse, reveal, applyToAll, formatCombo, outputEdit, allPages, custom})
         w->setEnabled(enable);
     // The range edit follows "Custom" as well as the list.
     rangeEdit->setEnabled(enable && custom->isChecked());
 }
 
-void CDlg_Option::SetTextColour(const QColor& colour) {
+void OptionsPanel::setTextColour(const QColor& colour) {
     for (QLabel* l : labels_) {
         if (l->property("grey").toBool()) continue;
         QPalette pal = l->palette();
@@ -293,7 +293,7 @@ void CDlg_Option::SetTextColour(const QColor& colour) {
     }
 }
 
-void CDlg_Option::paintEvent(QPaintEvent*) {
+void OptionsPanel::paintEvent(QPaintEvent*) {
     QPainter p(this);
     p.fillRect(rect(), noSelection ? palette().color(QPalette::Button) : QColor(252, 252, 252));
     p.setPen(kGreyText);
@@ -310,7 +310,7 @@ void CDlg_Option::paintEvent(QPaintEvent*) {
     p.drawLine(0, separator_->y(), width() - 1, separator_->y());
 
     p.setRenderHint(QPainter::Antialiasing);
-    const QRectF frame = QRectF(PreviewFrameRect()).adjusted(1, 1, -1, -1);
+    const QRectF frame = QRectF(previewFrameRect()).adjusted(1, 1, -1, -1);
     QPainterPath path;
     path.addRoundedRect(frame, 5.5, 5.5);
     p.fillPath(path, noSelection ? QColor(227, 227, 227) : QColor(245, 245, 245));
@@ -318,11 +318,11 @@ void CDlg_Option::paintEvent(QPaintEvent*) {
     p.drawPath(path);
 
     // The empty-preview eye, centred in the frame.
-    const QRect inner = PreviewFrameRect().adjusted(3, 3, -3, -3);
-    RenderManager& cache = RenderManager::Instance();
-    CImageEx* eye = cache.GetImage("Res/NoItemUI/default_eye.png");
-    eye->Draw(p, QPoint(inner.x() + (inner.width() - eye->Width()) / 2, inner.y() + (inner.height() - eye->Height()) / 2));
-    cache.ReleaseImage(eye);
+    const QRect inner = previewFrameRect().adjusted(3, 3, -3, -3);
+    RenderManager& cache = RenderManager::instance();
+    SkinPicture* eye = cache.getImage("Res/NoItemUI/default_eye.png");
+    eye->draw(p, QPoint(inner.x() + (inner.width() - eye->width()) / 2, inner.y() + (inner.height() - eye->height()) / 2));
+    cache.releaseImage(eye);
 
     if (!thumbnail_.isNull()) {
         p.setRenderHint(QPainter::SmoothPixmapTransform);
@@ -330,7 +330,7 @@ void CDlg_Option::paintEvent(QPaintEvent*) {
     }
 }
 
-void CDlg_Option::mousePressEvent(QMouseEvent* event) {
+void OptionsPanel::mousePressEvent(QMouseEvent* event) {
     if (event->button() == Qt::LeftButton && window()->windowHandle()) window()->windowHandle()->startSystemMove();
     QWidget::mousePressEvent(event);
 }
