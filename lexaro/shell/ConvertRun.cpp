@@ -1,8 +1,10 @@
 // The conversion run's threads. Every change of a row is handed to the UI
 // thread; the UI thread never waits for these threads while a run is active.
+#include <algorithm>
 #include <chrono>
 #include <future>
 
+#include <QDir>
 #include <QMetaObject>
 
 #include "ConvertJob.h"
@@ -73,8 +75,8 @@ bool StatusBar::readRow(RowId id, RowTexts& out) {
             const int row = list->rowOf(id);
             if (row < 0) return;
             *found = true;
-            *texts = {list->field(row, File), list->field(row, PageCount), list->field(row, PageRange),
-                      list->field(row, Format), list->field(row, Password)};
+            *texts = {list->field(row, File),      list->field(row, FileName), list->field(row, PageCount),
+                      list->field(row, PageRange), list->field(row, Format),   list->passwordOf(id)};
         }))
         return false;
     out = *texts;
@@ -86,46 +88,83 @@ void StatusBar::writeRow(RowId id, FileItemColumn column, const QString& text) {
     onUi([list, id, column, text] { list->setFieldById(id, column, text); });
 }
 
+void StatusBar::writeReason(RowId id, const QString& reason) {
+    FileList* list = list_;
+    onUi([list, id, reason] { list->setRowReason(id, reason); });
+}
+
+namespace {
+
+// A file given up half-way leaves no output: its working folders go (the
+// folder holding them only when it is empty, so nothing of the user's goes).
+void discardJob(CConvertJob& job) {
+    const JobFolders folders = job.folders();
+    job.Close();
+    for (const std::string& folder : {folders.resultFolder, folders.packageFolder, folders.imagesFolder})
+        if (!folder.empty()) QDir(QString::fromStdString(folder)).removeRecursively();
+    if (!folders.scratchRoot.empty()) QDir().rmdir(QString::fromStdString(folders.scratchRoot));
+}
+
+}  // namespace
+
 void StatusBar::convertThread(QList<RowId> rows, std::string outputFolder) {
     if (languageReady.valid())
         while (languageReady.wait_for(20ms) != std::future_status::ready)
             if (closing_) break;
-    bool cancelled = false;
+    auto tally = std::make_shared<Tally>();
     for (RowId id : rows) {
-        if (closing_) break;
+        if (closing_ || tally->cancelled) break;
         RowTexts row;
         if (!readRow(id, row)) continue;  // removed since Convert was pressed
-        convertRow(id, row, outputFolder, cancelled);
-        if (cancelled) break;
+        activeRowDropped_ = false;
+        activeRow_ = id;
+        convertRow(id, row, outputFolder, *tally);
+        activeRow_ = 0;
     }
     runIdle = true;
-    onUiLater([this] {
+    onUiLater([this, tally] {
         setConvertButtonLook(false);
         emit runFinished();
+        showSummary(*tally);
     });
 }
 
-void StatusBar::convertRow(RowId id, const RowTexts& row, const std::string& outputFolder, bool& cancelled) {
+void StatusBar::convertRow(RowId id, const RowTexts& row, const std::string& outputFolder, Tally& tally) {
     writeRow(id, Status, kStatusConverting);
+    writeReason(id, QString());
     std::vector<int> pages;
     ParsePageRange(row.pageRange.toStdString(), row.pageCount.toInt(), pages);
     if (pages.empty()) {
+        const QString reason = "The page range \u201c" + row.pageRange + "\u201d selects no page of this file.";
         writeRow(id, Status, kStatusSkipped);
+        writeReason(id, reason);
+        tally.failures << row.fileName + ": " + reason;
         return;
     }
     CConvertJob job(zip_);
     if (job.Open(row.file.toStdString(), appFolder_ + "CMAP/cmapfile", outputFolder, row.password.toStdString()) < 0) {
-        writeRow(id, Status, kStatusInitErr);
+        const QString reason = QString("Could not open the file: ") + DescribeOpenFailure(job.openFailure()) + ".";
+        writeRow(id, Status, kStatusFailed);
+        writeReason(id, reason);
+        tally.failures << row.fileName + ": " + reason;
         return;
     }
-    job.firstPage = pages.front();
-    job.lastPage = pages.back();
     const int m = static_cast<int>(pages.size());
+    auto pageShown = [&](int r) { return std::clamp(pages[r], 1, std::max(1, job.pageCount())); };
     for (int r = 0; r < m; ++r) {
+        if (activeRowDropped_) {  // the row was removed: no output, and on to the next file
+            discardJob(job);
+            return;
+        }
         if (cancelRequested) {
+            tally.cancelled = true;
+            if (r == 0) {  // nothing converted yet: the file stays as it was
+                discardJob(job);
+                writeRow(id, Status, kStatusReady);
+                return;
+            }
             job.Finish();  // the pages done so far become the .docx
-            writeRow(id, Status, kStatusCancel);
-            cancelled = true;
+            writeRow(id, Status, cancelledStatus(pageShown(r - 1)));
             return;
         }
         const int percent = r == m - 1 ? 99 : static_cast<int>(double(r) / m * 100.0);
@@ -136,13 +175,18 @@ void StatusBar::convertRow(RowId id, const RowTexts& row, const std::string& out
     }
     const std::string output = job.Finish();
     if (output.empty()) {
+        const QString reason = "The .docx could not be written into the output folder.";
         writeRow(id, Indicator, "0%");
-        writeRow(id, Status, kStatusSaveErr);
+        writeRow(id, Status, kStatusFailed);
+        writeReason(id, reason);
+        tally.failures << row.fileName + ": " + reason;
         return;
     }
     writeRow(id, Indicator, "100%");
     writeRow(id, OutputFile, QString::fromStdString(output));
     writeRow(id, Status, kStatusSuccess);
+    ++tally.converted;
+    if (tally.firstOutput.isEmpty()) tally.firstOutput = QString::fromStdString(output);
 }
 
 void StatusBar::animateThread() {
@@ -152,7 +196,7 @@ void StatusBar::animateThread() {
         onUiLater([list] {
             bool converting = false;
             for (int r = 0; r < list->rowCount(); ++r)
-                if (list->field(r, Status).trimmed().toLower().contains("converting")) converting = true;
+                if (list->field(r, Status) == kStatusConverting) converting = true;
             if (!converting) return;
             list->animationFrame = (list->animationFrame + 1) % 7;
             list->redrawStatusImages();

@@ -6,7 +6,8 @@ namespace lexaro {
 
 // "%.1f KB" of the length, or "%.1lf MB" above 1024.0 KB.
 QString fileSizeText(qint64 bytes);
-// The message for a Poppler error code after opening (caption "Error").
+// Why a file could not be opened, for a Poppler error code: a phrase that
+// completes "Lexaro could not add <file>: ...".
 QString openErrorMessage(int code);
 
 // What Poppler says about a file.

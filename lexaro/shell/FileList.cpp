@@ -18,7 +18,12 @@ constexpr int kIdRole = Qt::UserRole + 1;
 
 FileList::FileList(QWidget* parent) : QTableWidget(0, kFileItemColumns, parent) {
     setObjectName("fileList");
+    QStringList headers;
+    for (const char* header : kFileItemHeaders) headers << header;
+    setHorizontalHeaderLabels(headers);
+    setAccessibleName("Files");
     horizontalHeader()->hide();
+    horizontalHeader()->setStretchLastSection(true);  // rows fill a wider window
     verticalHeader()->hide();
     verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
     verticalHeader()->setDefaultSectionSize(RowGeometry::kRowHeight);
@@ -32,18 +37,20 @@ FileList::FileList(QWidget* parent) : QTableWidget(0, kFileItemColumns, parent) 
     setSelectionMode(QAbstractItemView::ExtendedSelection);
     setEditTriggers(QAbstractItemView::NoEditTriggers);
     setFocusPolicy(Qt::StrongFocus);
+    setTabKeyNavigation(false);  // Tab leaves the list for the next control
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
     setMouseTracking(true);
     setItemDelegate(new RowPainter(this));
 }
 
-RowId FileList::addRow(int index, const QStringList& fields) {
+RowId FileList::addRow(int index, const QStringList& fields, const QString& password) {
     index = std::clamp(index, 0, rowCount());
     insertRow(index);
     for (int c = 0; c < kFileItemColumns; ++c) setItem(index, c, new QTableWidgetItem(fields.value(c)));
     const RowId id = nextId_++;
     item(index, 0)->setData(kIdRole, QVariant::fromValue<quint64>(id));
+    if (!password.isEmpty()) passwords_.insert(id, password);
     return id;
 }
 
@@ -57,8 +64,32 @@ void FileList::setField(int row, FileItemColumn column, const QString& text) {
     if (!it) return;
     if (it->text() == text) return;
     it->setText(text);
+    // Every cell paints the whole row, and most fields are in hidden
+    // columns: repaint the row, not only the changed cell.
+    updateRow(row);
     emit fieldChanged(idOf(row), column, text);
 }
+
+void FileList::updateRow(int row) {
+    const QRect cell = visualRect(model()->index(row, 0));
+    if (cell.isValid()) viewport()->update(QRect(0, cell.y(), viewport()->width(), cell.height()));
+}
+
+void FileList::setRowReason(RowId id, const QString& reason) {
+    const int row = rowOf(id);
+    if (row < 0) return;
+    for (int c = 0; c < kFileItemColumns; ++c)
+        if (QTableWidgetItem* it = item(row, c)) it->setToolTip(reason);
+}
+
+QString FileList::rowReason(int row) const {
+    const QTableWidgetItem* it = item(row, 0);
+    return it ? it->toolTip() : QString();
+}
+
+QString FileList::password(int row) const { return passwords_.value(idOf(row)); }
+
+QString FileList::passwordOf(RowId id) const { return passwords_.value(id); }
 
 RowId FileList::idOf(int row) const {
     const QTableWidgetItem* it = item(row, 0);
@@ -105,13 +136,19 @@ void FileList::selectOnly(int row) {
 }
 
 void FileList::ensureSelection() {
-    if (selectedRows().isEmpty() && rowCount() > 0) selectOnly(rowCount() - 1);
+    if (!selectedRows().isEmpty() || rowCount() == 0) return;
+    const int current = currentRow();
+    selectOnly(current >= 0 && current < rowCount() ? current : rowCount() - 1);
 }
 
 void FileList::deleteRows(QList<int> rows) {
     std::sort(rows.begin(), rows.end(), std::greater<int>());
     rows.erase(std::unique(rows.begin(), rows.end()), rows.end());
+    QList<RowId> ids;
+    for (int r : rows) ids << idOf(r);
+    if (!ids.isEmpty()) emit rowsDeleted(ids);
     for (int r : rows) removeRow(r);
+    for (RowId id : ids) passwords_.remove(id);
     setHoverRow(-1);
 }
 
@@ -225,8 +262,8 @@ void FileList::contextMenuEvent(QContextMenuEvent* event) {
 
 void FileList::redrawStatusImages() {
     for (int r = 0; r < rowCount(); ++r) {
-        const QRect cell = visualRect(model()->index(r, PageRange));
-        if (cell.isValid()) viewport()->update(cell);
+        const QRect cell = visualRect(model()->index(r, 0));
+        if (cell.isValid()) viewport()->update(RowGeometry::statusImage(QRect(0, cell.y(), viewport()->width(), cell.height())));
     }
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QHash>
 #include <QTableWidget>
 
 #include "FileItem.h"
@@ -8,9 +9,10 @@ class QMenu;
 
 namespace lexaro {
 
-// The file list: one row per file, the FileItem fields as the texts of the
-// ten columns. Each row also carries a stable identity so that a conversion
-// run keeps writing into the right row while rows come and go.
+// The file list: one row per file, the FileItem fields as the texts of its
+// columns. Each row also carries a stable identity so that a conversion run
+// keeps writing into the right row while rows come and go. Passwords live
+// beside the model, keyed by that identity: accessibility reads every cell.
 class FileList : public QTableWidget {
     Q_OBJECT
 public:
@@ -19,7 +21,7 @@ public:
 
     explicit FileList(QWidget* parent = nullptr);
 
-    RowId addRow(int index, const QStringList& fields);
+    RowId addRow(int index, const QStringList& fields, const QString& password = QString());
     QString field(int row, FileItemColumn column) const;
     void setField(int row, FileItemColumn column, const QString& text);
 
@@ -28,14 +30,22 @@ public:
     QList<RowId> rowIds() const;
     // Changes the row's field when it still exists; false when it is gone.
     bool setFieldById(RowId id, FileItemColumn column, const QString& text);
+    // The reason shown when the pointer rests on the row (empty: none).
+    void setRowReason(RowId id, const QString& reason);
+    QString rowReason(int row) const;
 
-    // Selected rows in ascending order; the options panel works on the first.
+    QString password(int row) const;
+    QString passwordOf(RowId id) const;
+
+    // Selected rows in ascending order; the options panel works on the current row.
     QList<int> selectedRows() const;
     int firstSelectedRow() const;
     void selectOnly(int row);
+    // Selects the current row (else the last) when nothing is selected.
     void ensureSelection();
 
-    // Deletes the rows; does not announce it.
+    // Deletes the rows and says which went (rowsDeleted); listChanged is
+    // left to the caller.
     void deleteRows(QList<int> rows);
 
     int animationFrame = 0;  // 0..6: the animation image of converting rows
@@ -52,6 +62,8 @@ signals:
     void listChanged();                                         // rows were removed
     void openInShell(const QString& path, bool showInFolder);  // open or show a file
     void rowClicked(int row);
+    // Rows are about to go (by any path: button, menu, key, Clean All).
+    void rowsDeleted(const QList<lexaro::RowId>& ids);
     // A row's field changed (from the run or the panel).
     void fieldChanged(lexaro::RowId id, int column, const QString& text);
 
@@ -65,7 +77,10 @@ private:
     void runRowButton(int row, RowButton button);
     void setHoverRow(int row);
 
+    void updateRow(int row);
+
     RowId nextId_ = 1;
+    QHash<RowId, QString> passwords_;
     int hoverRow_ = -1;
 };
 

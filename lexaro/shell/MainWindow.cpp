@@ -1,15 +1,22 @@
 #include "MainWindow.h"
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QCloseEvent>
+#include <QComboBox>
 #include <QDragEnterEvent>
 #include <QDropEvent>
 #include <QFontDatabase>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMimeData>
 #include <QPainter>
 #include <QPointer>
 #include <QPushButton>
+#include <QScreen>
+#include <QScrollArea>
+#include <QSettings>
+#include <QShortcut>
 #include <QWindow>
 
 #include "CaptionBar.h"
@@ -19,12 +26,14 @@
 #include "LanguageData.h"
 #include "MessageSink.h"
 #include "OptionsPanel.h"
+#include "PictureButton.h"
 #include "PopplerSetup.h"
 #include "RenderManager.h"
 #include "ShadowWindow.h"
 #include "ShellPrompts.h"
 #include "StatusBar.h"
 #include "ThumbnailRenderer.h"
+#include "SkinPalette.h"
 #include "UpdaterLaunch.h"
 
 namespace lexaro {
@@ -36,6 +45,29 @@ const QColor kFilledText(4, 4, 4);
 const QColor kEdgeLine(216, 220, 224);
 
 }  // namespace
+
+void applySkinToApplication(const QFont& font) {
+    QApplication::setFont(font);
+    QPalette palette = QApplication::palette();
+    palette.setColor(QPalette::Window, skin::kStatusFill);
+    palette.setColor(QPalette::Base, skin::kWindowFill);
+    palette.setColor(QPalette::Button, skin::kStatusFill);
+    palette.setColor(QPalette::WindowText, skin::kPrimaryText);
+    palette.setColor(QPalette::ButtonText, skin::kPrimaryText);
+    palette.setColor(QPalette::Text, skin::kPrimaryText);
+    palette.setColor(QPalette::Highlight, skin::kAccent);
+    palette.setColor(QPalette::HighlightedText, Qt::white);
+    QApplication::setPalette(palette);
+    // Push buttons of message boxes and prompts: the skin's rounded frame.
+    qApp->setStyleSheet(
+        "QDialog QPushButton, QMessageBox QPushButton { border: 1px solid rgb(208,213,221); border-radius: 6px;"
+        " padding: 4px 14px; min-width: 64px; background: white; color: rgb(34,38,46); }"
+        "QDialog QPushButton:hover, QMessageBox QPushButton:hover { border-color: rgb(170,184,206); }"
+        "QDialog QPushButton:focus, QMessageBox QPushButton:focus { border: 2px solid rgb(45,108,223); }"
+        "QDialog QPushButton:default, QMessageBox QPushButton:default { background: rgb(45,108,223); color: white;"
+        " border-color: rgb(45,108,223); }"
+        "QDialog QPushButton:disabled { background: rgb(246,247,249); color: rgb(150,157,168); }");
+}
 
 QString chooseUiFontFace() {
     const QStringList installed = QFontDatabase::families();
@@ -74,7 +106,10 @@ MainWindow::MainWindow(const std::string& folder, QWidget* parent) : QWidget(par
     });
 
     if (!BindZipLibrary(appFolder, zip)) {
-        prompts().inform(this, "Lexaro", kZipLibraryMissingText, PromptIcon::Information);
+        prompts().inform(this, "Lexaro",
+                         "Lexaro cannot start: the zip library libkelpra.so could not be loaded from " +
+                             QString::fromStdString(appFolder) + ".",
+                         PromptIcon::Information);
     } else {
         startedUp_ = true;
     }
@@ -83,6 +118,9 @@ MainWindow::MainWindow(const std::string& folder, QWidget* parent) : QWidget(par
     QFont uiFont(uiFontFace);
     uiFont.setPointSize(9);
     setFont(uiFont);
+    // Message boxes, the password prompt and file dialogs wear the same font
+    // and colours as the window.
+    applySkinToApplication(uiFont);
 
     captionBar = new CaptionBar(this);
     captionBar->setObjectName("captionBar");
@@ -92,7 +130,14 @@ MainWindow::MainWindow(const std::string& folder, QWidget* parent) : QWidget(par
     listFont.setPointSize(8);
     list->setFont(listFont);
     list->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    option = new OptionsPanel(list, this);
+    option = new OptionsPanel(list);
+    optionArea = new QScrollArea(this);
+    optionArea->setObjectName("optionArea");
+    optionArea->setFrameShape(QFrame::NoFrame);
+    optionArea->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    optionArea->setWidgetResizable(true);
+    optionArea->setFocusPolicy(Qt::NoFocus);
+    optionArea->setWidget(option);
     statusBar = new StatusBar(list, option, zip, appFolder, this);
     statusBar->languageReady = languageReady_;
     placeholder = new EmptyListView(this);
@@ -110,20 +155,25 @@ MainWindow::MainWindow(const std::string& folder, QWidget* parent) : QWidget(par
             [] { prompts().openInShell(LinkSettings::load().logoLink, false); });
     connect(list, &FileList::listChanged, this, &MainWindow::onListChanged);
     connect(list, &FileList::openInShell, this, &MainWindow::onOpenInShell);
-    connect(list, &FileList::rowClicked, this, [this](int row) {
-        option->loadRowIntoPanel(row);
-        showThumbnail(list->field(row, File), list->field(row, Password));
-    });
+    connect(list->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
+            [this](const QModelIndex& current) { onCurrentRowChanged(current.row()); });
+    connect(list, &FileList::rowClicked, this, &MainWindow::onCurrentRowChanged);
+    connect(static_cast<CaptionBar*>(captionBar), &CaptionBar::maximiseToggleRequested, this,
+            &MainWindow::toggleMaximised);
     // Convert stays usable during a run so that it can still be cancelled.
     connect(statusBar, &StatusBar::runFinished, this, [this] { enableFileControls(list->rowCount() > 0); });
 
-    expandedSize = QSize(kListWidth + 2 + OptionsPanel::kWidth, kCaptionHeight + kListHeight + StatusBar::kHeight);
-    collapsedSize = QSize(expandedSize.width() - OptionsPanel::kWidth, expandedSize.height());
+    updateMinimumSize();
+    resize(kListWidth + 2 + OptionsPanel::kWidth, kCaptionHeight + kListHeight + StatusBar::kHeight);
+    restoreSettings();
     layoutPanels();
     enableFileControls(false);
     setTextColour(kEmptyText);
+    setUpKeyboard();
 
-    launchUpdater(false);  // silent unless a newer release exists
+    // Silent unless a newer release exists; a package install is updated by
+    // the package manager instead.
+    if (selfUpdateAllowed(QString::fromStdString(appFolder))) launchUpdater(false);
     BuildInstalledFontTable();
 }
 
@@ -138,21 +188,22 @@ void MainWindow::addFilesFromDialog() {
     const QStringList paths = prompts().chooseFiles(this);
     if (paths.isEmpty()) return;
     const int before = list->rowCount();
-    int index = before;
-    for (const QString& path : paths)
-        if (statusBar->addPdfFile(path, index)) ++index;
-    afterFilesAdded(before, false);
+    statusBar->addPdfFiles(paths);
+    afterFilesAdded(before);
 }
 
 void MainWindow::addDroppedFiles(const QStringList& paths) {
     const int before = list->rowCount();
-    int index = before;
-    for (const QString& path : paths)
-        if (statusBar->addPdfFile(path, index)) ++index;
-    afterFilesAdded(before, true);
+    statusBar->addPdfFiles(paths);
+    afterFilesAdded(before);
 }
 
-void MainWindow::afterFilesAdded(int countBefore, bool fromDrop) {
+void MainWindow::openFiles(const QStringList& paths) {
+    bringToFront();
+    if (!paths.isEmpty()) addDroppedFiles(paths);
+}
+
+void MainWindow::afterFilesAdded(int countBefore) {
     if (list->rowCount() == 0) return;
     option->setFileLoaded(true);
     if (countBefore == 0) {
@@ -161,12 +212,17 @@ void MainWindow::afterFilesAdded(int countBefore, bool fromDrop) {
         enableFileControls(true);
         setTextColour(kFilledText);
     }
+    if (list->rowCount() == countBefore) return;  // nothing new: the selection stays
     const int last = list->rowCount() - 1;
     list->selectOnly(last);
     list->setFocus();
-    option->setInfoLines(list->field(last, FileName),
-                         list->field(last, PageCount) + (fromDrop ? "Pages," : " Pages,") + list->field(last, FileSize));
-    showThumbnail(list->field(last, File), list->field(last, Password));
+    onCurrentRowChanged(last);
+}
+
+void MainWindow::onCurrentRowChanged(int row) {
+    if (row < 0 || row >= list->rowCount()) return;
+    option->loadRowIntoPanel(row);
+    showThumbnail(list->field(row, File), list->password(row));
 }
 
 void MainWindow::onRemove() {
@@ -176,7 +232,9 @@ void MainWindow::onRemove() {
 }
 
 void MainWindow::onCleanAll() {
-    list->setRowCount(0);
+    QList<int> all;
+    for (int r = 0; r < list->rowCount(); ++r) all << r;
+    list->deleteRows(all);
     option->resetForCleanAll();
     onListChanged();
 }
@@ -200,27 +258,93 @@ void MainWindow::onOpenInShell(const QString& path, bool showInFolder) {
 }
 
 void MainWindow::layoutPanels() {
-    const QSize size = optionPanelShown ? expandedSize : collapsedSize;
-    if (this->size() != size) setFixedSize(size);
+    const int w = width();
+    const int h = height();
+    captionBar->setGeometry(0, 0, w, kCaptionHeight);
+    statusBar->setGeometry(0, h - StatusBar::kHeight, w, StatusBar::kHeight);
     const int bodyTop = kCaptionHeight;
-    captionBar->setGeometry(0, 0, size.width(), kCaptionHeight);
-    statusBar->setGeometry(0, size.height() - StatusBar::kHeight, size.width(), StatusBar::kHeight);
-    const int listAreaWidth = kListWidth + 2;
-    option->setGeometry(listAreaWidth, bodyTop, OptionsPanel::kWidth, kListHeight);
-    option->setVisible(optionPanelShown);
-    const QRect listArea(1, bodyTop, kListWidth, kListHeight);
+    const int bodyHeight = h - kCaptionHeight - StatusBar::kHeight;
+    const int panelWidth = optionPanelShown ? OptionsPanel::kWidth : 0;
+    optionArea->setGeometry(w - panelWidth, bodyTop, panelWidth, bodyHeight);
+    optionArea->setVisible(optionPanelShown);
+    const QRect listArea(1, bodyTop, w - 2 - panelWidth, bodyHeight);
     list->setGeometry(listArea);
     placeholder->setGeometry(listArea);
     list->setVisible(!listEmpty);
     placeholder->setVisible(listEmpty);
-    statusBar->toggle->setText(optionPanelShown ? "<<" : ">>");
+    statusBar->toggle->setText(optionPanelShown ? "Hide Options" : "Show Options");
     update();
+}
+
+void MainWindow::updateMinimumSize() {
+    const int panelWidth = optionPanelShown ? OptionsPanel::kWidth : 0;
+    setMinimumSize(std::max(kMinListWidth + 2 + panelWidth, statusBar->minimumButtonsWidth()),
+                   kCaptionHeight + kMinBodyHeight + StatusBar::kHeight);
+}
+
+void MainWindow::resizeEvent(QResizeEvent* event) {
+    QWidget::resizeEvent(event);
+    layoutPanels();
 }
 
 void MainWindow::toggleOptionPanel() {
     optionPanelShown = !optionPanelShown;
+    updateMinimumSize();
+    // A normal window grows or shrinks by the panel; a maximised one keeps its size.
+    // (Collapsing may stop at the bottom bar's width; expanding again gives back
+    // the width the window had.)
+    if (!isMaximized() && !isFullScreen()) {
+        int target = width() + (optionPanelShown ? 1 : -1) * OptionsPanel::kWidth;
+        if (optionPanelShown && collapsedFrom_.first == width()) target = collapsedFrom_.second;
+        if (!optionPanelShown) collapsedFrom_ = {std::max(minimumWidth(), target), width()};
+        resize(std::max(minimumWidth(), target), height());
+    }
     layoutPanels();
     shadows->setExpanded(optionPanelShown);
+}
+
+void MainWindow::toggleMaximised() {
+    if (isMaximized())
+        showNormal();
+    else
+        showMaximized();
+}
+
+// Keys of the main window: Delete removes the selected rows, Enter converts.
+// Text fields keep their own Delete and Enter (they claim those keys first).
+void MainWindow::setUpKeyboard() {
+    auto* remove = new QShortcut(QKeySequence::Delete, this);
+    connect(remove, &QShortcut::activated, this, [this] {
+        if (list->isVisible() && !list->selectedRows().isEmpty()) onRemove();
+    });
+    for (int key : {Qt::Key_Return, Qt::Key_Enter}) {
+        auto* convert = new QShortcut(QKeySequence(key), this);
+        connect(convert, &QShortcut::activated, this, [this] {
+            if (statusBar->convert->isEnabled() && statusBar->isRunIdle()) statusBar->onConvertClicked();
+        });
+    }
+    // Tab goes through the list, the panel, the bottom bar, then the caption.
+    auto* caption = static_cast<CaptionBar*>(captionBar);
+    const QList<QWidget*> order{static_cast<QWidget*>(list),
+                                placeholder->addFiles,
+                                option->applyToAll,
+                                option->formatCombo,
+                                option->allPages,
+                                option->custom,
+                                option->rangeEdit,
+                                option->outputEdit,
+                                option->browse,
+                                option->reveal,
+                                statusBar->addFiles,
+                                statusBar->remove,
+                                statusBar->cleanAll,
+                                statusBar->convert,
+                                statusBar->toggle,
+                                statusBar->logo,
+                                caption->optionButton(),
+                                caption->minButton(),
+                                caption->closeButton()};
+    for (int i = 1; i < order.size(); ++i) setTabOrder(order[i - 1], order[i]);
 }
 
 void MainWindow::enableFileControls(bool enable) {
@@ -250,13 +374,56 @@ void MainWindow::bringToFront() {
     }
 }
 
+bool MainWindow::requestQuit() {
+    if (!statusBar->quitWithoutAsking()) return false;
+    // When a run is active, the status bar closes the window once it has stopped.
+    if (statusBar->isRunIdle()) QMetaObject::invokeMethod(this, [this] { close(); }, Qt::QueuedConnection);
+    return true;
+}
+
 void MainWindow::closeEvent(QCloseEvent* event) {
     if (!statusBar->confirmExitWhileConverting()) {
         event->ignore();
         return;
     }
+    saveSettings();
     UnbindZipLibrary(zip);
     event->accept();
+}
+
+std::unique_ptr<QSettings> openUserSettings() {
+    return std::make_unique<QSettings>(QSettings::NativeFormat, QSettings::UserScope, "Lexaro", "Lexaro");
+}
+
+void MainWindow::restoreSettings() {
+    const auto settings = openUserSettings();
+    const QString folder = settings->value("output/folder").toString();
+    if (!folder.isEmpty()) {
+        option->outputFolderText = folder;
+        option->writeControls();
+    }
+    if (!settings->value("window/optionsPanel", true).toBool()) {
+        optionPanelShown = false;
+        updateMinimumSize();
+        resize(width() - OptionsPanel::kWidth, height());
+        shadows->setExpanded(false);
+    }
+    const QByteArray geometry = settings->value("window/geometry").toByteArray();
+    if (!geometry.isEmpty()) restoreGeometry(geometry);
+    // Never larger than the screen: at 2x the first-start size is too big for many.
+    if (const QScreen* screen = this->screen()) {
+        const QRect available = screen->availableGeometry();
+        if (width() > available.width() || height() > available.height())
+            resize(std::min(width(), available.width()), std::min(height(), available.height()));
+    }
+}
+
+void MainWindow::saveSettings() const {
+    const auto settings = openUserSettings();
+    settings->setValue("window/geometry", saveGeometry());
+    settings->setValue("window/optionsPanel", optionPanelShown);
+    option->readControls();
+    settings->setValue("output/folder", option->outputFolderText);
 }
 
 void MainWindow::dragEnterEvent(QDragEnterEvent* event) {
@@ -279,7 +446,10 @@ void MainWindow::paintEvent(QPaintEvent*) {
     p.setPen(kEdgeLine);
     p.drawLine(0, 0, 0, height() - 1);
     p.drawLine(width() - 1, 0, width() - 1, height() - 1);
-    p.drawLine(kListWidth + 1, kCaptionHeight, kListWidth + 1, height() - StatusBar::kHeight);
+    if (optionPanelShown) {
+        const int x = optionArea->x() - 1;
+        p.drawLine(x, kCaptionHeight, x, height() - StatusBar::kHeight);
+    }
 }
 
 }  // namespace lexaro

@@ -36,7 +36,10 @@ QString defaultOutputFolder() {
 
 OptionsPanel::OptionsPanel(FileList* list, QWidget* parent) : QWidget(parent), list_(list) {
     setObjectName("optionPanel");
-    setFixedSize(kWidth, kHeight);
+    // Fixed width; as tall as the window allows, never shorter than its content
+    // (the scroll area around it scrolls then).
+    setFixedWidth(kWidth);
+    setMinimumHeight(kHeight);
     setAttribute(Qt::WA_OpaquePaintEvent);
 
     auto label = [&](const char* name, const QString& text, int x, int y, int w) {
@@ -68,7 +71,8 @@ OptionsPanel::OptionsPanel(FileList* list, QWidget* parent) : QWidget(parent), l
     combo->setObjectName("formatCombo");
     combo->setGeometry(14, 62, 242, 28);
     combo->setItemHeight(19);
-    combo->addSkinItem("Micorsoft Word(.docx)", "Res/Option/ComboBox/docx.png", 0);
+    combo->addSkinItem("Microsoft Word (.docx)", "Res/Option/ComboBox/docx.png", 0);
+    combo->setAccessibleName("Output format");
     formatCombo = combo;
 
     label("rangeLabel", "Page Range:", 14, 96, 110);
@@ -81,11 +85,13 @@ OptionsPanel::OptionsPanel(FileList* list, QWidget* parent) : QWidget(parent), l
     rangeEdit->setGeometry(34, 162, 222, 24);
     rangeEdit->setEnabled(false);
     rangeEdit->installEventFilter(this);
+    rangeEdit->setAccessibleName("Page range");
 
     label("outputLabel", "Output Directory:", 14, 196, 200);
     outputEdit = new QLineEdit(this);
     outputEdit->setObjectName("outputEdit");
     outputEdit->setGeometry(14, 218, 242, 24);
+    outputEdit->setAccessibleName("Output folder");
     auto pictureButton = [&](const char* name, const char* text, const char* folder) {
         auto* b = new PictureButton(this);
         b->setObjectName(name);
@@ -148,7 +154,7 @@ int OptionsPanel::comboIndexOf(const QString& key) {
 }
 
 void OptionsPanel::setCurrentRowField(int column, const QString& text) {
-    const int row = list_->firstSelectedRow();
+    const int row = list_->currentRow();
     if (row >= 0) list_->setField(row, static_cast<FileItemColumn>(column), text);
 }
 
@@ -196,7 +202,7 @@ bool OptionsPanel::eventFilter(QObject* watched, QEvent* event) {
 }
 
 void OptionsPanel::onBrowse() {
-    QString folder = prompts().chooseFolder(this, QString::fromUtf8("请选择结果目录："));
+    QString folder = prompts().chooseFolder(this, "Choose the Output Folder");
     if (folder.isEmpty()) return;
     if (!folder.endsWith('/')) folder += '/';
     outputFolderText = folder;
@@ -214,12 +220,13 @@ void OptionsPanel::onReveal() {
 void OptionsPanel::loadRowIntoPanel(int row) {
     if (row < 0 || row >= list_->rowCount()) return;
     nameLabel = list_->field(row, FileName);
-    infoLabel = list_->field(row, PageCount) + " Pages," + list_->field(row, FileSize);
+    infoLabel = pagesText(list_->field(row, PageCount)) + ", " + list_->field(row, FileSize);
     noSelection = false;
     const QString range = list_->field(row, PageRange);
     if (range == kAllPages) {
         allPages->setChecked(true);
         custom->setChecked(false);
+        rangeEdit->setEnabled(false);
     } else {
         custom->setChecked(true);
         allPages->setChecked(false);

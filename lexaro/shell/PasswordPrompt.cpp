@@ -35,6 +35,7 @@ PasswordPrompt::PasswordPrompt(const QString& sourcePath, const QString& fileNam
     passwordEdit = new QLineEdit(this);
     passwordEdit->setObjectName("passwordEdit");
     passwordEdit->setEchoMode(QLineEdit::Password);
+    passwordEdit->setAccessibleName("Password for " + fileName);
     passwordEdit->setGeometry(180, 88, 225, 24);
     cancelButton = new QPushButton("Cancel", this);
     cancelButton->setObjectName("cancel");
@@ -123,7 +124,13 @@ void PasswordPrompt::paintEvent(QPaintEvent*) {
                p.fontMetrics().elidedText(sizeText_, Qt::ElideRight, sizeRect.width()));
 }
 
-void PasswordPrompt::closeEvent(QCloseEvent* event) { event->ignore(); }
+// Closing from outside (the window manager) counts as Cancel.
+void PasswordPrompt::closeEvent(QCloseEvent* event) {
+    event->ignore();
+    onCancel();
+}
+
+void PasswordPrompt::reject() { onCancel(); }
 
 void PasswordPrompt::stopTimers() {
     slideTimer_.stop();
@@ -133,7 +140,8 @@ void PasswordPrompt::stopTimers() {
 void PasswordPrompt::onFinish() {
     const PdfProbe probe = probePdf(sourcePath_, password());
     if (probe.errorCode == kErrEncrypted) {
-        prompts().inform(this, "Lexaro", "Password error\nPlease input correct password", PromptIcon::Information);
+        prompts().inform(this, "Lexaro", "The password for \u201c" + fileName_ + "\u201d is not correct. Please try again.",
+                         PromptIcon::Information);
         return;  // another try
     }
     pageCountText_ = probe.errorCode == 0 ? QString::number(probe.pageCount) : QString();

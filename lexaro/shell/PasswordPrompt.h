@@ -26,7 +26,7 @@ public:
     QPushButton* cancelButton;
     QPushButton* finishButton;
 
-    void reject() override {}  // Esc does nothing; only Cancel ends with Cancel
+    void reject() override;  // Escape: as Cancel
 
 protected:
     void timerEvent(QTimerEvent* event) override;

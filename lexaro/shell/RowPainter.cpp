@@ -36,11 +36,11 @@ QSize RowPainter::sizeHint(const QStyleOptionViewItem& option, const QModelIndex
 }
 
 QString RowPainter::statusImageName(const QString& status, int animationFrame) {
-    const QString s = status.toLower();
-    if (s.contains("success")) return "success";
-    if (s.contains("init err") || s.contains("save err") || s.contains("skipped")) return "failure";
-    if (s.contains("ready") || s.contains("cancel")) return "waiting";
-    return QString::number(animationFrame % 7 + 1);
+    const QString s = status.trimmed().toLower();
+    if (s.startsWith("converted")) return "success";
+    if (s.startsWith("failed") || s.startsWith("skipped")) return "failure";
+    if (s.startsWith("converting")) return QString::number(animationFrame % 7 + 1);
+    return "waiting";  // ready, cancelled
 }
 
 int RowPainter::progressOf(const QString& indicator) {
@@ -81,15 +81,15 @@ void RowPainter::paintRow(QPainter* p, const QRect& row, int r, bool selected) c
     drawRowPicture(*p, RowGeometry::pdfIcon(row), "pdf", state(RowGeometry::pdfIcon(row), true));
 
     const int lineHeight = p->fontMetrics().height();
-    drawText(p, QRect(x + RowGeometry::kTextLeft, y + RowGeometry::kNameTop, RowGeometry::kNameMaxWidth, lineHeight),
+    drawText(p, QRect(x + RowGeometry::kTextLeft, y + RowGeometry::kNameTop, RowGeometry::nameWidth(row), lineHeight),
              list_->field(r, FileName), Qt::black);
-    const QRect second(x + RowGeometry::kTextLeft, y + RowGeometry::kSecondLineTop, 120, lineHeight);
-    drawText(p, second, list_->field(r, PageCount) + " Pages," + list_->field(r, FileSize), kGreyText);
+    const QRect second(x + RowGeometry::kTextLeft, y + RowGeometry::kSecondLineTop, 126, lineHeight);
+    drawText(p, second, pagesText(list_->field(r, PageCount)) + ", " + list_->field(r, FileSize), kGreyText);
 
     const int progress = progressOf(list_->field(r, Indicator));
     if (progress > 0) {
         const QRectF bar(x + RowGeometry::kBarFrom + 0.5, y + RowGeometry::kSecondLineTop + (lineHeight - 11) / 2 + 0.5,
-                         RowGeometry::kBarTo - RowGeometry::kBarFrom, RowGeometry::kBarHeight);
+                         RowGeometry::barTo(row) - RowGeometry::kBarFrom - x, RowGeometry::kBarHeight);
         QPainterPath track;
         track.addRoundedRect(bar, 4, 4);
         p->fillPath(track, kBarTrack);
@@ -106,13 +106,11 @@ void RowPainter::paintRow(QPainter* p, const QRect& row, int r, bool selected) c
     const QString status = list_->field(r, Status);
     drawRowImage(p, RowGeometry::statusImage(row), statusImageName(status, list_->animationFrame), true);
     if (progress <= 0)
-        drawText(p, QRect(x + RowGeometry::kRangeLeft + 4, y + RowGeometry::kSecondLineTop, 50, lineHeight),
+        drawText(p, QRect(RowGeometry::statusLeft(row), y + RowGeometry::kSecondLineTop, 140, lineHeight),
                  list_->field(r, PageRange), kGreyText);
-    const QRect firstLine(0, y + RowGeometry::kNameTop, 0, lineHeight);
-    drawText(p, firstLine.adjusted(x + RowGeometry::kFormatLeft + 2, 0, x + RowGeometry::kFormatLeft + 34, 0),
-             list_->field(r, Format), kGreyText);
-    drawText(p, firstLine.adjusted(x + RowGeometry::kStatusLeft + 4, 0, x + RowGeometry::kStatusLeft + 78, 0), status,
-             kGreyText);
+    QRect statusRect = RowGeometry::statusText(row);
+    statusRect.setHeight(lineHeight);
+    drawText(p, statusRect, status, kGreyText);
 
     const QString format = list_->field(r, Format).trimmed();
     const bool converted = !list_->field(r, OutputFile).isEmpty();

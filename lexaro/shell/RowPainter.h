@@ -6,27 +6,28 @@ namespace lexaro {
 
 class FileList;
 
-// Geometry of a row, shared by the drawing and the hit tests. X offsets are
-// from the row's left edge.
+// Geometry of a row, shared by the drawing and the hit tests. The name and
+// the bar start from the row's left edge; the status block and the icons
+// keep to its right edge, so a wider window widens the bar.
 struct RowGeometry {
     static constexpr int kRowHeight = 53;
     static constexpr int kTextLeft = 64;           // file name and second line
     static constexpr int kNameTop = 8;
     static constexpr int kSecondLineTop = 28;
-    static constexpr int kNameMaxWidth = 200;
     static constexpr int kBarFrom = kTextLeft + 130;
-    static constexpr int kBarTo = kTextLeft + 380;
+    static constexpr int kBarEndFromRight = 85;    // the bar ends this far from the right edge
     static constexpr int kBarHeight = 11;
-    static constexpr int kRangeLeft = 300;         // PageRange column
-    static constexpr int kFormatLeft = 355;        // Format column
-    static constexpr int kStatusLeft = 390;        // Status column
+    static constexpr int kStatusBlock = 225;       // status picture, status text, icons
+    static int statusLeft(const QRect& row) { return row.right() + 1 - kStatusBlock; }
+    static int nameWidth(const QRect& row) { return statusLeft(row) - row.x() - kTextLeft - 6; }
+    static int barTo(const QRect& row) { return row.right() + 1 - kBarEndFromRight; }
     static QRect removeButton(const QRect& row) { return {row.x() + 4, row.y() + 19, 15, 15}; }
     static QRect pdfIcon(const QRect& row) { return {row.x() + 24, row.y() + 10, 32, 32}; }
-    // The other columns keep to the first line: the progress bar runs
-    // across them on the second.
-    static QRect statusImage(const QRect& row) { return {row.x() + kRangeLeft + 4, row.y() + 6, 18, 18}; }
-    static QRect outputIcon(const QRect& row) { return {row.x() + kStatusLeft + 80, row.y() + 6, 18, 18}; }
-    static QRect searchIcon(const QRect& row) { return {row.x() + kStatusLeft + 106, row.y() + 6, 18, 18}; }
+    // The status keeps to the first line: the progress bar runs under it.
+    static QRect statusImage(const QRect& row) { return {statusLeft(row), row.y() + 6, 18, 18}; }
+    static QRect statusText(const QRect& row) { return {statusLeft(row) + 22, row.y() + kNameTop, 142, 18}; }
+    static QRect outputIcon(const QRect& row) { return {row.right() + 1 - 59, row.y() + 6, 18, 18}; }
+    static QRect searchIcon(const QRect& row) { return {row.right() + 1 - 33, row.y() + 6, 18, 18}; }
 };
 
 // Draws the rows of the file list. Every visible cell paints the whole row,

@@ -6,6 +6,7 @@
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QMessageBox>
+#include <QPushButton>
 #include <QUrl>
 
 namespace lexaro {
@@ -21,9 +22,15 @@ void showMessage(QWidget* parent, const QString& caption, const QString& text, P
     box.exec();
 }
 
-bool askQuestion(QWidget* parent, const QString& caption, const QString& text, PromptIcon icon) {
-    QMessageBox box(boxIcon(icon), caption, text, QMessageBox::Ok | QMessageBox::Cancel, parent);
-    return box.exec() == QMessageBox::Ok;
+bool askQuestion(QWidget* parent, const QString& caption, const QString& text, const QString& acceptText,
+                 const QString& rejectText, PromptIcon icon) {
+    QMessageBox box(boxIcon(icon), caption, text, QMessageBox::NoButton, parent);
+    QPushButton* accept = box.addButton(acceptText, QMessageBox::AcceptRole);
+    QPushButton* reject = box.addButton(rejectText, QMessageBox::RejectRole);
+    box.setDefaultButton(accept);
+    box.setEscapeButton(reject);
+    box.exec();
+    return box.clickedButton() == accept;
 }
 
 QStringList chooseFilesDialog(QWidget* parent) {

@@ -3,15 +3,24 @@
 #include <QLockFile>
 #include <QObject>
 #include <QString>
+#include <QStringList>
 
+#include <functional>
 #include <memory>
 
 class QLocalServer;
+class QLocalSocket;
 
 namespace lexaro {
 
 // One running copy per user: a lock file and a local socket, both named by
-// the marker text, in the user's runtime folder.
+// the marker text, in the user's runtime folder. Later copies (and the
+// updater) talk to the first over the socket, one command per connection:
+//   "activate\n"                        come to the front
+//   "open\n" path "\n" ... "\n"         add these files (absolute paths), end with an empty line
+//   "quit\n"                            close as the user's close does
+// The first copy answers "ok\n" ("busy\n" when it cannot quit now) and
+// disconnects.
 class SingleInstance : public QObject {
     Q_OBJECT
 public:
@@ -25,11 +34,25 @@ public:
     bool tryBecomeFirst();
     // Asks the first copy to come to the front.
     void activateFirst();
+    // Hands files to the first copy; true when it answered "ok".
+    bool openInFirst(const QStringList& absolutePaths);
+
+    // Decides a quit request: true when the window will close.
+    std::function<bool()> quitHandler;
+
+    // The whole command a client sends, and the client's side of one exchange.
+    static QByteArray openCommand(const QStringList& absolutePaths);
+    static QByteArray send(const QString& serverName, const QByteArray& command, int timeoutMs = 5000);
+
+    QString serverName() const;
 
 signals:
     void activationRequested();
+    void openRequested(const QStringList& paths);
 
 private:
+    void readCommand(QLocalSocket* socket);
+
     QString folder_;
     std::unique_ptr<QLockFile> lock_;
     QLocalServer* server_ = nullptr;

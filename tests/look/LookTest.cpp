@@ -200,7 +200,8 @@ private slots:
         });
         caption.onCommand(CaptionBar::ID_USER_MANUAL);
         RenderManager::instance().setRoot(LEXARO_APP_DIR);
-        QCOMPARE(shown, QString("Lexaro|manual.chm file has not exist,please contact velmora"));
+        QCOMPARE(shown, "Lexaro|The user manual is missing (" + emptyFolder.path() +
+                            "/Res/Operation manual/manual.html). Please reinstall Lexaro.");
         QVERIFY(opened_.isEmpty());
     }
 
@@ -271,18 +272,50 @@ private slots:
         QCOMPARE(loaded.productSite, defaults.productSite);
     }
 
-    void aboutBoxShowsVersionAndIgnoresEscape() {
+    void aboutBoxShowsVersionAndClosesOnEnterOrEscape() {
         AboutBox about;
-        QCOMPARE(about.versionLine()->text(), QString("Version:2.8.0.1"));
+        QCOMPARE(about.versionLine()->text(), QString("Version 2.8.0.1"));
         QCOMPARE(about.nameLine()->text(), QString("Lexaro"));
         QCOMPARE(about.windowTitle(), QString("About"));
         about.show();
         QVERIFY(QTest::qWaitForWindowExposed(&about));
-        QTest::keyClick(&about, Qt::Key_Escape);
-        QVERIFY(about.isVisible());
         QTest::keyClick(&about, Qt::Key_Return);
         QVERIFY(!about.isVisible());
         QCOMPARE(about.result(), int(QDialog::Accepted));
+        about.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&about));
+        QTest::keyClick(&about, Qt::Key_Escape);
+        QVERIFY(!about.isVisible());
+    }
+
+    // A package install (a folder not writable, or under /usr/) is updated
+    // by the package manager: the menu says so and starts no updater.
+    void checkForUpdateOnASystemWideInstallSaysSo() {
+        QTemporaryDir writable;
+        QVERIFY(selfUpdateAllowed(writable.path()));
+        QVERIFY(!selfUpdateAllowed("/usr/lib/lexaro/"));
+        QVERIFY(!selfUpdateAllowed(writable.path() + "/missing/"));
+        CountingWindow window;
+        CaptionBar caption(&window);
+        caption.setUpdateFolder("/usr/lib/lexaro/");
+        QString shown;
+        QTimer::singleShot(0, [&shown] {
+            if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
+                shown = box->text();
+                box->accept();
+            }
+        });
+        caption.onCommand(CaptionBar::ID_CHECK_FOR_UPDATE);
+        QCOMPARE(shown, QString("Lexaro is installed system-wide; update it with your package manager."));
+    }
+
+    void captionDoubleClickAsksToMaximise() {
+        CountingWindow window;
+        CaptionBar caption(&window);
+        caption.setGeometry(0, 0, 600, CaptionBar::kHeight);
+        QSignalSpy asked(&caption, &CaptionBar::maximiseToggleRequested);
+        QTest::mouseDClick(&caption, Qt::LeftButton, Qt::NoModifier, QPoint(200, 20));
+        QCOMPARE(asked.count(), 1);
     }
 
     void launchUpdater_data() {

@@ -24,7 +24,7 @@ using namespace lexaro;
 namespace {
 
 QStringList Row(const QString& name) {
-    return {name, "12.0 KB", "3", "All Pages", "0%", "docx", "Ready!", "/nowhere/" + name, "", ""};
+    return {name, "12.0 KB", "3", "All Pages", "0%", "docx", "Ready", "/nowhere/" + name, ""};
 }
 
 QImage Viewport(FileList& list) {

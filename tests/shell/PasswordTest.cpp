@@ -1,6 +1,9 @@
 // Encrypted files: the password prompt, and the password's way into the
 // conversion and the preview. Fixtures made with qpdf (make_fixtures.py).
+#include <QAccessible>
 #include <QElapsedTimer>
+
+#include <functional>
 
 #include "PasswordPrompt.h"
 #include "ShellTestSupport.h"
@@ -83,8 +86,6 @@ private slots:
         QTest::addColumn<QString>("fixture");
         QTest::addColumn<QString>("password");
         QTest::addColumn<QString>("pages");
-        QTest::newRow("owner only, AES-256") << "owner-only-aes256.pdf" << "Owner pw " << "1";
-        QTest::newRow("owner only, RC4") << "owner-only-rc4.pdf" << "rc4owner" << "1";
         QTest::newRow("user password, RC4") << "user-rc4.pdf" << "rc4user" << "3";
         QTest::newRow("user password, AES-256") << "user-aes256.pdf" << "aesuser" << "3";
         QTest::newRow("owner password of a user-password file") << "user-aes256.pdf" << "aesowner" << "3";
@@ -98,17 +99,73 @@ private slots:
         AddByDialog(*w, log, {scratch->Copy(fixture.toUtf8().constData())});
         QCOMPARE(answerer.prompts, 1);
         QCOMPARE(w->list->rowCount(), 1);
-        QCOMPARE(w->list->field(0, Password), password);  // as typed, blanks kept
+        QCOMPARE(w->list->password(0), password);  // as typed, blanks kept
         QCOMPARE(w->list->field(0, PageCount), pages);
         QCOMPARE(log.messages.size(), 1);
         QCOMPARE(log.messages[0].caption, QString("Lexaro"));
-        QCOMPARE(log.messages[0].text, QString("Password error\nPlease input correct password"));
+        QCOMPARE(log.messages[0].text,
+                 QString("The password for \u201c%1\u201d is not correct. Please try again.").arg(fixture));
+    }
+
+    // An owner password alone restricts copying or printing, not reading:
+    // such a file is added without a prompt and converts.
+    void ownerOnlyFilesAreAddedWithoutAPromptAndConvert() {
+        auto w = MakeMainWindow();
+        PromptAnswerer answerer({});
+        const QString made = scratch->dir.filePath("made-owner-only.pdf");
+        QCOMPARE(QProcess::execute("qpdf", {"--encrypt", "", "owner456", "256", "--modify=none", "--", Fixture("ten.pdf"),
+                                            made}),
+                 0);
+        AddByDialog(*w, log,
+                    {scratch->Copy("owner-only-aes256.pdf"), scratch->Copy("owner-only-rc4.pdf"), made});
+        QCOMPARE(answerer.prompts, 0);
+        QVERIFY(log.messages.isEmpty());
+        QCOMPARE(Column(*w->list, PageCount), QStringList({"1", "1", "10"}));
+        for (int r = 0; r < 3; ++r) QVERIFY(w->list->password(r).isEmpty());
+        SetOutputFolder(*w, scratch->Output());
+        StartRun(*w);
+        QVERIFY(waitIdle(*w));
+        QCOMPARE(Column(*w->list, Status), QStringList({"Converted", "Converted", "Converted"}));
+        QCOMPARE(scratch->Docx().size(), 3);
+        QCOMPARE(MarkerSequence(w->list->field(2, OutputFile)), QList<int>({1, 2, 3, 4, 5, 6, 7, 8, 9, 10}));
+    }
+
+    // Accessibility reads every cell of the list, hidden columns too: the
+    // password is not among them, and the columns are named.
+    void noAccessibleTextHoldsThePassword() {
+        auto w = MakeMainWindow();
+        PromptAnswerer answerer({"aesuser"});
+        AddByDialog(*w, log, {scratch->Copy("user-aes256.pdf")});
+        QCOMPARE(w->list->password(0), QString("aesuser"));
+        QStringList texts;
+        std::function<void(QAccessibleInterface*, int)> walk = [&](QAccessibleInterface* a, int depth) {
+            if (!a || depth > 12) return;
+            for (QAccessible::Text kind : {QAccessible::Name, QAccessible::Description, QAccessible::Value,
+                                           QAccessible::Help, QAccessible::Accelerator})
+                texts << a->text(kind);
+            if (QAccessibleTableInterface* table = a->tableInterface()) {
+                for (int c = 0; c < table->columnCount(); ++c) texts << table->columnDescription(c);
+                for (int r = 0; r < table->rowCount(); ++r)
+                    for (int c = 0; c < table->columnCount(); ++c)
+                        if (QAccessibleInterface* cell = table->cellAt(r, c)) texts << cell->text(QAccessible::Name);
+            }
+            for (int i = 0; i < a->childCount(); ++i) walk(a->child(i), depth + 1);
+        };
+        walk(QAccessible::queryAccessibleInterface(w.get()), 0);
+        const QString all = texts.join("\n");
+        QVERIFY(all.contains("user-aes256.pdf"));  // the walk did reach the cells
+        QVERIFY(all.contains("Page range"));
+        QVERIFY(!all.contains("aesuser"));
+        QAccessibleInterface* list = QAccessible::queryAccessibleInterface(w->list);
+        QVERIFY(list->tableInterface());
+        for (int c = 0; c < list->tableInterface()->columnCount(); ++c)
+            QVERIFY2(!list->tableInterface()->columnDescription(c).toInt(), "a column named by its number");
     }
 
     void cancelAddsNothingAndSaysNothing() {
         auto w = MakeMainWindow();
         PromptAnswerer answerer({kCancel});
-        AddByDialog(*w, log, {scratch->Copy("owner-only-aes256.pdf"), scratch->Copy("alpha.pdf")});
+        AddByDialog(*w, log, {scratch->Copy("user-aes256.pdf"), scratch->Copy("alpha.pdf")});
         QCOMPARE(answerer.prompts, 1);
         QCOMPARE(Column(*w->list, FileName), QStringList({"alpha.pdf"}));
         QVERIFY(log.messages.isEmpty());
@@ -129,11 +186,9 @@ private slots:
         QVERIFY(!prompt.finishButton->isEnabled());
         QTest::keyClicks(prompt.passwordEdit, "x");
         QTRY_VERIFY(prompt.finishButton->isEnabled());
-        // Esc and closing do not end the prompt.
+        // Escape ends the prompt as Cancel does.
         QTest::keyClick(&prompt, Qt::Key_Escape);
-        prompt.close();
-        QVERIFY(prompt.isVisible());
-        QTest::mouseClick(prompt.cancelButton, Qt::LeftButton);
+        QVERIFY(!prompt.isVisible());
         QCOMPARE(prompt.result(), int(QDialog::Rejected));
     }
 
@@ -147,7 +202,7 @@ private slots:
         SetOutputFolder(*w, scratch->Output());
         StartRun(*w);
         QVERIFY(waitIdle(*w));
-        QCOMPARE(w->list->field(0, Status), QString("Success!"));
+        QCOMPARE(w->list->field(0, Status), QString("Converted"));
         QCOMPARE(scratch->Docx().size(), 1);
         QCOMPARE(MarkerSequence(w->list->field(0, OutputFile)), QList<int>({1, 2, 3}));  // decrypted text
 

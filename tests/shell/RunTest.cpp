@@ -1,11 +1,40 @@
 // The conversion run: statuses and progress, a file that went missing,
 // cancel, close while converting, bad output folders, rows that move.
 #include <QLineEdit>
+#include <QPaintEvent>
 
 #include "ShellTestSupport.h"
 
 using namespace lexaro;
 using namespace lexaro::test;
+
+// Notes the rectangles that must be repainted and ticks them off as paint
+// events covering them arrive.
+class RepaintWatch : public QObject {
+public:
+    explicit RepaintWatch(QWidget* target) { target->installEventFilter(this); }
+    void expect(const QRect& rect) {
+        pending_ << rect;
+        ++checked_;
+    }
+    int unpainted() const { return pending_.size(); }
+    int checked() const { return checked_; }
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override {
+        if (event->type() == QEvent::Paint) {
+            const QRegion region = static_cast<QPaintEvent*>(event)->region();
+            pending_.erase(std::remove_if(pending_.begin(), pending_.end(),
+                                          [&](const QRect& r) { return QRegion(r).subtracted(region).isEmpty(); }),
+                           pending_.end());
+        }
+        return false;
+    }
+
+private:
+    QList<QRect> pending_;
+    int checked_ = 0;
+};
 
 class RunTest : public QObject {
     Q_OBJECT
@@ -44,8 +73,11 @@ private slots:
         StartRun(*w);
         QCOMPARE(w->statusBar->convert->text(), QString("Cancel"));
         QVERIFY(waitIdle(*w));
-        QCOMPARE(Column(*w->list, Status), QStringList({"Success!", "Init err!", "Success!"}));
-        QCOMPARE(statuses, QStringList({"Converting", "Success!", "Converting", "Init err!", "Converting", "Success!"}));
+        QCOMPARE(Column(*w->list, Status), QStringList({"Converted", "Failed", "Converted"}));
+        QCOMPARE(statuses, QStringList({"Converting", "Converted", "Converting", "Failed", "Converting", "Converted"}));
+        // The failed row says why; the others carry no reason.
+        QCOMPARE(w->list->rowReason(1), QString("Could not open the file: file not found or not readable."));
+        QVERIFY(w->list->rowReason(0).isEmpty());
         QCOMPARE(Column(*w->list, Indicator), QStringList({"100%", "0%", "100%"}));
         QVERIFY(w->list->field(1, OutputFile).isEmpty());
         for (int r : {0, 2}) {
@@ -61,6 +93,12 @@ private slots:
         QCOMPARE(QDir(scratch->Output()).entryList(QDir::Dirs | QDir::NoDotAndDotDot), QStringList());
         QCOMPARE(w->statusBar->convert->text(), QString("Convert"));
         QVERIFY(log.messages.isEmpty());
+        // The run ends with its summary, which offers the output folder.
+        QCOMPARE(log.questions.size(), 1);
+        QCOMPARE(log.questions[0].text, QString("2 converted, 1 failed.\n\nbravo.pdf: Could not open the file: file "
+                                                "not found or not readable."));
+        QCOMPARE(log.questions[0].acceptButton, QString("Open Output Folder"));
+        QCOMPARE(log.opened, (QList<QPair<QString, bool>>{{scratch->Output(), false}}));
     }
 
     void progressTextsOfFourPagesAndOfOne() {
@@ -93,10 +131,14 @@ private slots:
         StartRun(*w);
         QVERIFY(waitIdle(*w));
         QCOMPARE(log.questions.size(), 2);
-        QCOMPARE(log.questions[0].caption, QString("Warning"));
-        QCOMPARE(log.questions[0].text, QString("Are you sure to cancel?"));
+        QCOMPARE(log.questions[0].caption, QString("Lexaro"));
+        QVERIFY(log.questions[0].text.startsWith("Stop converting?"));
+        QCOMPARE(log.questions[0].acceptButton, QString("Stop Converting"));
+        QCOMPARE(log.questions[0].rejectButton, QString("Keep Converting"));
+        // The summary: nothing converted, so nothing to open.
+        QVERIFY(log.messages.last().text.startsWith("Converting was stopped.\n\n0 converted, 0 failed."));
         QCOMPARE(pages, QList<int>({1, 2, 3}));
-        QCOMPARE(Column(*w->list, Status), QStringList({"Cancel!", "Ready!"}));
+        QCOMPARE(Column(*w->list, Status), QStringList({"Cancelled after page 3", "Ready"}));
         QVERIFY(w->list->field(0, OutputFile).isEmpty());
         const QStringList docx = scratch->Docx();
         QCOMPARE(docx.size(), 1);
@@ -106,7 +148,7 @@ private slots:
         QTRY_VERIFY(!w->statusBar->cancelRequested);
         StartRun(*w);
         QVERIFY(waitIdle(*w));
-        QCOMPARE(Column(*w->list, Status), QStringList({"Success!", "Success!"}));
+        QCOMPARE(Column(*w->list, Status), QStringList({"Converted", "Converted"}));
     }
 
     void closeDuringRunAsksThenClosesWhenIdle() {
@@ -123,9 +165,11 @@ private slots:
         QVERIFY(!closedAtFirst);  // Cancel to the question keeps the window
         QCOMPARE(log.questions.size(), 2);
         QCOMPARE(log.questions[1].caption, QString("Lexaro"));
-        QCOMPARE(log.questions[1].text, QString("It's conveting now, Do you want to Exit now?\nClick ok to exit"));
+        QVERIFY(log.questions[1].text.startsWith("Lexaro is converting.\n\nStop converting and quit?"));
+        QCOMPARE(log.questions[1].acceptButton, QString("Stop and Quit"));
+        QCOMPARE(log.questions[1].rejectButton, QString("Keep Converting"));
         QVERIFY(w->statusBar->isRunIdle());
-        QCOMPARE(Column(*w->list, Status), QStringList({"Cancel!", "Ready!"}));
+        QCOMPARE(Column(*w->list, Status), QStringList({"Cancelled after page 3", "Ready"}));
         QCOMPARE(scratch->Docx().size(), 1);
         QCOMPARE(MarkerSequence(QDir(scratch->Output()).filePath(scratch->Docx()[0])), QList<int>({1, 2, 3}));
     }
@@ -149,7 +193,7 @@ private slots:
         QVERIFY(log.messages[0].text.contains(blocker.fileName() + "/sub"));
         QVERIFY(w->statusBar->isRunIdle());
         QCOMPARE(w->statusBar->convert->text(), QString("Convert"));
-        QCOMPARE(w->list->field(0, Status), QString("Ready!"));
+        QCOMPARE(w->list->field(0, Status), QString("Ready"));
     }
 
     void emptyRangeIsSkippedAndTheRunGoesOn() {
@@ -159,7 +203,8 @@ private slots:
         SetOutputFolder(*w, scratch->Output());
         StartRun(*w);
         QVERIFY(waitIdle(*w));
-        QCOMPARE(Column(*w->list, Status), QStringList({"Skipped!", "Success!"}));
+        QCOMPARE(Column(*w->list, Status), QStringList({"Skipped", "Converted"}));
+        QCOMPARE(w->list->rowReason(0), QString("The page range \u201c12-3\u201d selects no page of this file."));
         QCOMPARE(scratch->Docx().size(), 1);
     }
 
@@ -171,7 +216,8 @@ private slots:
         When(*w, w->list->idOf(0), Indicator, "30%", [&] { QDir(scratch->Output()).removeRecursively(); });
         StartRun(*w);
         QVERIFY(waitIdle(*w));
-        QCOMPARE(w->list->field(0, Status), QString("Save err!"));
+        QCOMPARE(w->list->field(0, Status), QString("Failed"));
+        QCOMPARE(w->list->rowReason(0), QString("The .docx could not be written into the output folder."));
         QVERIFY(w->list->field(0, OutputFile).isEmpty());
     }
 
@@ -189,10 +235,124 @@ private slots:
         StartRun(*w);
         QVERIFY(waitIdle(*w));
         QCOMPARE(Column(*w->list, FileName), QStringList({"ten.pdf", "charlie.pdf", "bravo.pdf"}));
-        QCOMPARE(Column(*w->list, Status), QStringList({"Success!", "Success!", "Ready!"}));
+        QCOMPARE(Column(*w->list, Status), QStringList({"Converted", "Converted", "Ready"}));
         QCOMPARE(Column(*w->list, Indicator), QStringList({"100%", "100%", "0%"}));
         QVERIFY(w->list->field(0, OutputFile).contains("ten-["));
         QVERIFY(w->list->field(1, OutputFile).contains("charlie-["));
+    }
+
+    // Every change of a row reaches the screen without any pointer event:
+    // each field change is followed by a repaint covering the whole row
+    // (most fields live in hidden columns, whose own cells are never painted).
+    void rowsRepaintFromProgressAlone() {
+        auto w = MakeMainWindow();
+        AddByDialog(*w, log, {scratch->Copy("ten.pdf")});
+        SetOutputFolder(*w, scratch->Output());
+        QVERIFY(QTest::qWaitForWindowExposed(w.get()));
+        RepaintWatch watch(w->list->viewport());
+        QStringList changed;
+        connect(w->list, &FileList::fieldChanged, this, [&](RowId id, int column, const QString& text) {
+            const QRect cell = w->list->visualRect(w->list->model()->index(w->list->rowOf(id), 0));
+            watch.expect(QRect(0, cell.y(), w->list->viewport()->width(), cell.height()));
+            changed << QString::number(column) + ":" + text;
+        });
+        StartRun(*w);
+        QVERIFY(waitIdle(*w));
+        QTRY_COMPARE(watch.unpainted(), 0);
+        QVERIFY(changed.contains(QString::number(Indicator) + ":50%"));
+        QVERIFY(changed.contains(QString::number(Status) + ":Converted"));
+        QVERIFY(watch.checked() >= 12);
+    }
+
+    // Cancel stops the file at the next page; each row then says what
+    // happened: done, cancelled after its last page, or untouched and ready.
+    void cancelReportsEveryRowAndStopsWithinAPage() {
+        auto w = MakeMainWindow();
+        AddByDialog(*w, log, {scratch->Copy("alpha.pdf"), scratch->Copy("ten.pdf"), scratch->Copy("charlie.pdf")});
+        SetOutputFolder(*w, scratch->Output());
+        const RowId ten = w->list->idOf(1);
+        bool confirmed = false;
+        QList<int> afterConfirming;
+        connect(w->statusBar, &StatusBar::pageConverted, this, [&](RowId id, int page) {
+            if (id == ten && confirmed) afterConfirming << page;
+        });
+        When(*w, ten, Indicator, "40%", [&] {  // just before page 5
+            StartRun(*w);
+            confirmed = true;
+        });
+        StartRun(*w);
+        QVERIFY(waitIdle(*w));
+        QVERIFY(confirmed);
+        QCOMPARE(afterConfirming, QList<int>({5}));  // the page under way, no further
+        QCOMPARE(Column(*w->list, Status), QStringList({"Converted", "Cancelled after page 5", "Ready"}));
+        QCOMPARE(Column(*w->list, Indicator), QStringList({"100%", "40%", "0%"}));
+        const QStringList docx = scratch->Docx();
+        QCOMPARE(docx.size(), 2);  // alpha's and the partial one; nothing for charlie
+        for (const QString& name : docx) QVERIFY2(!name.startsWith("charlie"), qPrintable(name));
+        const QString partial = docx.filter("ten-").value(0);
+        QCOMPARE(MarkerSequence(QDir(scratch->Output()).filePath(partial)), QList<int>({1, 2, 3, 4, 5}));
+        QCOMPARE(QDir(scratch->Output()).entryList(QDir::Dirs | QDir::NoDotAndDotDot), QStringList());
+        QVERIFY(log.questions.last().text.startsWith("Converting was stopped.\n\n1 converted, 0 failed."));
+    }
+
+    // Convert converts only the rows not done yet; removing the row being
+    // converted stops its conversion and leaves nothing of it behind.
+    void convertSkipsDoneRowsAndRemovingTheConvertingRowStopsIt() {
+        auto w = MakeMainWindow();
+        w->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(w.get()));
+        AddByDialog(*w, log, {scratch->Copy("alpha.pdf")});
+        SetOutputFolder(*w, scratch->Output());
+        StartRun(*w);
+        QVERIFY(waitIdle(*w));
+        QCOMPARE(scratch->Docx().size(), 1);
+
+        AddByDialog(*w, log, {scratch->Copy("ten.pdf"), scratch->Copy("charlie.pdf")});
+        const RowId ten = w->list->idOf(1), charlie = w->list->idOf(2);
+        QList<RowId> started;
+        connect(w->list, &FileList::fieldChanged, this, [&](RowId id, int column, const QString& text) {
+            if (column == Status && text == "Converting") started << id;
+        });
+        QList<int> tenPages;
+        connect(w->statusBar, &StatusBar::pageConverted, this, [&](RowId id, int page) {
+            if (id == ten) tenPages << page;
+        });
+        When(*w, ten, Indicator, "30%", [&] {
+            w->list->selectOnly(1);
+            QTest::keyClick(w->list, Qt::Key_Delete);
+        });
+        StartRun(*w);
+        QVERIFY(waitIdle(*w));
+        QCOMPARE(started, QList<RowId>({ten, charlie}));  // alpha is not converted again
+        QVERIFY(tenPages.size() <= 4);
+        QCOMPARE(Column(*w->list, FileName), QStringList({"alpha.pdf", "charlie.pdf"}));
+        QCOMPARE(Column(*w->list, Status), QStringList({"Converted", "Converted"}));
+        const QStringList docx = scratch->Docx();
+        QCOMPARE(docx.size(), 2);
+        QCOMPARE(docx.filter("ten-").size(), 0);
+        QCOMPARE(QDir(scratch->Output()).entryList(QDir::Dirs | QDir::NoDotAndDotDot), QStringList());
+
+        // With every row done, Convert says so and starts nothing.
+        log.messages.clear();
+        StartRun(*w);
+        QVERIFY(w->statusBar->isRunIdle());
+        QCOMPARE(log.messages.size(), 1);
+        QCOMPARE(log.messages[0].text, QString("Every file in the list is converted already."));
+    }
+
+    // A quit request (the single-instance channel) closes like the user's
+    // close, without asking: the run stops at its next page first.
+    void quitRequestDuringARunStopsItAndCloses() {
+        auto w = MakeMainWindow();
+        AddByDialog(*w, log, {scratch->Copy("ten.pdf"), scratch->Copy("alpha.pdf")});
+        SetOutputFolder(*w, scratch->Output());
+        bool accepted = false;
+        When(*w, w->list->idOf(0), Indicator, "20%", [&] { accepted = w->requestQuit(); });
+        StartRun(*w);
+        QTRY_VERIFY_WITH_TIMEOUT(!w->isVisible(), 60000);
+        QVERIFY(accepted);
+        QVERIFY(log.questions.isEmpty());  // no question, and no summary
+        QCOMPARE(Column(*w->list, Status), QStringList({"Cancelled after page 3", "Ready"}));
     }
 
     void destroyingTheWindowDuringARunEndsIt() {

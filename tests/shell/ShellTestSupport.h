@@ -5,6 +5,7 @@
 
 #include <clocale>
 #include <memory>
+#include <vector>
 
 #include <QDir>
 #include <QElapsedTimer>
@@ -15,6 +16,7 @@
 #include <QProcess>
 #include <QPushButton>
 #include <QRegularExpression>
+#include <QSettings>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
@@ -33,6 +35,7 @@ inline QString Fixture(const char* name) { return QString(LEXARO_FIXTURES) + "sh
 struct PromptLog {
     struct Message {
         QString caption, text;
+        QString acceptButton, rejectButton;  // questions only
     };
     QList<Message> messages;
     QList<Message> questions;
@@ -43,8 +46,9 @@ struct PromptLog {
 
     void Install() {
         prompts().inform = [this](QWidget*, const QString& c, const QString& t, PromptIcon) { messages.push_back({c, t}); };
-        prompts().askOkCancel = [this](QWidget*, const QString& c, const QString& t, PromptIcon) {
-            questions.push_back({c, t});
+        prompts().ask = [this](QWidget*, const QString& c, const QString& t, const QString& yes, const QString& no,
+                               PromptIcon) {
+            questions.push_back({c, t, yes, no});
             return answers.isEmpty() ? true : answers.takeFirst();
         };
         prompts().chooseFiles = [this](QWidget*) { return filesToChoose; };
@@ -69,7 +73,23 @@ struct Scratch {
     }
 };
 
-inline std::unique_ptr<MainWindow> MakeMainWindow() {
+// Settings of the tests' windows live in a scratch folder of their own,
+// never in the user's configuration: each window gets a fresh one unless a
+// test hands the same folder to two windows (a restart).
+inline QString FreshSettingsFolder() {
+    static std::vector<std::unique_ptr<QTemporaryDir>> folders;
+    folders.push_back(std::make_unique<QTemporaryDir>());
+    return folders.back()->path();
+}
+
+struct SettingsOutsideHome {
+    SettingsOutsideHome() { qputenv("XDG_CONFIG_HOME", FreshSettingsFolder().toUtf8()); }
+};
+inline SettingsOutsideHome settingsOutsideHome;
+
+inline std::unique_ptr<MainWindow> MakeMainWindow(const QString& settingsFolder = QString()) {
+    QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope,
+                       settingsFolder.isEmpty() ? FreshSettingsFolder() : settingsFolder);
     auto w = std::make_unique<MainWindow>(LEXARO_APP_DIR);
     w->show();
     return w;

@@ -69,7 +69,7 @@ private slots:
         QVERIFY(waitIdle(*w, 600000));
         probe.stop();
         const double seconds = clock.nsecsElapsed() / 1e9;
-        QCOMPARE(w->list->field(0, Status), QString("Success!"));
+        QCOMPARE(w->list->field(0, Status), QString("Converted"));
         QCOMPARE(pages.size(), 500);
         QVERIFY(!gaps.isEmpty());
         qInfo("idle window: %s", qPrintable(idle));

@@ -44,7 +44,7 @@ AboutBox::AboutBox(QWidget* parent) : QDialog(parent) {
     name_ = makeLine(this, kProductName, IDC_NAME, QColor(24, 28, 36), 17, QFont::DemiBold);
     name_->move(textLeft, kBrandRect.top() - 4);
     name_->adjustSize();
-    version_ = makeLine(this, QString("Version:") + kProductVersion, IDC_VERSION, skin::kSecondaryText, 10);
+    version_ = makeLine(this, QString("Version ") + kProductVersion, IDC_VERSION, skin::kSecondaryText, 10);
     version_->move(textLeft, name_->geometry().bottom() + 4);
     version_->adjustSize();
 
@@ -91,8 +91,7 @@ void AboutBox::paintEvent(QPaintEvent*) {
 }
 
 void AboutBox::keyPressEvent(QKeyEvent* event) {
-    if (event->key() == Qt::Key_Escape) return;
-    QDialog::keyPressEvent(event);
+    QDialog::keyPressEvent(event);  // Escape closes, as in every dialog
 }
 
 }  // namespace lexaro

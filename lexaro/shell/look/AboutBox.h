@@ -8,8 +8,8 @@ class QPushButton;
 namespace lexaro {
 
 // The About box: brand picture, product name, "Version:" with the product
-// version, the maker's notice and OK. Escape does nothing; OK, Enter and
-// the close box close it.
+// version, the maker's notice and OK. OK, Enter, Escape and the close box
+// close it.
 class AboutBox : public QDialog {
     Q_OBJECT
 public:

@@ -1,5 +1,6 @@
 #include "CaptionBar.h"
 
+#include <QApplication>
 #include <QCloseEvent>
 #include <QDesktopServices>
 #include <QFileInfo>
@@ -12,6 +13,7 @@
 #include <QWindow>
 
 #include "AboutBox.h"
+#include "Paths.h"
 #include "PictureButton.h"
 #include "RenderManager.h"
 #include "SkinMenu.h"
@@ -67,6 +69,7 @@ CaptionBar::CaptionBar(QWidget* mainWindow)
     option_ = makeButton(this, "Res/Caption/Option", IDC_OPTION, tr("Menu"));
     min_ = makeButton(this, "Res/Caption/Min", IDC_MIN, tr("Minimise"));
     close_ = makeButton(this, "Res/Caption/Exit", IDC_CLOSE, tr("Close"));
+    for (PictureButton* b : {option_, min_, close_}) b->setAccessibleName(b->toolTip());
     connect(option_, &QAbstractButton::clicked, this, &CaptionBar::showOptionsMenu);
     connect(min_, &QAbstractButton::clicked, this, [this] { window()->showMinimized(); });
     connect(close_, &QAbstractButton::clicked, this, &CaptionBar::onQuit);
@@ -119,7 +122,7 @@ void CaptionBar::onCommand(int id) {
 void CaptionBar::onUserManual() {
     const QString manual = manualPath();
     if (!QFileInfo(manual).isFile()) {
-        QMessageBox::information(this, "Lexaro", "manual.chm file has not exist,please contact velmora");
+        QMessageBox::information(this, "Lexaro", "The user manual is missing (" + manual + "). Please reinstall Lexaro.");
         return;
     }
     openUrl(QUrl::fromLocalFile(manual));
@@ -137,6 +140,11 @@ void CaptionBar::onTechnicalSupport() {
 }
 
 void CaptionBar::onCheckForUpdate() {
+    const QString folder = updateFolder_.isEmpty() ? QString::fromStdString(AppFolder()) : updateFolder_;
+    if (!selfUpdateAllowed(folder)) {
+        QMessageBox::information(window(), kProductName, kSystemWideUpdateText);
+        return;
+    }
     launchUpdater(true);
 }
 
@@ -185,22 +193,37 @@ void CaptionBar::resizeEvent(QResizeEvent* event) {
     layoutButtons();
 }
 
+// The move starts once the pointer has moved a little, so that a double
+// click still reaches the bar (a window manager move takes the pointer).
 void CaptionBar::mousePressEvent(QMouseEvent* event) {
     if (event->button() != Qt::LeftButton) return QWidget::mousePressEvent(event);
-    QWindow* handle = window()->windowHandle();
-    if (handle && handle->startSystemMove()) return;
-    // No window manager move available: follow the pointer ourselves.
-    dragging_ = true;
-    dragOffset_ = event->globalPosition().toPoint() - window()->frameGeometry().topLeft();
+    pressed_ = true;
+    pressPos_ = event->globalPosition().toPoint();
+    dragOffset_ = pressPos_ - window()->frameGeometry().topLeft();
 }
 
 void CaptionBar::mouseMoveEvent(QMouseEvent* event) {
+    if (pressed_ && (event->buttons() & Qt::LeftButton) && !dragging_ &&
+        (event->globalPosition().toPoint() - pressPos_).manhattanLength() >= QApplication::startDragDistance()) {
+        pressed_ = false;
+        QWindow* handle = window()->windowHandle();
+        if (!window()->isMaximized() && handle && handle->startSystemMove()) return;
+        dragging_ = !window()->isMaximized();  // no window manager move: follow the pointer ourselves
+    }
     if (dragging_ && (event->buttons() & Qt::LeftButton)) window()->move(event->globalPosition().toPoint() - dragOffset_);
     QWidget::mouseMoveEvent(event);
 }
 
+void CaptionBar::mouseDoubleClickEvent(QMouseEvent* event) {
+    if (event->button() != Qt::LeftButton) return QWidget::mouseDoubleClickEvent(event);
+    pressed_ = false;
+    dragging_ = false;
+    emit maximiseToggleRequested();
+}
+
 void CaptionBar::mouseReleaseEvent(QMouseEvent* event) {
     dragging_ = false;
+    pressed_ = false;
     QWidget::mouseReleaseEvent(event);
 }
 

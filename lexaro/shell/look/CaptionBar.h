@@ -67,12 +67,20 @@ public:
     using UrlOpener = std::function<void(const QUrl&)>;
     static void setUrlOpener(UrlOpener opener);
 
+    // The folder "Check For Update" looks at (the application folder when empty).
+    void setUpdateFolder(const QString& folder) { updateFolder_ = folder; }
+
+signals:
+    // A double click on the bar: maximise or restore the window.
+    void maximiseToggleRequested();
+
 protected:
     void paintEvent(QPaintEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
+    void mouseDoubleClickEvent(QMouseEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
 
@@ -85,8 +93,11 @@ private:
     PictureButton* min_;
     PictureButton* close_;
     LinkSettings links_;
+    bool pressed_ = false;
     bool dragging_ = false;
+    QPoint pressPos_;
     QPoint dragOffset_;
+    QString updateFolder_;
 };
 
 }  // namespace lexaro

@@ -4,6 +4,7 @@
 #include <QPainter>
 
 #include "RenderManager.h"
+#include "SkinPalette.h"
 
 namespace lexaro {
 
@@ -33,7 +34,8 @@ QSize pictureSize(const QString& path) {
 
 PictureButton::PictureButton(QWidget* parent) : QAbstractButton(parent) {
     setCursor(Qt::PointingHandCursor);
-    setFocusPolicy(Qt::NoFocus);
+    // Reached by Tab (with a focus ring), not taken by a click.
+    setFocusPolicy(Qt::TabFocus);
     setAttribute(Qt::WA_Hover);
 }
 
@@ -78,6 +80,22 @@ void PictureButton::paintEvent(QPaintEvent*) {
     QPainter painter(this);
     const bool fadedNormal = !isEnabled() && disable_.isEmpty();
     drawPicture(painter, currentPicture(), fadedNormal ? 0.45 : 1.0);
+    if (hasFocus()) {
+        painter.setRenderHint(QPainter::Antialiasing);
+        painter.setPen(QPen(skin::kAccent, 2));
+        painter.setBrush(Qt::NoBrush);
+        painter.drawRoundedRect(QRectF(rect()).adjusted(1, 1, -1, -1), 4, 4);
+    }
+}
+
+void PictureButton::focusInEvent(QFocusEvent* event) {
+    update();
+    QAbstractButton::focusInEvent(event);
+}
+
+void PictureButton::focusOutEvent(QFocusEvent* event) {
+    update();
+    QAbstractButton::focusOutEvent(event);
 }
 
 void PictureButton::enterEvent(QEnterEvent* event) {

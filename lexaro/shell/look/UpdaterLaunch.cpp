@@ -5,6 +5,8 @@
 #include <QFileInfo>
 #include <QProcess>
 
+#include <unistd.h>
+
 #include "LookSettings.h"
 #include "Paths.h"
 
@@ -23,6 +25,12 @@ QString ownProgramPath() {
 QStringList updaterArguments(bool show, const QString& programPath, const QString& releaseBaseUrl) {
     return {QString::fromLatin1(kProductVersion), programPath, releaseBaseUrl, QString::fromLatin1(kManifestName),
             QString::fromLatin1(kUpdaterProductName), QString::number(show ? 1 : 0)};
+}
+
+bool selfUpdateAllowed(const QString& appFolder) {
+    const QString folder = QFileInfo(appFolder).absoluteFilePath();
+    if (folder.startsWith("/usr/")) return false;
+    return ::access(QFile::encodeName(folder).constData(), W_OK) == 0;
 }
 
 bool launchUpdater(bool show) {

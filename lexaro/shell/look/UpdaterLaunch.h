@@ -14,4 +14,11 @@ QStringList updaterArguments(bool show, const QString& programPath, const QStrin
 // whether a process was started.
 bool launchUpdater(bool show);
 
+// Whether Lexaro may update itself from this application folder: not when
+// the folder is not writable, or lies under /usr/ (a package install, which
+// the package manager updates, even for root).
+bool selfUpdateAllowed(const QString& appFolder);
+inline constexpr const char* kSystemWideUpdateText =
+    "Lexaro is installed system-wide; update it with your package manager.";
+
 }  // namespace lexaro
