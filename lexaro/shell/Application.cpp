@@ -6,8 +6,8 @@
 #include <QFileInfo>
 
 #include "MainWindow.h"
-#include "Paths.h"
-#include "PopplerSetup.h"
+#include "job/Paths.h"
+#include "language/PopplerSetup.h"
 #include "SingleInstance.h"
 
 namespace lexaro {

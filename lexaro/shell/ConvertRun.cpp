@@ -7,11 +7,11 @@
 #include <QDir>
 #include <QMetaObject>
 
-#include "ConvertJob.h"
+#include "job/ConvertJob.h"
 #include "FileList.h"
-#include "PageRange.h"
+#include "job/PageRange.h"
 #include "StatusBar.h"
-#include "ZipLibrary.h"
+#include "docx/ZipLibrary.h"
 
 namespace lexaro {
 
@@ -97,9 +97,9 @@ namespace {
 
 // A file given up half-way leaves no output: its working folders go (the
 // folder holding them only when it is empty, so nothing of the user's goes).
-void discardJob(CConvertJob& job) {
+void discardJob(ConvertJob& job) {
     const JobFolders folders = job.folders();
-    job.Close();
+    job.close();
     for (const std::string& folder : {folders.resultFolder, folders.packageFolder, folders.imagesFolder})
         if (!folder.empty()) QDir(QString::fromStdString(folder)).removeRecursively();
     if (!folders.scratchRoot.empty()) QDir().rmdir(QString::fromStdString(folders.scratchRoot));
@@ -141,8 +141,8 @@ void StatusBar::convertRow(RowId id, const RowTexts& row, const std::string& out
         tally.failures << row.fileName + ": " + reason;
         return;
     }
-    CConvertJob job(zip_);
-    if (job.Open(row.file.toStdString(), appFolder_ + "CMAP/cmapfile", outputFolder, row.password.toStdString()) < 0) {
+    ConvertJob job(zip_);
+    if (job.open(row.file.toStdString(), appFolder_ + "CMAP/cmapfile", outputFolder, row.password.toStdString()) < 0) {
         const QString reason = QString("Could not open the file: ") + DescribeOpenFailure(job.openFailure()) + ".";
         writeRow(id, Status, kStatusFailed);
         writeReason(id, reason);
@@ -163,17 +163,17 @@ void StatusBar::convertRow(RowId id, const RowTexts& row, const std::string& out
                 writeRow(id, Status, kStatusReady);
                 return;
             }
-            job.Finish();  // the pages done so far become the .docx
+            job.finish();  // the pages done so far become the .docx
             writeRow(id, Status, cancelledStatus(pageShown(r - 1)));
             return;
         }
         const int percent = r == m - 1 ? 99 : static_cast<int>(double(r) / m * 100.0);
         writeRow(id, Indicator, QString::asprintf("%d%%", percent));
         const int page = pages[r] == 0 ? 1 : pages[r];
-        job.ConvertPage(page, r == m - 1);
+        job.convertPage(page, r == m - 1);
         emit pageConverted(id, page);
     }
-    const std::string output = job.Finish();
+    const std::string output = job.finish();
     if (output.empty()) {
         const QString reason = "The .docx could not be written into the output folder.";
         writeRow(id, Indicator, "0%");

@@ -8,7 +8,7 @@
 #include <QSize>
 #include <QWidget>
 
-#include "ZipLibrary.h"
+#include "docx/ZipLibrary.h"
 
 class QLabel;
 class QSettings;

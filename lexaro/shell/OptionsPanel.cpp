@@ -14,7 +14,7 @@
 #include <QWindow>
 
 #include "FileList.h"
-#include "Paths.h"
+#include "job/Paths.h"
 #include "PictureButton.h"
 #include "RenderManager.h"
 #include "ShellPrompts.h"

@@ -14,7 +14,7 @@
 #include "FileList.h"
 #include "OptionsPanel.h"
 #include "PasswordPrompt.h"
-#include "Paths.h"
+#include "job/Paths.h"
 #include "ShellPrompts.h"
 
 namespace lexaro {

@@ -18,7 +18,7 @@
 #include "AboutBox.h"
 #include "CaptionBar.h"
 #include "LookSettings.h"
-#include "Paths.h"
+#include "job/Paths.h"
 #include "PictureButton.h"
 #include "RenderManager.h"
 #include "ShadowWindow.h"

@@ -13,7 +13,7 @@
 #include <QWindow>
 
 #include "AboutBox.h"
-#include "Paths.h"
+#include "job/Paths.h"
 #include "PictureButton.h"
 #include "RenderManager.h"
 #include "SkinMenu.h"

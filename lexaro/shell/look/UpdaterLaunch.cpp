@@ -8,7 +8,7 @@
 #include <unistd.h>
 
 #include "LookSettings.h"
-#include "Paths.h"
+#include "job/Paths.h"
 
 namespace lexaro {
 
