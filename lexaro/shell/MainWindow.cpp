@@ -61,7 +61,7 @@ void applySkinToApplication(const QFont& font) {
     // Push buttons of message boxes and prompts: the skin's rounded frame.
     qApp->setStyleSheet(
         "QDialog QPushButton, QMessageBox QPushButton { border: 1px solid rgb(208,213,221); border-radius: 6px;"
-        " padding: 4px 14px; min-width: 64px; background: white; color: rgb(34,38,46); }"
+        " padding: 3px 10px; background: white; color: rgb(34,38,46); }"
         "QDialog QPushButton:hover, QMessageBox QPushButton:hover { border-color: rgb(170,184,206); }"
         "QDialog QPushButton:focus, QMessageBox QPushButton:focus { border: 2px solid rgb(45,108,223); }"
         "QDialog QPushButton:default, QMessageBox QPushButton:default { background: rgb(45,108,223); color: white;"

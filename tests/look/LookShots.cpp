@@ -227,7 +227,7 @@ int main(int argc, char** argv) {
         panel.setPalette(palette);
         panel.resize(520, 200);
         auto* combo = new SkinComboBox(&panel);
-        combo->addSkinItem("Micorsoft Word(.docx)", "Res/Option/ComboBox/docx.png", 0);
+        combo->addSkinItem("Microsoft Word (.docx)", "Res/Option/ComboBox/docx.png", 0);
         combo->move(20, 20);
         combo->resize(combo->sizeHint());
         auto* apply = new PictureButton(&panel);
