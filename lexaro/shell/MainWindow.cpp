@@ -282,6 +282,14 @@ void MainWindow::updateMinimumSize() {
                    kCaptionHeight + kMinBodyHeight + StatusBar::kHeight);
 }
 
+void MainWindow::showEvent(QShowEvent* event) {
+    QWidget::showEvent(event);
+    // The keyboard starts in the list (or on its Add Files button), not on
+    // the caption's first button.
+    QWidget* start = listEmpty ? static_cast<QWidget*>(placeholder->addFiles) : static_cast<QWidget*>(list);
+    if (!focusWidget() || focusWidget()->parentWidget() == captionBar) start->setFocus(Qt::OtherFocusReason);
+}
+
 void MainWindow::resizeEvent(QResizeEvent* event) {
     QWidget::resizeEvent(event);
     layoutPanels();

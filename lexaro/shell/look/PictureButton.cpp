@@ -1,6 +1,7 @@
 #include "PictureButton.h"
 
 #include <QEnterEvent>
+#include <QFocusEvent>
 #include <QPainter>
 
 #include "RenderManager.h"
@@ -80,7 +81,7 @@ void PictureButton::paintEvent(QPaintEvent*) {
     QPainter painter(this);
     const bool fadedNormal = !isEnabled() && disable_.isEmpty();
     drawPicture(painter, currentPicture(), fadedNormal ? 0.45 : 1.0);
-    if (hasFocus()) {
+    if (hasFocus() && keyboardFocus_) {
         painter.setRenderHint(QPainter::Antialiasing);
         painter.setPen(QPen(skin::kAccent, 2));
         painter.setBrush(Qt::NoBrush);
@@ -88,7 +89,11 @@ void PictureButton::paintEvent(QPaintEvent*) {
     }
 }
 
+// The ring shows where the keyboard is, not where the window's focus landed
+// at start or after a click elsewhere.
 void PictureButton::focusInEvent(QFocusEvent* event) {
+    keyboardFocus_ = event->reason() == Qt::TabFocusReason || event->reason() == Qt::BacktabFocusReason ||
+                     event->reason() == Qt::ShortcutFocusReason;
     update();
     QAbstractButton::focusInEvent(event);
 }

@@ -44,6 +44,7 @@ protected:
 private:
     QString normal_, hover_, down_, disable_;
     bool hovered_ = false;
+    bool keyboardFocus_ = false;
 };
 
 }  // namespace lexaro
