@@ -25,6 +25,7 @@
 #include "ShellTestSupport.h"
 #include "SkinComboBox.h"
 #include "SkinMenu.h"
+#include "StatusBar.h"
 
 using namespace lexaro;
 
@@ -104,6 +105,9 @@ struct Scene {
 // The program's main window, fed through its own Add Files path.
 Scene MakeScene() {
     auto* window = new MainWindow(LEXARO_APP_DIR);
+    // The first-start size, whatever the offscreen screen's size at 2x.
+    window->resize(MainWindow::kListWidth + 2 + OptionsPanel::kWidth,
+                   MainWindow::kCaptionHeight + MainWindow::kListHeight + StatusBar::kHeight);
     window->move(100, 100);
     window->show();
     return {window, window->shadows, static_cast<CaptionBar*>(window->captionBar)};
@@ -116,7 +120,7 @@ void FillList(Scene& scene, lexaro::test::PromptLog& log, lexaro::test::Scratch&
                                scratch.Copy("charlie.pdf", "Product brochure.pdf"),
                                scratch.Copy("ten.pdf", "Research notes.pdf")});
     FileList* list = scene.window->list;
-    list->setField(0, Status, "Success!");
+    list->setField(0, Status, kStatusSuccess);
     list->setField(0, Indicator, "100%");
     list->setField(0, OutputFile, "/tmp/Quarterly report 2026.docx");
     list->setField(1, Status, "Converting");

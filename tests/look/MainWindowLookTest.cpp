@@ -3,6 +3,7 @@
 // the shadows following the options-panel toggle.
 #include <QApplication>
 #include <QPainter>
+#include <QTemporaryDir>
 #include <QTest>
 
 #include <clocale>
@@ -124,6 +125,9 @@ private slots:
 };
 
 int main(int argc, char** argv) {
+    // The window saves its settings when it closes: never into the user's own.
+    QTemporaryDir config;
+    qputenv("XDG_CONFIG_HOME", config.path().toUtf8());
     QApplication app(argc, argv);
     setlocale(LC_NUMERIC, "C");
     MainWindowLookTest test;

@@ -44,6 +44,9 @@ int main(int argc, char** argv) {
     log.Install();
     Scratch scratch;
     auto w = MakeMainWindow();
+    // The first-start size, also on the small offscreen screen at 2x.
+    w->resize(MainWindow::kListWidth + 2 + OptionsPanel::kWidth,
+              MainWindow::kCaptionHeight + MainWindow::kListHeight + StatusBar::kHeight);
     auto shoot = [&](const char* name) {
         QTest::qWait(200);
         return w->grab().save(path(name));

@@ -45,7 +45,7 @@ struct PromptLog {
     QList<QPair<QString, bool>> opened;
 
     void Install() {
-        prompts().inform = [this](QWidget*, const QString& c, const QString& t, PromptIcon) { messages.push_back({c, t}); };
+        prompts().inform = [this](QWidget*, const QString& c, const QString& t, PromptIcon) { messages.push_back({c, t, {}, {}}); };
         prompts().ask = [this](QWidget*, const QString& c, const QString& t, const QString& yes, const QString& no,
                                PromptIcon) {
             questions.push_back({c, t, yes, no});
