@@ -15,6 +15,7 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QSettings>
 #include <QShortcut>
 #include <QWindow>
@@ -264,7 +265,10 @@ void MainWindow::layoutPanels() {
     statusBar->setGeometry(0, h - StatusBar::kHeight, w, StatusBar::kHeight);
     const int bodyTop = kCaptionHeight;
     const int bodyHeight = h - kCaptionHeight - StatusBar::kHeight;
-    const int panelWidth = optionPanelShown ? OptionsPanel::kWidth : 0;
+    // A window shorter than the panel scrolls it; the scroll bar goes beside
+    // the panel, not over its right edge.
+    const int scrollBar = bodyHeight < OptionsPanel::kHeight ? optionArea->verticalScrollBar()->sizeHint().width() : 0;
+    const int panelWidth = optionPanelShown ? OptionsPanel::kWidth + scrollBar : 0;
     optionArea->setGeometry(w - panelWidth, bodyTop, panelWidth, bodyHeight);
     optionArea->setVisible(optionPanelShown);
     const QRect listArea(1, bodyTop, w - 2 - panelWidth, bodyHeight);
@@ -277,7 +281,8 @@ void MainWindow::layoutPanels() {
 }
 
 void MainWindow::updateMinimumSize() {
-    const int panelWidth = optionPanelShown ? OptionsPanel::kWidth : 0;
+    const int panelWidth =
+        optionPanelShown ? OptionsPanel::kWidth + optionArea->verticalScrollBar()->sizeHint().width() : 0;
     setMinimumSize(std::max(kMinListWidth + 2 + panelWidth, statusBar->minimumButtonsWidth()),
                    kCaptionHeight + kMinBodyHeight + StatusBar::kHeight);
 }
@@ -296,15 +301,16 @@ void MainWindow::resizeEvent(QResizeEvent* event) {
 }
 
 void MainWindow::toggleOptionPanel() {
+    const int before = width();  // a larger minimum below may widen the window at once
     optionPanelShown = !optionPanelShown;
     updateMinimumSize();
     // A normal window grows or shrinks by the panel; a maximised one keeps its size.
     // (Collapsing may stop at the bottom bar's width; expanding again gives back
     // the width the window had.)
     if (!isMaximized() && !isFullScreen()) {
-        int target = width() + (optionPanelShown ? 1 : -1) * OptionsPanel::kWidth;
-        if (optionPanelShown && collapsedFrom_.first == width()) target = collapsedFrom_.second;
-        if (!optionPanelShown) collapsedFrom_ = {std::max(minimumWidth(), target), width()};
+        int target = before + (optionPanelShown ? 1 : -1) * OptionsPanel::kWidth;
+        if (optionPanelShown && collapsedFrom_.first == before) target = collapsedFrom_.second;
+        if (!optionPanelShown) collapsedFrom_ = {std::max(minimumWidth(), target), before};
         resize(std::max(minimumWidth(), target), height());
     }
     layoutPanels();

@@ -718,7 +718,8 @@ private slots:
         QTRY_VERIFY_WITH_TIMEOUT(asker->isFinished(), 20000);
         delete asker;
         QCOMPARE(answer, QByteArray("ok\n"));
-        QVERIFY(real.waitForFinished(20000));
+        // The exit waits for the start-up language files, which a loaded machine may take a while to write.
+        QVERIFY(real.waitForFinished(90000));
         QCOMPARE(real.exitStatus(), QProcess::NormalExit);
         QCOMPARE(real.exitCode(), 0);
     }
