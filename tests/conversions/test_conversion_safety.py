@@ -164,7 +164,7 @@ class ConversionSafetyTest(unittest.TestCase):
         # Whatever second the run lands in, its first-choice name is taken.
         now = time.time()
         kept = []
-        for second in range(-1, 60):
+        for second in range(-1, 300):
             stamp = time.strftime("-[%Y-%m-%d %H-%M-%S]", time.localtime(now + second))
             kept.append(os.path.join(self.out, "same%s.docx" % stamp))
             with open(kept[-1], "w") as f:
