@@ -14,6 +14,9 @@ import time
 import unittest
 import zipfile
 
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "support"))
+from text_pdf import text_pdf  # noqa: E402
+
 APP = os.environ["LEXARO_APP_DIR"]
 CONVERT = os.path.join(APP, "lexaro-convert")
 WORD_MAX_TWIPS = 22 * 1440
@@ -22,31 +25,14 @@ WORD_MAX_TWIPS = 22 * 1440
 def pdf_bytes(pages, box=(612, 792)):
     """A PDF with one page per entry of pages: a list of text lines, or None
     for a page with no content at all."""
-    objs = ["<< /Type /Catalog /Pages 2 0 R >>", None,
-            "<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica >>"]
-    kids = []
+    contents = []
     for lines in pages:
         ops = ""
         if lines:
             ops = "BT /F1 11 Tf 14 TL 72 %d Td " % (box[1] - 72)
             ops += " ".join("(%s) '" % line for line in lines) + " ET"
-        objs.append("<< /Length %d >>\nstream\n%s\nendstream" % (len(ops), ops))
-        objs.append("<< /Type /Page /Parent 2 0 R /MediaBox [0 0 %s %s] "
-                    "/Resources << /Font << /F1 3 0 R >> >> /Contents %d 0 R >>"
-                    % (box[0], box[1], len(objs)))
-        kids.append("%d 0 R" % len(objs))
-    objs[1] = "<< /Type /Pages /Kids [%s] /Count %d >>" % (" ".join(kids), len(pages))
-    out = b"%PDF-1.4\n"
-    offsets = []
-    for i, body in enumerate(objs):
-        offsets.append(len(out))
-        out += ("%d 0 obj\n%s\nendobj\n" % (i + 1, body)).encode("latin-1")
-    xref = len(out)
-    out += ("xref\n0 %d\n0000000000 65535 f \n" % (len(objs) + 1)).encode()
-    out += "".join("%010d 00000 n \n" % o for o in offsets).encode()
-    out += ("trailer\n<< /Size %d /Root 1 0 R >>\nstartxref\n%d\n%%%%EOF\n"
-            % (len(objs) + 1, xref)).encode()
-    return out
+        contents.append(ops)
+    return text_pdf(contents, box)
 
 
 def write_pdf(path, pages, box=(612, 792)):
