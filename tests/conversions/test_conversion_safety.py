@@ -157,8 +157,10 @@ class ConversionSafetyTest(unittest.TestCase):
                 f.write("keep me")
         for jobs in ("1", "2"):
             with self.subTest(jobs=jobs):
-                result = run(["-j", jobs, "-o", self.out, a, b])
+                result = run(["-j", jobs, "-o", self.out, a, b], env=self.env)
                 self.assertEqual(result.returncode, 0, result.stderr)
+                # Workers and the parent leave no Poppler data folder behind.
+                self.assertEqual(os.listdir(self.private_tmp), [])
                 paths = result.stdout.splitlines()
                 self.assertEqual(len(paths), 2)
                 self.assertEqual(len(set(paths)), 2)
