@@ -1,11 +1,17 @@
 #include <gtest/gtest.h>
 
+#include <GlobalParams.h>
+
+#include <atomic>
+#include <chrono>
 #include <regex>
+#include <thread>
 
 #include "job/ConvertJob.h"
 #include "job/Paths.h"
 #include "TestSupport.h"
 #include "docx/ZipLibrary.h"
+#include "language/PopplerSetup.h"
 
 using namespace lexaro;
 using testsupport::ListFolder;
@@ -188,6 +194,29 @@ TEST_F(ConvertJobTest, EachJobWorksInAPrivateHiddenFolderOfTheOutputFolder) {
     EXPECT_EQ(OutputFolderFor("/in/report.pdf", ""), "/in");
     EXPECT_EQ(OutputFolderFor("report.pdf", ""), ".");
     EXPECT_EQ(OutputFolderFor("/in/report.pdf", " /out/ "), "/out/");
+}
+
+// Another thread's job with another configuration waits until no document
+// is open before it replaces Poppler's global parameters.
+TEST_F(ConvertJobTest, GlobalParametersNeverChangeUnderAnOpenDocument) {
+    const std::string pdf = Stage("plain.pdf");
+    testsupport::WriteFile(dir_ / "cmapfile", "textEncoding Latin1\n");
+    ConvertJob job(zip_);
+    ASSERT_EQ(job.open(pdf, "", dir_ / "out", ""), 3);
+    const GlobalParams* during = globalParams.get();
+    std::atomic<bool> replaced{false};
+    std::thread other([&] {
+        ResetGlobalParams(dir_ / "cmapfile");
+        replaced = true;
+    });
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    EXPECT_FALSE(replaced);
+    EXPECT_EQ(globalParams.get(), during);
+    EXPECT_EQ(job.convertPage(1, true), kJobOk);
+    EXPECT_FALSE(job.finish().empty());  // closes the document
+    other.join();
+    EXPECT_NE(globalParams.get(), during);
+    ResetGlobalParams("");
 }
 
 TEST(ZipLibraryBinding, BindsFromTheApplicationFolderOnly) {
