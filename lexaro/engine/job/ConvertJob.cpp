@@ -172,7 +172,7 @@ int ConvertJob::convertPage(int page, bool lastEntry) {
 bool ConvertJob::writePageContent(bool lastEntry) {
     std::vector<PageGraphic>& pictures = graphicsDevice_->graphics();
     PrepareGraphics(pictures);
-    RegisterPictures(pictures, currentPage_, folders_.packageFolder);
+    RegisterPictures(pictures, currentPage_, folders_.packageFolder, &graphicsDevice_->pictureStore());
     EmissionState state;
     state.lastPageFlag = lastEntry;
     XmlWriter xml;
