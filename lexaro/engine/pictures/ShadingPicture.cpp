@@ -47,13 +47,13 @@ void EnterShadingSpace(cairo_t* cr, GfxState* state) {
     cairo_transform(cr, &ctm);
 }
 
-// Paints the pattern, set while the shading space was the user space.
+// Paints the pattern, its coordinates in the shading space, over the clip.
 void PaintInShadingSpace(cairo_t* cr, GfxState* state, cairo_pattern_t* pattern) {
     cairo_save(cr);
     EnterShadingSpace(cr, state);
     cairo_set_source(cr, pattern);
-    cairo_restore(cr);
     cairo_paint(cr);
+    cairo_restore(cr);
     cairo_pattern_destroy(pattern);
 }
 
@@ -62,9 +62,11 @@ void SetCornerColour(cairo_pattern_t* mesh, int corner, const GfxRGB& rgb) {
                                             ColourFraction(rgb.g), ColourFraction(rgb.b));
 }
 
+// A patch's corner colour: the parser keeps its components already scaled
+// to GfxColorComp (65536 for 1), as doubles.
 GfxColor ColourOfComponents(const double* c, int count) {
     GfxColor colour;
-    for (int i = 0; i < count && i < gfxColorMaxComps; ++i) colour.c[i] = dblToCol(c[i]);
+    for (int i = 0; i < count && i < gfxColorMaxComps; ++i) colour.c[i] = static_cast<GfxColorComp>(c[i]);
     return colour;
 }
 
