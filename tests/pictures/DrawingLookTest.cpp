@@ -11,12 +11,6 @@ using namespace lexaro::test;
 
 namespace {
 
-std::string EmitOne(const PageGraphic& g) {
-    XmlWriter xml;
-    EmitPageGraphics({g}, xml);
-    return xml.take();
-}
-
 struct Rgba {
     unsigned r, g, b, a;
 };

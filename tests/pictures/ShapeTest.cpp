@@ -10,12 +10,6 @@ using namespace lexaro::test;
 
 namespace {
 
-std::string EmitOne(const PageGraphic& g) {
-    XmlWriter xml;
-    EmitPageGraphics({g}, xml);
-    return xml.take();
-}
-
 size_t Count(const std::string& text, const std::string& what) {
     size_t n = 0;
     for (size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + 1)) ++n;
