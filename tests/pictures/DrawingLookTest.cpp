@@ -209,3 +209,16 @@ TEST(DrawingLook, PictureUsedOnFivePagesIsRegisteredOnce) {
     const std::string rels = ReadAll(package + "word/_rels/document.xml.rels");
     EXPECT_EQ(rels.find("<Relationship "), rels.rfind("<Relationship "));
 }
+
+TEST(DrawingLook, PicturesOfAPageWhoseRelationshipsCannotBeWrittenPointNowhere) {
+    TempFolder tmp;
+    const std::string package = tmp.path() + "package/";
+    ASSERT_TRUE(MakeDirs(package + "word/_rels"));
+    std::ofstream(package + "word/_rels/document.xml.rels") << "<Relationships>";  // no closing tag
+    DisplayedPages shown = Display(Fixture("transforms.pdf"), tmp.path() + "images/");
+    ASSERT_EQ(shown.pages.at(0).size(), 4u);  // one image object drawn four times
+    PictureStore store;
+    RegisterPictures(shown.pages[0], 1, package, &store);
+    for (const PageGraphic& g : shown.pages[0]) EXPECT_EQ(g.relationshipId, "");
+    EXPECT_EQ(store.find(shown.pages[0][0].sourceKey), nullptr);
+}

@@ -83,7 +83,7 @@ void RegisterPictures(std::vector<PageGraphic>& graphics, int page, const std::s
         if (store) {
             keys[i] = g.sourceKey.empty() ? ContentKey(g.filePath) : g.sourceKey;
             const PictureStore::Entry* stored = store->find(keys[i]);
-            if (!stored)
+            if (!stored && !keys[i].empty())
                 for (const auto& a : added)
                     if (a.first == keys[i]) stored = &a.second;
             if (stored) {  // already in the package: one media part for every use
@@ -102,7 +102,7 @@ void RegisterPictures(std::vector<PageGraphic>& graphics, int page, const std::s
         rels.attr("Type", kImageRelationshipType);
         rels.attr("Target", "media/" + g.mediaName);
         rels.end();
-        if (store && !keys[i].empty()) added.push_back({keys[i], {g.mediaName, g.relationshipId}});
+        added.push_back({keys[i], {g.mediaName, g.relationshipId}});
     }
     const std::string elements = rels.take();
     if (!elements.empty() && !AppendRelationships(wordFolder + "_rels/document.xml.rels", elements)) {
