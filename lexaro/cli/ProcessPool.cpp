@@ -17,8 +17,8 @@
 #include <set>
 #include <thread>
 
-#include "ConvertJob.h"
-#include "Paths.h"
+#include "job/ConvertJob.h"
+#include "job/Paths.h"
 
 namespace lexaro {
 
@@ -63,18 +63,6 @@ std::string ScratchKey(const std::string& file, const std::string& outputFolder)
 
 std::string FailureLine(const std::string& file, const std::string& reason) {
     return "lexaro-convert: " + file + ": " + reason + "\n";
-}
-
-bool WriteAll(int fd, const void* data, size_t size) {
-    const char* p = static_cast<const char*>(data);
-    while (size > 0) {
-        const ssize_t n = write(fd, p, size);
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) return false;
-        p += n;
-        size -= static_cast<size_t>(n);
-    }
-    return true;
 }
 
 // False at end of file or on an error before size bytes arrived.

@@ -7,14 +7,15 @@
 #include <vector>
 
 #include "CommandLine.h"
-#include "ConvertJob.h"
-#include "FontMapping.h"
-#include "LanguageData.h"
-#include "PageRange.h"
-#include "Paths.h"
-#include "PopplerSetup.h"
+#include "job/ConvertJob.h"
+#include "text/FontMapping.h"
+#include "language/LanguageData.h"
+#include "job/PageRange.h"
+#include "base/AsciiText.h"
+#include "job/Paths.h"
+#include "language/PopplerSetup.h"
 #include "ProcessPool.h"
-#include "ZipLibrary.h"
+#include "docx/ZipLibrary.h"
 
 using namespace lexaro;
 
@@ -26,8 +27,8 @@ void Fail(const std::string& file, const std::string& reason) {
 
 bool ConvertFile(const ZipLibrary& zip, const std::string& configPath, const CliOptions& options,
                  const std::string& file) {
-    CConvertJob job(zip);
-    const int pageCount = job.Open(file, configPath, options.outputFolder, options.password);
+    ConvertJob job(zip);
+    const int pageCount = job.open(file, configPath, options.outputFolder, options.password);
     if (pageCount < 0) {
         Fail(file, DescribeOpenFailure(job.openFailure()));
         return false;
@@ -35,19 +36,17 @@ bool ConvertFile(const ZipLibrary& zip, const std::string& configPath, const Cli
     std::vector<int> pages;
     ParsePageRange(options.pageRange, pageCount, pages);
     if (pages.empty()) {
-        job.Finish();  // removes the working folders
+        job.finish();  // writes a .docx without pages and removes the working folders
         Fail(file, "the page range \"" + options.pageRange + "\" selects no page");
         return false;
     }
-    job.firstPage = pages.front();
-    job.lastPage = pages.back();
     for (size_t i = 0; i < pages.size(); ++i) {
-        const int result = job.ConvertPage(pages[i] == 0 ? 1 : pages[i], i + 1 == pages.size());
+        const int result = job.convertPage(pages[i] == 0 ? 1 : pages[i], i + 1 == pages.size());
         if (result != kJobOk)
             std::fprintf(stderr, "lexaro-convert: %s: page %d could not be converted (code %d)\n",
                          file.c_str(), pages[i], result);
     }
-    const std::string output = job.Finish();
+    const std::string output = job.finish();
     if (output.empty()) {
         Fail(file, "the .docx could not be written into the output folder");
         return false;

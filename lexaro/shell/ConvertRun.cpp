@@ -5,11 +5,11 @@
 
 #include <QMetaObject>
 
-#include "ConvertJob.h"
+#include "job/ConvertJob.h"
 #include "Dlg_StatusBar.h"
-#include "PageRange.h"
+#include "job/PageRange.h"
 #include "SkinListCtrl.h"
-#include "ZipLibrary.h"
+#include "docx/ZipLibrary.h"
 
 namespace lexaro {
 
@@ -113,17 +113,15 @@ void CDlg_StatusBar::ConvertRow(RowId id, const RowTexts& row, const std::string
         WriteRow(id, Status, kStatusSkipped);
         return;
     }
-    CConvertJob job(zip_);
-    if (job.Open(row.file.toStdString(), appFolder_ + "CMAP/cmapfile", outputFolder, row.password.toStdString()) < 0) {
+    ConvertJob job(zip_);
+    if (job.open(row.file.toStdString(), appFolder_ + "CMAP/cmapfile", outputFolder, row.password.toStdString()) < 0) {
         WriteRow(id, Status, kStatusInitErr);
         return;
     }
-    job.firstPage = pages.front();
-    job.lastPage = pages.back();
     const int m = static_cast<int>(pages.size());
     for (int r = 0; r < m; ++r) {
         if (cancelRequested) {
-            job.Finish();  // the pages done so far become the .docx
+            job.finish();  // the pages done so far become the .docx
             WriteRow(id, Status, kStatusCancel);
             cancelled = true;
             return;
@@ -131,10 +129,10 @@ void CDlg_StatusBar::ConvertRow(RowId id, const RowTexts& row, const std::string
         const int percent = r == m - 1 ? 99 : static_cast<int>(double(r) / m * 100.0);
         WriteRow(id, Indicator, QString::asprintf("%d%%", percent));
         const int page = pages[r] == 0 ? 1 : pages[r];
-        job.ConvertPage(page, r == m - 1);
+        job.convertPage(page, r == m - 1);
         emit pageConverted(id, page);
     }
-    const std::string output = job.Finish();
+    const std::string output = job.finish();
     if (output.empty()) {
         WriteRow(id, Indicator, "0%");
         WriteRow(id, Status, kStatusSaveErr);

@@ -7,7 +7,7 @@
 #include <QSize>
 #include <QWidget>
 
-#include "ZipLibrary.h"
+#include "docx/ZipLibrary.h"
 
 class QLabel;
 

@@ -15,7 +15,7 @@
 
 #include "CShadeButtonST.h"
 #include "CSkinComboBox.h"
-#include "Paths.h"
+#include "job/Paths.h"
 #include "RenderManager.h"
 #include "SkinEdit.h"
 #include "ShellPrompts.h"

@@ -11,7 +11,7 @@
 
 #include "DocumentProbe.h"
 #include "Dlg_decrypt.h"
-#include "Paths.h"
+#include "job/Paths.h"
 #include "Dlg_Option.h"
 #include "ShellPrompts.h"
 #include "SkinListCtrl.h"

@@ -7,7 +7,7 @@
 #include <mutex>
 #include <optional>
 
-#include "PopplerSetup.h"
+#include "language/PopplerSetup.h"
 
 namespace lexaro {
 

@@ -5,8 +5,8 @@
 #include <QApplication>
 
 #include "Dlg_Main.h"
-#include "Paths.h"
-#include "PopplerSetup.h"
+#include "job/Paths.h"
+#include "language/PopplerSetup.h"
 #include "SingleInstance.h"
 
 namespace lexaro {

@@ -13,12 +13,12 @@
 #include <shared_mutex>
 #include <string>
 
-#include "ConvertJob.h"
-#include "LanguageData.h"
+#include "job/ConvertJob.h"
+#include "language/LanguageData.h"
 #include "LanguageTestSupport.h"
-#include "Paths.h"
-#include "PopplerSetup.h"
-#include "ZipLibrary.h"
+#include "job/Paths.h"
+#include "language/PopplerSetup.h"
+#include "docx/ZipLibrary.h"
 
 using namespace lexaro;
 using lexaro_test::ReadFile;
@@ -136,11 +136,11 @@ TEST_F(CjkMapping, AJobOpenedDuringTheExtractionWaitsForIt) {
     TempFolder app, out;
     StartLanguageExtraction(app.path());
     {
-        CConvertJob job(zip);
-        ASSERT_GE(job.Open(Fixtures() + "japan1-78-RKSJ-V.pdf", LanguageConfigPath(app.path()), out.path(), ""), 0);
+        ConvertJob job(zip);
+        ASSERT_GE(job.open(Fixtures() + "japan1-78-RKSJ-V.pdf", LanguageConfigPath(app.path()), out.path(), ""), 0);
         EXPECT_TRUE(FileExists(app.path() + "CMAP/cmapfile"));
         EXPECT_EQ(PageText(Fixtures() + "cns1-B5pc-V.pdf"), "繁體中文書籍");
-        job.Finish();
+        job.finish();
     }
     UnbindZipLibrary(zip);
 }

@@ -9,9 +9,9 @@
 #include <string>
 #include <vector>
 
-#include "LanguageData.h"
+#include "language/LanguageData.h"
 #include "LanguageTestSupport.h"
-#include "Paths.h"
+#include "job/Paths.h"
 
 using namespace lexaro;
 using lexaro_test::ReadFile;

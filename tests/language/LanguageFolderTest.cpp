@@ -8,9 +8,9 @@
 #include <chrono>
 #include <string>
 
-#include "LanguageData.h"
+#include "language/LanguageData.h"
 #include "LanguageTestSupport.h"
-#include "Paths.h"
+#include "job/Paths.h"
 
 using namespace lexaro;
 using lexaro_test::ScopedEnv;

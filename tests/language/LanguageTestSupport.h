@@ -10,7 +10,7 @@
 #include <sstream>
 #include <string>
 
-#include "Paths.h"
+#include "job/Paths.h"
 
 namespace lexaro_test {
 

@@ -6,11 +6,11 @@
 #include <set>
 #include <string>
 
-#include "LanguageData.h"
+#include "language/LanguageData.h"
 #include "LanguageTestSupport.h"
-#include "Paths.h"
-#include "PopplerDataFolder.h"
-#include "XpdfConfig.h"
+#include "job/Paths.h"
+#include "language/PopplerDataFolder.h"
+#include "language/XpdfConfig.h"
 
 using namespace lexaro;
 using lexaro_test::ReadFile;
@@ -32,7 +32,7 @@ TEST(PopplerDataFolder, LaysTheShippedConfigurationOutInPopplersLayout) {
     ExtractLanguageFiles(app.path());
     const XpdfConfig config = ReadXpdfConfig(app.path() + "CMAP/cmapfile");
     PopplerDataFolder data;
-    const std::string folder = data.Prepare(config);
+    const std::string folder = data.prepare(config);
     ASSERT_FALSE(folder.empty());
 
     const std::set<std::string> links = TreeOf(folder);
@@ -60,12 +60,12 @@ TEST(PopplerDataFolder, FollowsXpdfPrecedenceAndRefusesUnsafeNames) {
     config.nameToUnicode = {root.path() + "one"};
 
     std::set<std::string> links;
-    for (const auto& link : PopplerDataFolder::LayoutOf(config)) links.insert(link.first);
+    for (const auto& link : PopplerDataFolder::layoutOf(config)) links.insert(link.first);
     EXPECT_EQ(links, (std::set<std::string>{"cidToUnicode/Col", "cMap/Col/H", "cMap/Col/V", "cMap/Col/X",
                                              "cMap/toUnicode-1/UCS", "nameToUnicode/1"}));
 
     PopplerDataFolder data;
-    const std::string folder = data.Prepare(config);
+    const std::string folder = data.prepare(config);
     EXPECT_EQ(ReadFile(folder + "cidToUnicode/Col"), "two") << "the later entry wins";
     EXPECT_EQ(ReadFile(folder + "cMap/Col/H"), "a/H") << "the first CMap folder named wins";
     EXPECT_EQ(ReadFile(folder + "cMap/Col/X"), "b/X");
@@ -79,21 +79,21 @@ TEST(PopplerDataFolder, IsReusedWhileTheConfigurationStaysAndCleanedUp) {
     std::string root1, folder1, folder3;
     {
         PopplerDataFolder data;
-        folder1 = data.Prepare(first);
+        folder1 = data.prepare(first);
         ASSERT_FALSE(folder1.empty());
         root1 = FolderOf(WithoutSlash(folder1));
-        EXPECT_EQ(data.Prepare(first), folder1);
-        data.DiscardPrevious();
+        EXPECT_EQ(data.prepare(first), folder1);
+        data.discardPrevious();
         EXPECT_TRUE(IsDirectory(folder1));
 
-        const std::string empty = data.Prepare(XpdfConfig());
+        const std::string empty = data.prepare(XpdfConfig());
         EXPECT_NE(empty, folder1);
         EXPECT_TRUE(TreeOf(empty).empty()) << "nothing named, nothing in force";
         EXPECT_TRUE(IsDirectory(folder1)) << "kept until the swap is done";
-        data.DiscardPrevious();
+        data.discardPrevious();
         EXPECT_FALSE(FileExists(folder1));
-        folder3 = data.Prepare(first);
-        data.DiscardPrevious();
+        folder3 = data.prepare(first);
+        data.discardPrevious();
         EXPECT_FALSE(FileExists(empty));
         EXPECT_EQ(TreeOf(root1).size(), 1u) << "one folder per process at a time";
     }

@@ -7,10 +7,10 @@
 #include <string>
 #include <vector>
 
-#include "LanguageData.h"
+#include "language/LanguageData.h"
 #include "LanguageTestSupport.h"
-#include "Paths.h"
-#include "XpdfConfig.h"
+#include "job/Paths.h"
+#include "language/XpdfConfig.h"
 
 using namespace lexaro;
 using lexaro_test::TempFolder;

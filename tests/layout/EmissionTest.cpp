@@ -4,8 +4,8 @@
 #include <fstream>
 #include <sstream>
 
-#include "DocumentPart.h"
-#include "PageEmission.h"
+#include "docx/DocumentPart.h"
+#include "docx/PageEmission.h"
 #include "Records.h"
 
 using namespace lexaro;
@@ -14,7 +14,7 @@ using lexaro_test::Glyphs;
 namespace {
 
 std::string Emit(std::vector<CharRecord> records, bool lastPage = true, int page = 1) {
-    LayoutState state;
+    EmissionState state;
     state.lastPageFlag = lastPage;
     XmlWriter xml;
     std::vector<PageGraphic> pictures;
@@ -164,10 +164,10 @@ TEST(EmitPage, HeadingBelowColumnsStartsAContinuousSection) {
 // its final section properties and no empty section.
 TEST(EmitPage, SealedDocumentEndsWithTheFinalSection) {
     const std::string path = ::testing::TempDir() + "lexaro_seal_document.xml";
-    ASSERT_TRUE(DocumentPart::Create(path));
-    ASSERT_TRUE(DocumentPart::Append(path, Emit(OneLine("first"), false, 1)));
-    ASSERT_TRUE(DocumentPart::Append(path, Emit(lexaro_test::TwoColumnPage(false), false, 2)));
-    ASSERT_TRUE(DocumentPart::Seal(path));
+    ASSERT_TRUE(DocumentPart::create(path));
+    ASSERT_TRUE(DocumentPart::append(path, Emit(OneLine("first"), false, 1)));
+    ASSERT_TRUE(DocumentPart::append(path, Emit(lexaro_test::TwoColumnPage(false), false, 2)));
+    ASSERT_TRUE(DocumentPart::seal(path));
     std::ifstream in(path);
     std::stringstream text;
     text << in.rdbuf();

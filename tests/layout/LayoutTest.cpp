@@ -2,7 +2,7 @@
 
 #include <numeric>
 
-#include "PageLayout.h"
+#include "layout/PageLayout.h"
 #include "Records.h"
 
 using namespace lexaro;
@@ -12,15 +12,15 @@ namespace {
 
 std::string LineText(const std::vector<CharRecord>& records, const TextLine& line) {
     std::string text;
-    for (std::size_t i : line) text += records[i].text;
+    for (std::size_t i : line.glyphs) text += records[i].text;
     return text;
 }
 
 const CharRecord& Head(const std::vector<CharRecord>& records, const PageLayout& layout, std::size_t line) {
-    return records[layout.lines[line].front()];
+    return records[layout.lines[line].glyphs.front()];
 }
 
-double ColumnsTotal(const CharRecord& first) {
+double ColumnsTotal(const TextSection& first) {
     double total = 0;
     for (double w : first.columnWidth) total += w;
     for (double s : first.columnSpace) total += s;
@@ -37,15 +37,15 @@ TEST(LayoutPage, GlyphsOutOfOrderAreSortedAndMeasured) {
     const PageLayout layout = LayoutPage(records);
     ASSERT_EQ(layout.lines.size(), 1u);
     EXPECT_EQ(LineText(records, layout.lines[0]), "abcd");
-    const CharRecord& head = Head(records, layout, 0);
-    EXPECT_DOUBLE_EQ(head.lineWidth, 20);
-    EXPECT_EQ(head.lineIndex, 0);
-    EXPECT_DOUBLE_EQ(head.lineTop, 92.5);
-    EXPECT_DOUBLE_EQ(head.lineBottom, 102.5);
-    EXPECT_DOUBLE_EQ(head.lineMinTop, 90);
-    EXPECT_EQ(head.prevLineIndex, -1);
+    const TextLine& line = layout.lines[0];
+    EXPECT_DOUBLE_EQ(Head(records, layout, 0).x, 72);
+    EXPECT_DOUBLE_EQ(line.width, 20);
+    EXPECT_DOUBLE_EQ(line.top, 92.5);
+    EXPECT_DOUBLE_EQ(line.bottom, 102.5);
+    EXPECT_DOUBLE_EQ(line.minTop, 90);
+    EXPECT_EQ(line.previous, -1);
     ASSERT_EQ(layout.sections.size(), 1u);
-    ASSERT_EQ(layout.sections[0].size(), 1u);
+    ASSERT_EQ(layout.sections[0].columns.size(), 1u);
 }
 
 TEST(LayoutPage, LinesSplitByBaselineAndByLongJumps) {
@@ -127,19 +127,18 @@ TEST(LayoutPage, GapsBecomeSpaceRecordsOrTabStops) {
         const PageLayout layout = LayoutPage(records);
         ASSERT_EQ(layout.lines.size(), 1u) << c.name;
         const TextLine& line = layout.lines[0];
-        const CharRecord& head = Head(records, layout, 0);
-        EXPECT_EQ(line.size(), c.space ? 4u : 3u) << c.name;
+        EXPECT_EQ(line.glyphs.size(), c.space ? 4u : 3u) << c.name;
         if (c.space) {
-            const CharRecord& space = records[line[2]];
+            const CharRecord& space = records[line.glyphs[2]];
             EXPECT_EQ(space.text, " ") << c.name;
             EXPECT_DOUBLE_EQ(space.x, 82) << c.name;
             EXPECT_DOUBLE_EQ(space.width, c.gap) << c.name;
             EXPECT_NEAR(space.charSpacing, (c.gap - 2.5) / 10, 1e-9) << c.name;
         }
-        EXPECT_EQ(head.tabCount(), c.tab ? 1 : 0) << c.name;
-        EXPECT_EQ(records[line.back()].tabBefore, c.tab) << c.name;
+        EXPECT_EQ(line.tabStops.size(), c.tab ? 1u : 0u) << c.name;
+        EXPECT_EQ(records[line.glyphs.back()].tabBefore, c.tab) << c.name;
         if (c.tab) {
-            EXPECT_DOUBLE_EQ(head.tabStops[0], 82 + c.gap) << c.name;
+            EXPECT_DOUBLE_EQ(line.tabStops[0], 82 + c.gap) << c.name;
         }
     }
 }
@@ -150,43 +149,43 @@ TEST(LayoutPage, TwoBlocksSideBySideMakeTwoColumns) {
     ASSERT_EQ(layout.lines.size(), 6u);
     ASSERT_EQ(layout.sections.size(), 1u);
     const TextSection& section = layout.sections[0];
-    ASSERT_EQ(section.size(), 2u);
-    for (std::size_t l : section[0]) EXPECT_EQ(LineText(records, layout.lines[l]).substr(0, 4), "left");
-    for (std::size_t l : section[1]) EXPECT_EQ(LineText(records, layout.lines[l]).substr(0, 5), "right");
-    EXPECT_EQ(section[0].size(), 3u);
-    EXPECT_EQ(section[1].size(), 3u);
+    ASSERT_EQ(section.columns.size(), 2u);
+    for (std::size_t l : section.columns[0]) EXPECT_EQ(LineText(records, layout.lines[l]).substr(0, 4), "left");
+    for (std::size_t l : section.columns[1]) EXPECT_EQ(LineText(records, layout.lines[l]).substr(0, 5), "right");
+    EXPECT_EQ(section.columns[0].size(), 3u);
+    EXPECT_EQ(section.columns[1].size(), 3u);
 
-    const CharRecord& owner = Head(records, layout, 0);
+    const TextLine& owner = layout.lines[0];
     EXPECT_TRUE(owner.sectionStart);
-    EXPECT_EQ(owner.columnCount, 2);
+    EXPECT_EQ(section.columnCount, 2);
     ASSERT_EQ(owner.columnRects.size(), 2u);
     EXPECT_FLOAT_EQ(owner.columnRects[0].x, 72);
     EXPECT_FLOAT_EQ(owner.columnRects[1].x, 320);
-    EXPECT_NEAR(ColumnsTotal(owner), 612, 1e-9);
-    EXPECT_DOUBLE_EQ(owner.columnX[1], 320);
+    EXPECT_NEAR(ColumnsTotal(section), 612, 1e-9);
+    EXPECT_DOUBLE_EQ(section.columnX[1], 320);
 
-    const CharRecord& rightHead = Head(records, layout, section[1].front());
+    const TextLine& rightHead = layout.lines[section.columns[1].front()];
     EXPECT_TRUE(rightHead.columnBreakBefore);
     EXPECT_DOUBLE_EQ(rightHead.columnOrigin, 320);
-    EXPECT_EQ(rightHead.prevLineIndex, -1);
+    EXPECT_EQ(rightHead.previous, -1);
     // Lines below in the same column measure their gap from the line above.
-    const CharRecord& rightSecond = Head(records, layout, section[1][1]);
-    EXPECT_EQ(rightSecond.prevLineIndex, static_cast<int>(section[1][0]));
+    const TextLine& rightSecond = layout.lines[section.columns[1][1]];
+    EXPECT_EQ(rightSecond.previous, static_cast<int>(section.columns[1][0]));
 }
 
 TEST(LayoutPage, FullWidthHeadingBelowColumnsStartsASection) {
     std::vector<CharRecord> records = lexaro_test::TwoColumnPage(true);
     const PageLayout layout = LayoutPage(records);
     ASSERT_EQ(layout.sections.size(), 2u);
-    EXPECT_EQ(layout.sections[0].size(), 2u);
-    ASSERT_EQ(layout.sections[1].size(), 1u);
-    ASSERT_EQ(layout.sections[1][0].size(), 1u);
-    const CharRecord& heading = Head(records, layout, layout.sections[1][0][0]);
+    EXPECT_EQ(layout.sections[0].columns.size(), 2u);
+    ASSERT_EQ(layout.sections[1].columns.size(), 1u);
+    ASSERT_EQ(layout.sections[1].columns[0].size(), 1u);
+    const TextLine& heading = layout.lines[layout.sections[1].columns[0][0]];
     EXPECT_TRUE(heading.sectionStart);
-    EXPECT_EQ(heading.columnCount, 1);
+    EXPECT_EQ(layout.sections[1].columnCount, 1);
     EXPECT_DOUBLE_EQ(heading.columnOrigin, 0);
     // Its gap is measured from the previous section's line with the nearest baseline.
-    EXPECT_DOUBLE_EQ(Head(records, layout, static_cast<std::size_t>(heading.prevLineIndex)).baseline, 128);
+    EXPECT_DOUBLE_EQ(Head(records, layout, static_cast<std::size_t>(heading.previous)).baseline, 128);
 }
 
 TEST(LayoutPage, ColumnsPastTheLimitFallBackToTheFirst) {
@@ -197,17 +196,16 @@ TEST(LayoutPage, ColumnsPastTheLimitFallBackToTheFirst) {
     const PageLayout layout = LayoutPage(records);
     ASSERT_EQ(layout.lines.size(), 20u);
     ASSERT_EQ(layout.sections.size(), 1u);
-    const CharRecord& owner = Head(records, layout, 0);
-    EXPECT_EQ(owner.columnCount, kMaxColumns);
-    EXPECT_EQ(owner.columnRects.size(), static_cast<std::size_t>(kMaxColumns));
-    EXPECT_EQ(owner.columnWidth.size(), static_cast<std::size_t>(kMaxColumns));
-    EXPECT_NEAR(ColumnsTotal(owner), 612, 1e-6);
     const TextSection& section = layout.sections[0];
-    ASSERT_EQ(section.size(), static_cast<std::size_t>(kMaxColumns));
+    EXPECT_EQ(section.columnCount, kMaxColumns);
+    EXPECT_EQ(layout.lines[0].columnRects.size(), static_cast<std::size_t>(kMaxColumns));
+    EXPECT_EQ(section.columnWidth.size(), static_cast<std::size_t>(kMaxColumns));
+    EXPECT_NEAR(ColumnsTotal(section), 612, 1e-6);
+    ASSERT_EQ(section.columns.size(), static_cast<std::size_t>(kMaxColumns));
     // Column 0 holds its own line and the four lines without a column.
-    EXPECT_EQ(section[0].size(), 5u);
+    EXPECT_EQ(section.columns[0].size(), 5u);
     std::size_t placed = 0;
-    for (const TextColumn& column : section) placed += column.size();
+    for (const TextColumn& column : section.columns) placed += column.size();
     EXPECT_EQ(placed, 20u);
 }
 
@@ -219,13 +217,13 @@ TEST(LayoutPage, TabStopsPastTheLimitAreLeftOut) {
     for (int i = 0; i < 70; ++i) g.add(records, "a", 10 + 8 * i, 100);
     const PageLayout layout = LayoutPage(records);
     ASSERT_EQ(layout.lines.size(), 1u);
-    const CharRecord& head = Head(records, layout, 0);
-    ASSERT_EQ(head.tabCount(), kMaxTabStops);
-    EXPECT_DOUBLE_EQ(head.tabStops.back(), 10 + 8 * 64);
+    const TextLine& line = layout.lines[0];
+    ASSERT_EQ(line.tabStops.size(), static_cast<std::size_t>(kMaxTabStops));
+    EXPECT_DOUBLE_EQ(line.tabStops.back(), 10 + 8 * 64);
     int marked = 0;
-    for (std::size_t i : layout.lines[0]) marked += records[i].tabBefore ? 1 : 0;
+    for (std::size_t i : line.glyphs) marked += records[i].tabBefore ? 1 : 0;
     EXPECT_EQ(marked, kMaxTabStops);
-    EXPECT_FALSE(records[layout.lines[0].back()].tabBefore);
+    EXPECT_FALSE(records[line.glyphs.back()].tabBefore);
 }
 
 // Thousands of glyphs spread along one baseline, each a line of its own:
@@ -239,8 +237,8 @@ TEST(LayoutPage, ScatteredGlyphsOnOneRowStayWithinTheColumnLimit) {
     ASSERT_EQ(layout.lines.size(), 3000u);
     std::size_t placed = 0, columns = 0;
     for (const TextSection& section : layout.sections) {
-        columns = std::max(columns, section.size());
-        for (const TextColumn& column : section) placed += column.size();
+        columns = std::max(columns, section.columns.size());
+        for (const TextColumn& column : section.columns) placed += column.size();
     }
     EXPECT_EQ(placed, 3000u);
     EXPECT_LE(columns, static_cast<std::size_t>(kMaxColumns));
@@ -254,18 +252,20 @@ TEST(LayoutPage, OverlappingColumnRectanglesGiveNoNegativeSpace) {
     Glyphs g;
     g.add(records, "left", 72, 100);
     g.add(records, "right", 420, 100);
-    std::vector<TextLine> lines = {{0, 1, 2, 3}, {4, 5, 6, 7, 8}};
-    for (const TextLine& line : lines) records[line.front()].lineWidth = 5.0 * line.size();
-    records[0].columnCount = 2;
-    records[0].columnRects = {ColumnRect{72, 90, 340, 12}, ColumnRect{400, 90, 100, 12}};
+    std::vector<TextLine> lines(2);
+    lines[0].glyphs = {0, 1, 2, 3};
+    lines[1].glyphs = {4, 5, 6, 7, 8};
+    for (TextLine& line : lines) line.width = 5.0 * line.glyphs.size();
+    lines[0].columnRects = {ColumnRect{72, 90, 340, 12}, ColumnRect{400, 90, 100, 12}};
     const std::vector<TextSection> sections = BuildSections(records, lines);
     ASSERT_EQ(sections.size(), 1u);
-    ASSERT_EQ(sections[0].size(), 2u);
-    const CharRecord& first = records[0];
+    ASSERT_EQ(sections[0].columns.size(), 2u);
+    const TextSection& first = sections[0];
     ASSERT_EQ(first.columnSpace.size(), 1u);
     EXPECT_DOUBLE_EQ(first.columnSpace[0], 0);
     EXPECT_DOUBLE_EQ(first.columnWidth[0], 400);
     EXPECT_DOUBLE_EQ(first.columnWidth[1], 212);
-    EXPECT_TRUE(records[4].columnBreakBefore);
-    EXPECT_DOUBLE_EQ(records[4].columnOrigin, 400);
+    EXPECT_EQ(first.columnCount, 2);
+    EXPECT_TRUE(lines[1].columnBreakBefore);
+    EXPECT_DOUBLE_EQ(lines[1].columnOrigin, 400);
 }

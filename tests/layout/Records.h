@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "CharRecord.h"
+#include "text/CharRecord.h"
 
 namespace lexaro_test {
 

@@ -22,7 +22,7 @@
 #include "CSkinComboBox.h"
 #include "CSkinMenu.h"
 #include "LookSettings.h"
-#include "Paths.h"
+#include "job/Paths.h"
 #include "RenderManager.h"
 #include "SkinRowPictures.h"
 #include "UpdaterLaunch.h"

@@ -5,7 +5,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "CairoPictures.h"
+#include "pictures/CairoPictures.h"
 #include "PictureTestSupport.h"
 
 using namespace lexaro;
@@ -204,12 +204,4 @@ TEST(ImageDevice, JpegThatCannotBeWrittenIsReportedAndLeavesNoRecord) {
     EXPECT_NE(std::find(popplerErrors.begin(), popplerErrors.end(),
                         "Couldn't open image file '" + tmp.path() + "Page1/page1-Image-000.jpg'"),
               popplerErrors.end());
-}
-
-TEST(ImageDevice, EncoderLookupKnowsPngOnly) {
-    EXPECT_EQ(FindEncoderClsid("png"), ImageEncoder::Png);
-    EXPECT_EQ(FindEncoderClsid("PNG"), ImageEncoder::Png);
-    EXPECT_EQ(FindEncoderClsid("jpg"), ImageEncoder::None);
-    EXPECT_EQ(FindEncoderClsid("tif"), ImageEncoder::None);
-    EXPECT_TRUE(ImageOutputDev("/tmp/", "Image").isOk());
 }

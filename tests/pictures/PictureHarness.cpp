@@ -11,14 +11,16 @@
 #include <memory>
 #include <string>
 
-#include "DocumentPart.h"
-#include "ImageOutputDev.h"
-#include "Paths.h"
-#include "Pictures.h"
-#include "PopplerSetup.h"
-#include "TemplateParts.h"
-#include "XmlWriter.h"
-#include "ZipLibrary.h"
+#include "docx/DocumentPart.h"
+#include "pictures/PageGraphicsDevice.h"
+#include "job/Paths.h"
+#include "docx/PictureRegistry.h"
+#include "docx/Vml.h"
+#include "pictures/PicturePreparation.h"
+#include "language/PopplerSetup.h"
+#include "docx/TemplateParts.h"
+#include "docx/XmlWriter.h"
+#include "docx/ZipLibrary.h"
 
 using namespace lexaro;
 
@@ -40,7 +42,7 @@ void WritePage(const std::vector<PageGraphic>& graphics, const std::string& docu
         xml.end();
         xml.end();
     }
-    DocumentPart::Append(documentPart, xml.take());
+    DocumentPart::append(documentPart, xml.take());
 }
 
 }  // namespace
@@ -63,10 +65,10 @@ int main(int argc, char** argv) {
     MakeDirs(images);
     if (WriteTemplateParts(package) != 0) return 1;
     const std::string documentPart = package + "word/document.xml";
-    if (!DocumentPart::Create(documentPart)) return 1;
+    if (!DocumentPart::create(documentPart)) return 1;
     ExtendContentTypes(package);
 
-    ImageOutputDev device(images, "Image");
+    PageGraphicsDevice device(images, "Image");
     for (int page = 1; page <= doc.getNumPages(); ++page) {
         device.setPageNumber(page);
         doc.displayPages(&device, page, page, 72, 72, 0, false, true, false);
@@ -75,7 +77,7 @@ int main(int argc, char** argv) {
         WritePage(device.graphics(), documentPart);
         device.clearPage();
     }
-    DocumentPart::Seal(documentPart);
+    DocumentPart::seal(documentPart);
 
     ZipLibrary zip;
     if (!BindZipLibrary(LEXARO_APP_DIR, zip)) return 1;

@@ -8,10 +8,12 @@
 #include <string>
 #include <vector>
 
-#include "ImageOutputDev.h"
-#include "Pictures.h"
-#include "Paths.h"
-#include "PopplerSetup.h"
+#include "pictures/PageGraphicsDevice.h"
+#include "docx/PictureRegistry.h"
+#include "docx/Vml.h"
+#include "pictures/PicturePreparation.h"
+#include "job/Paths.h"
+#include "language/PopplerSetup.h"
 #include "TestSupport.h"
 
 namespace lexaro::test {
@@ -32,7 +34,7 @@ inline std::string ReadAll(const std::string& path) { return testsupport::ReadFi
 // Displays the pages of a fixture on one device the way the job does and
 // keeps each page's list (after PrepareGraphics when prepare is set).
 struct DisplayedPages {
-    std::unique_ptr<ImageOutputDev> device;
+    std::unique_ptr<PageGraphicsDevice> device;
     std::vector<std::vector<PageGraphic>> pages;
 };
 
@@ -45,7 +47,7 @@ inline DisplayedPages Display(const std::string& pdf, const std::string& imagesF
     if (!doc.isOk()) return out;
     if (pageList.empty())
         for (int p = 1; p <= doc.getNumPages(); ++p) pageList.push_back(p);
-    out.device = std::make_unique<ImageOutputDev>(imagesFolder, "Image");
+    out.device = std::make_unique<PageGraphicsDevice>(imagesFolder, "Image");
     for (int p : pageList) {
         out.device->setPageNumber(p);
         doc.displayPages(out.device.get(), p, p, 72, 72, 0, false, true, false);

@@ -3,7 +3,7 @@
 #include <regex>
 
 #include "PictureTestSupport.h"
-#include "ShapePreparation.h"
+#include "pictures/ShapePreparation.h"
 
 using namespace lexaro;
 using namespace lexaro::test;

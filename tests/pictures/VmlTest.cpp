@@ -3,8 +3,8 @@
 #include <set>
 
 #include "PictureTestSupport.h"
-#include "ShapePreparation.h"
-#include "TemplateParts.h"
+#include "pictures/ShapePreparation.h"
+#include "docx/TemplateParts.h"
 
 using namespace lexaro;
 using namespace lexaro::test;

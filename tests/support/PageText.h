@@ -9,9 +9,9 @@
 #include <string>
 #include <vector>
 
-#include "CharRecord.h"
-#include "PopplerSetup.h"
-#include "TextOutputDev.h"
+#include "text/CharRecord.h"
+#include "language/PopplerSetup.h"
+#include "text/TextDevice.h"
 
 namespace lexaro_test {
 
@@ -23,7 +23,7 @@ inline std::vector<lexaro::CharRecord> CollectPage(const std::string& pdf, int p
     lexaro::EnsureGlobalParams();
     PDFDoc doc(std::make_unique<GooString>(pdf));
     if (!doc.isOk()) return {};
-    lexaro::TextOutputDev dev;
+    lexaro::TextDevice dev;
     dev.setKeepTinyChars(keepTinyChars);
     doc.displayPages(&dev, page, page, 72, 72, 0, false, true, false);
     return dev.records();

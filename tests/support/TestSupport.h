@@ -15,6 +15,8 @@
 
 #include <minizip/unzip.h>
 
+#include "job/Paths.h"
+
 namespace testsupport {
 
 // A fresh folder below the temporary folder, removed with its contents.
@@ -44,11 +46,6 @@ inline std::string ReadFile(const std::string& path) {
 inline void WriteFile(const std::string& path, const std::string& data) {
     std::ofstream out(path, std::ios::binary);
     out << data;
-}
-
-inline bool Exists(const std::string& path) {
-    struct stat st;
-    return stat(path.c_str(), &st) == 0;
 }
 
 // Names of the entries of a folder (not recursive), sorted.

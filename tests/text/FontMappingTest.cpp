@@ -2,7 +2,7 @@
 
 #include <fontconfig/fontconfig.h>
 
-#include "FontMapping.h"
+#include "text/FontMapping.h"
 
 using namespace lexaro;
 

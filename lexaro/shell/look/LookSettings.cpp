@@ -3,7 +3,7 @@
 #include <QFileInfo>
 #include <QSettings>
 
-#include "Paths.h"
+#include "job/Paths.h"
 
 namespace lexaro {
 

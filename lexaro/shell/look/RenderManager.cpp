@@ -4,7 +4,7 @@
 #include <QGuiApplication>
 #include <QImageReader>
 
-#include "Paths.h"
+#include "job/Paths.h"
 
 namespace lexaro {
 

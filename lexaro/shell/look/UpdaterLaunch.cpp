@@ -6,7 +6,7 @@
 #include <QProcess>
 
 #include "LookSettings.h"
-#include "Paths.h"
+#include "job/Paths.h"
 
 namespace lexaro {
 

@@ -1,0 +1,24 @@
+#pragma once
+
+#include <vector>
+
+#include "text/CharRecord.h"
+#include "pictures/PageGraphic.h"
+#include "docx/XmlWriter.h"
+
+namespace lexaro {
+
+// Per-page emission context; the job hands a fresh one for every page.
+struct EmissionState {
+    bool lastPageFlag = false;
+    int lastPicturePage = -1;
+    int lastBreakPage = -1;
+    bool breakEmitted = false;
+};
+
+// Appends the page's paragraphs, runs, section breaks and pictures to xml,
+// which stands inside w:body.
+void EmitPage(EmissionState& state, int page, std::vector<CharRecord>& records, XmlWriter& xml,
+              std::vector<PageGraphic>& pictures);
+
+}  // namespace lexaro

@@ -1,0 +1,111 @@
+#include "docx/XmlWriter.h"
+
+#include <cstdarg>
+#include <cstdio>
+
+namespace lexaro {
+
+void XmlWriter::start(const char* name) {
+    closeStartTag();
+    out_ += '<';
+    out_ += name;
+    open_.push_back(name);
+    startTagOpen_ = true;
+}
+
+void XmlWriter::attr(const char* name, const std::string& value) {
+    out_ += ' ';
+    out_ += name;
+    out_ += "=\"";
+    out_ += XmlEscape(value);
+    out_ += '"';
+}
+
+void XmlWriter::attr(const char* name, const char* value) { attr(name, std::string(value)); }
+
+void XmlWriter::text(const std::string& value) {
+    closeStartTag();
+    out_ += XmlEscape(value);
+}
+
+void XmlWriter::end() {
+    if (open_.empty()) return;
+    if (startTagOpen_) {
+        out_ += "/>";
+        startTagOpen_ = false;
+    } else {
+        out_ += "</";
+        out_ += open_.back();
+        out_ += '>';
+    }
+    open_.pop_back();
+}
+
+void XmlWriter::empty(const char* name,
+                      std::initializer_list<std::pair<const char*, std::string>> attrs) {
+    start(name);
+    for (const auto& a : attrs) attr(a.first, a.second);
+    end();
+}
+
+void XmlWriter::raw(const std::string& xml) {
+    closeStartTag();
+    out_ += xml;
+}
+
+std::string XmlWriter::take() {
+    while (!open_.empty()) end();
+    std::string result;
+    result.swap(out_);
+    return result;
+}
+
+void XmlWriter::closeStartTag() {
+    if (startTagOpen_) {
+        out_ += '>';
+        startTagOpen_ = false;
+    }
+}
+
+std::string XmlEscape(const std::string& text) {
+    std::string out;
+    out.reserve(text.size());
+    for (unsigned char c : text) {
+        switch (c) {
+        case '&': out += "&amp;"; break;
+        case '<': out += "&lt;"; break;
+        case '>': out += "&gt;"; break;
+        case '"': out += "&quot;"; break;
+        case '\t': case '\n': case '\r': out += static_cast<char>(c); break;
+        default:
+            if (c >= 0x20) out += static_cast<char>(c);
+        }
+    }
+    return out;
+}
+
+std::string Format(const char* fmt, ...) {
+    char small[128];
+    va_list args;
+    va_start(args, fmt);
+    va_list copy;
+    va_copy(copy, args);
+    const int n = std::vsnprintf(small, sizeof small, fmt, args);
+    va_end(args);
+    std::string result;
+    if (n < 0) {
+        va_end(copy);
+        return result;
+    }
+    if (static_cast<size_t>(n) < sizeof small) {
+        result.assign(small, static_cast<size_t>(n));
+    } else {
+        result.resize(static_cast<size_t>(n) + 1);
+        std::vsnprintf(&result[0], result.size(), fmt, copy);
+        result.resize(static_cast<size_t>(n));
+    }
+    va_end(copy);
+    return result;
+}
+
+}  // namespace lexaro

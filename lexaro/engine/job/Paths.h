@@ -1,0 +1,39 @@
+#pragma once
+
+#include <cstddef>
+#include <string>
+
+namespace lexaro {
+
+// Folder of the running executable (symlinks resolved), ending with '/'.
+std::string AppFolder();
+
+// The folder with exactly one trailing '/' added when it has none.
+std::string WithSlash(const std::string& folder);
+// The folder without one trailing '/'.
+std::string WithoutSlash(const std::string& folder);
+
+// Text after the last '/'.
+std::string FileNameOf(const std::string& path);
+// Text before the last '/' (empty when there is none).
+std::string FolderOf(const std::string& path);
+// File name up to, not including, its last dot; the whole name without a dot.
+std::string BaseNameOf(const std::string& path);
+
+bool FileExists(const std::string& path);
+bool IsDirectory(const std::string& path);
+// Writes all size bytes, retrying after signals. False on any error.
+bool WriteAll(int fd, const void* data, std::size_t size);
+
+// Creates the folder and all missing parents. True when it exists afterwards.
+bool MakeDirs(const std::string& folder);
+
+// Removes a folder tree depth first; stops at the first entry that cannot be
+// deleted. True when the folder itself was removed.
+bool DeleteTree(const std::string& folder);
+
+// Copies a file, replacing the target through a temporary name so that a
+// failed copy never leaves a truncated file under the target's name.
+bool CopyFileReplacing(const std::string& from, const std::string& to);
+
+}  // namespace lexaro

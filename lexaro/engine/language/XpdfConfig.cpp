@@ -1,0 +1,165 @@
+#include "language/XpdfConfig.h"
+
+#include <dirent.h>
+#include <strings.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <climits>
+#include <fstream>
+#include <sstream>
+
+#include "base/AsciiText.h"
+#include "job/Paths.h"
+
+namespace lexaro {
+
+namespace {
+
+std::string Join(const std::string& folder, const std::string& name) {
+    return folder == "/" ? "/" + name : folder + "/" + name;
+}
+
+bool IsRegularFile(const std::string& path) {
+    struct stat st;
+    return stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
+}
+
+// The entry of folder whose name equals name but for ASCII letter case; the
+// first in byte order when several do. Empty when none.
+std::string CaseInsensitiveEntry(const std::string& folder, const std::string& name) {
+    DIR* dir = opendir(folder.c_str());
+    if (!dir) return std::string();
+    std::vector<std::string> matches;
+    while (const dirent* entry = readdir(dir))
+        if (strcasecmp(entry->d_name, name.c_str()) == 0) matches.push_back(entry->d_name);
+    closedir(dir);
+    if (matches.empty()) return std::string();
+    return *std::min_element(matches.begin(), matches.end());
+}
+
+// Walks path component by component from the absolute folder base.
+std::string ResolveFrom(std::string base, const std::string& path) {
+    std::istringstream components(path);
+    std::string component;
+    while (std::getline(components, component, '/')) {
+        if (component.empty() || component == ".") continue;
+        if (component == "..") {
+            base = FolderOf(base).empty() ? std::string("/") : FolderOf(base);
+            continue;
+        }
+        std::string next = Join(base, component);
+        if (!FileExists(next)) {
+            const std::string match = CaseInsensitiveEntry(base, component);
+            if (match.empty()) return std::string();
+            next = Join(base, match);
+        }
+        base = next;
+    }
+    return base;
+}
+
+std::string AbsoluteFolderOf(const std::string& path) {
+    std::string folder = FolderOf(path);
+    if (!path.empty() && path[0] == '/') return folder;
+    char cwd[PATH_MAX];
+    if (!getcwd(cwd, sizeof cwd)) return folder;
+    return folder.empty() ? std::string(cwd) : Join(cwd, folder);
+}
+
+std::string ResolveFile(const std::string& configFolder, const std::string& path) {
+    const std::string resolved = ResolveConfigPath(configFolder, path);
+    return IsRegularFile(resolved) ? resolved : std::string();
+}
+
+std::string ResolveFolder(const std::string& configFolder, const std::string& path) {
+    const std::string resolved = ResolveConfigPath(configFolder, path);
+    return IsDirectory(resolved) ? resolved : std::string();
+}
+
+void ApplyCommand(const std::vector<std::string>& f, const std::string& folder, XpdfConfig& config) {
+    const std::string& command = f[0];
+    if (command == "textEncoding" && f.size() == 2) {
+        config.textEncoding = f[1];
+    } else if (command == "cidToUnicode" && f.size() == 3) {
+        const std::string file = ResolveFile(folder, f[2]);
+        if (!file.empty()) config.cidToUnicode.emplace_back(f[1], file);
+    } else if (command == "unicodeMap" && f.size() == 3) {
+        const std::string file = ResolveFile(folder, f[2]);
+        if (!file.empty()) config.unicodeMaps.emplace_back(f[1], file);
+    } else if (command == "cMapDir" && f.size() == 3) {
+        const std::string dir = ResolveFolder(folder, f[2]);
+        if (!dir.empty()) config.cMapDirs.emplace_back(f[1], dir);
+    } else if (command == "toUnicodeDir" && f.size() == 2) {
+        const std::string dir = ResolveFolder(folder, f[1]);
+        if (!dir.empty()) config.toUnicodeDirs.push_back(dir);
+    } else if (command == "nameToUnicode" && f.size() == 2) {
+        const std::string file = ResolveFile(folder, f[1]);
+        if (!file.empty()) config.nameToUnicode.push_back(file);
+    }
+}
+
+}  // namespace
+
+bool XpdfConfig::operator==(const XpdfConfig& other) const {
+    return textEncoding == other.textEncoding && cidToUnicode == other.cidToUnicode &&
+           unicodeMaps == other.unicodeMaps && cMapDirs == other.cMapDirs &&
+           toUnicodeDirs == other.toUnicodeDirs && nameToUnicode == other.nameToUnicode;
+}
+
+std::vector<std::string> ConfigLineFields(const std::string& line) {
+    std::vector<std::string> fields;
+    std::size_t i = 0;
+    while (true) {
+        while (i < line.size() && IsAsciiSpace(line[i])) ++i;
+        if (i >= line.size()) break;
+        std::string field;
+        if (line[i] == '"') {
+            const std::size_t close = line.find('"', i + 1);
+            const std::size_t end = close == std::string::npos ? line.size() : close;
+            field = line.substr(i + 1, end - i - 1);
+            i = close == std::string::npos ? line.size() : close + 1;
+        } else {
+            const std::size_t start = i;
+            while (i < line.size() && !IsAsciiSpace(line[i])) ++i;
+            field = line.substr(start, i - start);
+        }
+        fields.push_back(field);
+    }
+    if (!fields.empty() && !fields[0].empty() && fields[0][0] == '#') fields.clear();
+    return fields;
+}
+
+std::string ResolveConfigPath(const std::string& configFolder, const std::string& path) {
+    if (path.empty()) return std::string();
+    if (path[0] == '/') return ResolveFrom("/", path);
+    const std::string folder = WithoutSlash(configFolder);
+    const std::string parent = FolderOf(folder).empty() ? folder : FolderOf(folder);
+    for (const std::string& base : {folder, parent}) {
+        const std::string resolved = ResolveFrom(base, path);
+        if (!resolved.empty()) return resolved;
+    }
+    return std::string();
+}
+
+XpdfConfig ParseXpdfConfig(const std::string& text, const std::string& configFolder) {
+    XpdfConfig config;
+    std::istringstream lines(text);
+    std::string line;
+    while (std::getline(lines, line)) {
+        const std::vector<std::string> fields = ConfigLineFields(line);
+        if (!fields.empty()) ApplyCommand(fields, configFolder, config);
+    }
+    return config;
+}
+
+XpdfConfig ReadXpdfConfig(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) return XpdfConfig();
+    std::ostringstream text;
+    text << in.rdbuf();
+    return ParseXpdfConfig(text.str(), AbsoluteFolderOf(path));
+}
+
+}  // namespace lexaro

@@ -1,0 +1,257 @@
+#include "layout/PageLayout.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "base/AsciiText.h"
+#include "layout/ColumnDetection.h"
+
+namespace lexaro {
+
+namespace {
+
+// d continues the line whose first record is c and whose last record is prev.
+bool JoinsLine(const CharRecord& c, const CharRecord& prev, const CharRecord& d) {
+    if (d.angle != 0) return false;
+    const bool meets = (prev.top < d.yMin && d.yMin < prev.baseline) || (d.top < prev.yMin && prev.yMin < d.baseline) ||
+                       d.baseline == c.baseline || d.baseline == prev.baseline;
+    if (!meets) return false;
+    // A long jump either way starts a new line.
+    return !(prev.width * kLineJumpWidths < std::fabs(d.x - prev.x - prev.width));
+}
+
+void MarkRaisedGlyphs(std::vector<CharRecord>& records, const TextLine& line) {
+    double tallest = 0;
+    const CharRecord* dominant = nullptr;
+    for (std::size_t i : line.glyphs) {
+        const double height = records[i].yMax - records[i].top;
+        if (height > tallest) {
+            tallest = height;
+            dominant = &records[i];
+        }
+    }
+    if (!dominant) return;
+    const double base = dominant->baseline;
+    for (std::size_t i : line.glyphs) {
+        CharRecord& r = records[i];
+        if (r.yMax - r.top < tallest && r.baseline != base) {
+            r.raised = true;
+            r.raise = base - r.baseline;
+        }
+    }
+}
+
+void ShareSpaceWidth(std::vector<CharRecord>& records, const TextLine& line) {
+    for (std::size_t i : line.glyphs) {
+        if (records[i].text != " ") continue;
+        const double width = records[i].width;
+        for (std::size_t k : line.glyphs) records[k].spaceWidth = width;
+        return;
+    }
+}
+
+CharRecord SpaceRecordAfter(const CharRecord& p, double gap) {
+    CharRecord space = p;
+    space.text = " ";
+    space.x = p.x + p.width;
+    space.width = gap;
+    space.charSpacing = (gap - p.spaceWidth) / kInsertedSpacingDivisor;
+    return space;
+}
+
+}  // namespace
+
+std::vector<TextLine> BuildLines(std::vector<CharRecord>& records) {
+    std::vector<TextLine> lines;
+    const std::size_t n = records.size();
+    std::size_t i = 0;
+    while (i < n) {
+        if (records[i].angle != 0) {
+            ++i;
+            continue;
+        }
+        TextLine line;
+        line.glyphs.push_back(i);
+        double widthSum = records[i].width;
+        bool hasText = !IsAllSpace(records[i].text);
+        std::size_t prev = i;
+        std::size_t j = i + 1;
+        for (; j < n && JoinsLine(records[i], records[prev], records[j]); ++j) {
+            line.glyphs.push_back(j);
+            widthSum += records[j].width;
+            hasText = hasText || !IsAllSpace(records[j].text);
+            prev = j;
+        }
+        if (hasText) {
+            line.width = widthSum;
+            lines.push_back(std::move(line));
+        }
+        i = j;
+    }
+    return lines;
+}
+
+void SortLines(std::vector<CharRecord>& records, std::vector<TextLine>& lines) {
+    for (TextLine& line : lines)
+        std::stable_sort(line.glyphs.begin(), line.glyphs.end(),
+                         [&](std::size_t a, std::size_t b) { return records[a].x < records[b].x; });
+    std::stable_sort(lines.begin(), lines.end(), [&](const TextLine& a, const TextLine& b) {
+        return records[a.glyphs.front()].top < records[b.glyphs.front()].top;
+    });
+}
+
+void MeasureLines(std::vector<CharRecord>& records, std::vector<TextLine>& lines) {
+    for (TextLine& line : lines) {
+        const CharRecord& first = records[line.glyphs.front()];
+        double top = kFarTop, bottom = 0, minTop = kFarTop;
+        for (std::size_t i : line.glyphs) {
+            top = std::min(top, records[i].yMin);
+            bottom = std::max(bottom, records[i].yMax);
+            minTop = std::min(minTop, records[i].top);
+        }
+        line.top = top;
+        line.bottom = bottom;
+        line.minTop = minTop;
+        if (line.glyphs.size() > 1) {
+            const CharRecord& last = records[line.glyphs.back()];
+            line.width = last.x - first.x + last.width;
+        }
+        MarkRaisedGlyphs(records, line);
+        ShareSpaceWidth(records, line);
+    }
+}
+
+void DetectColumns(const std::vector<CharRecord>& records, std::vector<TextLine>& lines) {
+    ColumnDetector(records, lines).detect();
+}
+
+void FillLineGaps(std::vector<CharRecord>& records, std::vector<TextLine>& lines) {
+    for (TextLine& line : lines) {
+        std::vector<std::size_t> filled;
+        filled.reserve(line.glyphs.size());
+        std::vector<double> tabStops;
+        for (std::size_t k = 0; k < line.glyphs.size(); ++k) {
+            filled.push_back(line.glyphs[k]);
+            if (k + 1 == line.glyphs.size()) break;
+            const std::size_t p = line.glyphs[k], n = line.glyphs[k + 1];
+            const double gap = records[n].x - records[p].x - records[p].width;
+            const double spaceWidth = records[p].spaceWidth;
+            if (gap < 0) continue;
+            if (gap > kMinSpaceGap && gap < kTabGapSpaces * spaceWidth) {
+                CharRecord space = SpaceRecordAfter(records[p], gap);
+                records.push_back(std::move(space));
+                filled.push_back(records.size() - 1);
+            } else if (gap >= kTabGapSpaces * spaceWidth && tabStops.size() < static_cast<std::size_t>(kMaxTabStops)) {
+                // Past the last tab stop a line keeps, gaps stay as they are.
+                if (IsAllSpace(records[p].text)) records[p].text.clear();
+                tabStops.push_back(records[n].x);
+                records[n].tabBefore = true;
+            }
+        }
+        line.glyphs.swap(filled);
+        if (!tabStops.empty()) line.tabStops = std::move(tabStops);
+    }
+}
+
+std::vector<TextSection> BuildSections(const std::vector<CharRecord>& records, std::vector<TextLine>& lines) {
+    std::vector<TextSection> sections;
+    const std::size_t n = lines.size();
+    std::size_t k = 0;
+    while (k < n) {
+        const std::vector<ColumnRect> rects = lines[k].columnRects;
+        const std::size_t count = rects.empty() ? 1 : rects.size();
+        std::size_t end = k + 1;
+        while (end < n && !lines[end].sectionStart) ++end;
+
+        std::vector<TextColumn> columns(count);
+        for (std::size_t l = k; l < end; ++l) {
+            const CharRecord& r = records[lines[l].glyphs.front()];
+            const double width = lines[l].width;
+            std::size_t column = 0;
+            for (std::size_t j = 0; j < rects.size(); ++j)
+                if (!(r.x + width < rects[j].x) && !(rects[j].x + rects[j].w < r.x)) {
+                    column = j;
+                    break;
+                }
+            columns[column].push_back(l);
+        }
+
+        TextSection section;
+        section.columnCount = static_cast<int>(count);
+        for (std::size_t j = 0; j < count; ++j) {
+            if (columns[j].empty()) continue;
+            lines[columns[j].front()].columnBreakBefore = j > 0;
+            if (j > 0)
+                for (std::size_t l : columns[j]) lines[l].columnOrigin = rects[j].x;
+            section.columns.push_back(std::move(columns[j]));
+        }
+
+        const CharRecord& firstGlyph = records[lines[section.columns.front().front()].glyphs.front()];
+        if (!rects.empty()) {
+            // Word columns start at the rectangles' left edges and the last one
+            // reaches the page's right edge; each column's width plus its space
+            // is the distance to the next column.
+            section.columnX.assign(count, 0);
+            section.columnWidth.assign(count, 0);
+            section.columnSpace.assign(count > 1 ? count - 1 : 0, 0);
+            for (std::size_t j = 0; j + 1 < count; ++j) {
+                const double space = (rects[j + 1].x - rects[j].x - rects[j].w) / 2;
+                section.columnSpace[j] = space > 0 ? space : 0;
+            }
+            for (std::size_t j = 0; j < count; ++j) section.columnX[j] = rects[j].x;
+            for (std::size_t j = 0; j + 1 < count; ++j) {
+                const double start = j == 0 ? 0 : rects[j].x;
+                section.columnWidth[j] = rects[j + 1].x - start - section.columnSpace[j];
+            }
+            if (count > 1) section.columnWidth[count - 1] = firstGlyph.pageWidth - rects[count - 1].x;
+            else section.columnWidth[0] = rects[0].x + rects[0].w;
+        }
+        sections.push_back(std::move(section));
+        k = end;
+    }
+    return sections;
+}
+
+void LinkPreviousLines(const std::vector<CharRecord>& records, std::vector<TextLine>& lines,
+                       const std::vector<TextSection>& sections) {
+    for (std::size_t s = 0; s < sections.size(); ++s) {
+        for (const TextColumn& column : sections[s].columns) {
+            for (std::size_t t = 0; t < column.size(); ++t) {
+                TextLine& line = lines[column[t]];
+                const CharRecord& r = records[line.glyphs.front()];
+                if (t > 0) {
+                    line.previous = static_cast<int>(column[t - 1]);
+                } else if (s > 0) {
+                    double nearest = kFarBaselineDistance;
+                    int index = -1;
+                    for (const TextColumn& before : sections[s - 1].columns)
+                        for (std::size_t l : before) {
+                            const CharRecord& candidate = records[lines[l].glyphs.front()];
+                            const double distance = std::fabs(candidate.baseline - r.baseline);
+                            if (distance < nearest) {
+                                nearest = distance;
+                                index = static_cast<int>(l);
+                            }
+                        }
+                    line.previous = index;
+                } else {
+                    line.previous = -1;
+                }
+            }
+        }
+    }
+}
+
+PageLayout LayoutPage(std::vector<CharRecord>& records) {
+    PageLayout layout;
+    layout.lines = BuildLines(records);
+    SortLines(records, layout.lines);
+    MeasureLines(records, layout.lines);
+    DetectColumns(records, layout.lines);
+    FillLineGaps(records, layout.lines);
+    layout.sections = BuildSections(records, layout.lines);
+    LinkPreviousLines(records, layout.lines, layout.sections);
+    return layout;
+}
+
+}  // namespace lexaro

@@ -1,0 +1,89 @@
+#include "pictures/CairoPictures.h"
+
+#include <algorithm>
+
+namespace lexaro {
+
+namespace {
+
+constexpr int kCairoMaxSide = 32767;
+
+struct ContextDeleter {
+    void operator()(cairo_t* cr) const { cairo_destroy(cr); }
+};
+
+}  // namespace
+
+SurfacePtr NewSurface(cairo_format_t format, int width, int height) {
+    if (width < 1 || height < 1 || width > kCairoMaxSide || height > kCairoMaxSide) return nullptr;
+    SurfacePtr s(cairo_image_surface_create(format, width, height));
+    if (cairo_surface_status(s.get()) != CAIRO_STATUS_SUCCESS) return nullptr;
+    return s;
+}
+
+SurfacePtr LoadPng(const std::string& path) {
+    SurfacePtr s(cairo_image_surface_create_from_png(path.c_str()));
+    if (cairo_surface_status(s.get()) != CAIRO_STATUS_SUCCESS) return nullptr;
+    return s;
+}
+
+bool SavePng(cairo_surface_t* surface, const std::string& path) {
+    if (!surface) return false;
+    cairo_surface_flush(surface);
+    return cairo_surface_write_to_png(surface, path.c_str()) == CAIRO_STATUS_SUCCESS;
+}
+
+int SurfaceWidth(cairo_surface_t* s) { return cairo_image_surface_get_width(s); }
+int SurfaceHeight(cairo_surface_t* s) { return cairo_image_surface_get_height(s); }
+
+std::uint32_t* SurfaceRow(cairo_surface_t* s, int y) {
+    return reinterpret_cast<std::uint32_t*>(cairo_image_surface_get_data(s) +
+                                            static_cast<std::size_t>(y) * cairo_image_surface_get_stride(s));
+}
+
+int Luminance(std::uint32_t pixel) {
+    const double r = (pixel >> 16) & 0xFF, g = (pixel >> 8) & 0xFF, b = pixel & 0xFF;
+    return std::min(255, static_cast<int>(0.299 * r + 0.587 * g + 0.114 * b));
+}
+
+SurfacePtr MergeSoftMask(cairo_surface_t* picture, cairo_surface_t* mask) {
+    const int w = SurfaceWidth(picture), h = SurfaceHeight(picture);
+    if (w != SurfaceWidth(mask) || h != SurfaceHeight(mask)) return nullptr;
+    SurfacePtr out = NewSurface(CAIRO_FORMAT_ARGB32, w, h);
+    if (!out) return nullptr;
+    cairo_surface_flush(picture);
+    cairo_surface_flush(mask);
+    for (int y = 0; y < h; ++y) {
+        const std::uint32_t* src = SurfaceRow(picture, y);
+        const std::uint32_t* m = SurfaceRow(mask, y);
+        std::uint32_t* dst = SurfaceRow(out.get(), y);
+        for (int x = 0; x < w; ++x) {
+            const std::uint32_t a = static_cast<std::uint32_t>(Luminance(m[x]));
+            const std::uint32_t p = src[x];
+            // Cairo stores premultiplied colour.
+            const std::uint32_t r = (((p >> 16) & 0xFF) * a + 127) / 255;
+            const std::uint32_t g = (((p >> 8) & 0xFF) * a + 127) / 255;
+            const std::uint32_t b = ((p & 0xFF) * a + 127) / 255;
+            dst[x] = (a << 24) | (r << 16) | (g << 8) | b;
+        }
+    }
+    cairo_surface_mark_dirty(out.get());
+    return out;
+}
+
+SurfacePtr RepeatTile(cairo_surface_t* tile, int width, int height) {
+    SurfacePtr out = NewSurface(cairo_image_surface_get_format(tile), width, height);
+    if (!out) return nullptr;
+    std::unique_ptr<cairo_t, ContextDeleter> cr(cairo_create(out.get()));
+    cairo_pattern_t* pattern = cairo_pattern_create_for_surface(tile);
+    cairo_pattern_set_extend(pattern, CAIRO_EXTEND_REPEAT);
+    cairo_pattern_set_filter(pattern, CAIRO_FILTER_NEAREST);
+    cairo_set_source(cr.get(), pattern);
+    cairo_set_operator(cr.get(), CAIRO_OPERATOR_SOURCE);
+    cairo_paint(cr.get());
+    cairo_pattern_destroy(pattern);
+    cairo_surface_flush(out.get());
+    return out;
+}
+
+}  // namespace lexaro

@@ -1,0 +1,124 @@
+#pragma once
+
+#include <OutputDev.h>
+
+#include <array>
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "pictures/CairoPictures.h"
+#include "pictures/PageGraphic.h"
+
+namespace lexaro {
+
+// The second device of a page: writes each picture the page paints into
+// <imagesFolder>Page<n>/ and records it, with the page's vector shapes and
+// axial shadings, in painting order.
+class PageGraphicsDevice : public OutputDev {
+public:
+    PageGraphicsDevice(const std::string& imagesFolder, const std::string& nameRoot);
+    ~PageGraphicsDevice() override;
+
+    bool upsideDown() override { return true; }
+    bool useDrawChar() override { return false; }
+    bool useTilingPatternFill() override { return true; }
+    // Axial shadings become gradient pictures; the other kinds are taken
+    // and dropped, so that no fallback paints them as hundreds of shapes.
+    bool useShadedFills(int type) override { return type >= 1 && type <= 7; }
+    bool useDrawForm() override { return false; }
+    bool interpretType3Chars() override { return false; }
+    bool needNonText() override { return true; }
+    bool needCharCount() override { return false; }
+
+    void startPage(int pageNum, GfxState* state, XRef* xref) override;
+    void saveState(GfxState* state) override;
+    void restoreState(GfxState* state) override;
+    void updateAll(GfxState* state) override;
+    void updateCTM(GfxState* state, double, double, double, double, double, double) override;
+    void updateLineDash(GfxState* state) override;
+    void updateLineWidth(GfxState* state) override;
+    void updateFillColorSpace(GfxState* state) override;
+    void updateStrokeColorSpace(GfxState* state) override;
+    void updateFillColor(GfxState* state) override;
+    void updateStrokeColor(GfxState* state) override;
+    void drawString(GfxState* state, const GooString* s) override;
+
+    void stroke(GfxState* state) override;
+    void fill(GfxState* state) override;
+    void eoFill(GfxState* state) override;
+    void clip(GfxState* state) override;
+    void eoClip(GfxState* state) override;
+
+    bool tilingPatternFill(GfxState* state, Gfx* gfx, Catalog* cat, GfxTilingPattern* tPat, const double* mat,
+                           int x0, int y0, int x1, int y1, double xStep, double yStep) override;
+    bool axialShadedFill(GfxState* state, GfxAxialShading* shading, double tMin, double tMax) override;
+    bool functionShadedFill(GfxState*, GfxFunctionShading*) override { return true; }
+    bool radialShadedFill(GfxState*, GfxRadialShading*, double, double) override { return true; }
+    bool gouraudTriangleShadedFill(GfxState*, GfxGouraudTriangleShading*) override { return true; }
+    bool patchMeshShadedFill(GfxState*, GfxPatchMeshShading*) override { return true; }
+
+    void drawImageMask(GfxState* state, Object* ref, Stream* str, int width, int height, bool invert,
+                       bool interpolate, bool inlineImg) override;
+    void drawImage(GfxState* state, Object* ref, Stream* str, int width, int height, GfxImageColorMap* colorMap,
+                   bool interpolate, const int* maskColors, bool inlineImg) override;
+    void drawMaskedImage(GfxState* state, Object* ref, Stream* str, int width, int height,
+                         GfxImageColorMap* colorMap, bool interpolate, Stream* maskStr, int maskWidth,
+                         int maskHeight, bool maskInvert, bool maskInterpolate) override;
+    void drawSoftMaskedImage(GfxState* state, Object* ref, Stream* str, int width, int height,
+                             GfxImageColorMap* colorMap, bool interpolate, Stream* maskStr, int maskWidth,
+                             int maskHeight, GfxImageColorMap* maskColorMap, bool maskInterpolate) override;
+
+    void setPageNumber(int page) { pageNumber_ = page; }
+    int pageNumber() const { return pageNumber_; }
+    std::vector<PageGraphic>& graphics() { return graphics_; }
+    void clearPage();
+
+private:
+    using ClipList = std::vector<std::shared_ptr<const ClipPolygon>>;
+
+    std::string pageFolder();
+    std::string nextPictureName(const char* format);
+    // A record carrying the page and the graphics state's transform.
+    PageGraphic graphicOfState(GfxState* state) const;
+    PageGraphic newPicture(GfxState* state, int width, int height, double bitsPerComponent);
+    // Writes the picture as stored JPEG data when jpegFormat is given and no
+    // pixel work is due, else decodes, cuts to the clips and writes PNG.
+    void writePicture(PageGraphic& picture, Stream* str, const char* jpegFormat,
+                      const std::function<SurfacePtr()>& decode);
+    void recordShape(GfxState* state, bool filled);
+    void addClip(GfxState* state, bool evenOdd);
+    void touch() { ++callSerial_; }
+
+    std::string imagesFolder_;
+    std::string nameRoot_;
+    bool dumpJpeg_ = true;
+    int imageCounter_ = 0;
+    int shadeCounter_ = 0;
+    std::vector<PageGraphic> graphics_;
+
+    int pageNumber_ = 0;
+    int pageVisit_ = 0;
+    std::map<int, int> visits_;
+    bool isSoftMask_ = false;
+    bool nextIsSoftMask_ = false;
+    bool drawingPatternTile_ = false;
+    std::array<double, 4> patternArea_{};  // left, top, width, height
+    std::vector<ClipList> clipStack_;
+
+    // The last painted path, to tell the combined fill-and-stroke operators
+    // (fill and stroke of one path, back to back) and "W" after a paint.
+    struct LastPaint {
+        const void* path = nullptr;
+        unsigned long serial = 0;
+        std::size_t record = 0;
+        bool filled = false;
+        bool valid = false;
+    };
+    LastPaint lastPaint_;
+    unsigned long callSerial_ = 0;
+};
+
+}  // namespace lexaro

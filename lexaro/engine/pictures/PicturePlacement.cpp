@@ -1,0 +1,113 @@
+#include "pictures/PicturePlacement.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace lexaro {
+
+namespace {
+
+struct Pt {
+    double x, y;
+};
+
+Pt Map(const std::array<double, 6>& m, double x, double y) {
+    return {m[0] * x + m[2] * y + m[4], m[1] * x + m[3] * y + m[5]};
+}
+
+bool DiffersBy(double a, double b, double tolerance) { return std::fabs(a - b) > tolerance; }
+
+constexpr double kClipTolerance = 2.0;
+// Bounds the clipped picture's memory: a tiny placement of a huge image
+// would otherwise ask for a canvas of gigapixels.
+constexpr double kMaxCutSide = 8192.0;
+
+}  // namespace
+
+void ClipToPolygon(cairo_t* cr, const ClipPolygon& clip) {
+    cairo_new_path(cr);
+    for (const auto& ring : clip.rings) {
+        cairo_move_to(cr, ring[0].x, ring[0].y);
+        for (std::size_t i = 1; i < ring.size(); ++i) cairo_line_to(cr, ring[i].x, ring[i].y);
+        cairo_close_path(cr);
+    }
+    cairo_set_fill_rule(cr, clip.evenOdd ? CAIRO_FILL_RULE_EVEN_ODD : CAIRO_FILL_RULE_WINDING);
+    cairo_clip(cr);
+}
+
+void PlacePicture(PageGraphic& g) {
+    const Pt p0 = Map(g.ctm, 0, 0), p1 = Map(g.ctm, 1, 0), p2 = Map(g.ctm, 1, 1);
+    g.width = std::hypot(p1.x - p0.x, p1.y - p0.y);
+    g.height = std::hypot(p2.x - p1.x, p2.y - p1.y);
+    const double cx = (p0.x + p2.x) / 2, cy = (p0.y + p2.y) / 2;
+    g.left = cx - g.width / 2;
+    g.top = cy - g.height / 2;
+    double r = std::atan2(p1.y - p0.y, p1.x - p0.x) * 180.0 / M_PI;
+    if (r < 0) r += 360;
+    if (r >= 360) r -= 360;
+    g.rotation = r;
+    g.flipY = (p2.y - p1.y) * (p1.x - p0.x) - (p1.y - p0.y) * (p2.x - p1.x) > 0;
+    if (g.flipY) g.rotation = 360 - g.rotation;
+    if (g.rotation >= 360) g.rotation -= 360;
+}
+
+std::vector<const ClipPolygon*> ClipsThatCut(const PageGraphic& g) {
+    std::vector<const ClipPolygon*> cuts;
+    for (const ClipPolygon& c : g.clipPolygons) {
+        if (c.rings.empty()) continue;
+        const bool pageSized =
+            !DiffersBy(c.width(), g.pageWidth, kClipTolerance) && !DiffersBy(c.height(), g.pageHeight, kClipTolerance);
+        const bool largerThanPicture = c.width() > g.width || c.height() > g.height;
+        const bool pictureSized =
+            !DiffersBy(c.width(), g.width, kClipTolerance) && !DiffersBy(c.height(), g.height, kClipTolerance);
+        if (!pageSized && !largerThanPicture && !pictureSized) cuts.push_back(&c);
+    }
+    return cuts;
+}
+
+SurfacePtr CutToClips(cairo_surface_t* picture, PageGraphic& g, const std::vector<const ClipPolygon*>& clips) {
+    const int pw = SurfaceWidth(picture), ph = SurfaceHeight(picture);
+    if (pw <= 1 || ph <= 1 || g.width <= 0 || g.height <= 0) return nullptr;
+    // The clip box of the record, narrowed to the clips that cut.
+    double x0 = g.clipBox[0], y0 = g.clipBox[1], x1 = g.clipBox[2], y1 = g.clipBox[3];
+    for (const ClipPolygon* c : clips) {
+        x0 = std::max(x0, c->xMin);
+        y0 = std::max(y0, c->yMin);
+        x1 = std::min(x1, c->xMax);
+        y1 = std::min(y1, c->yMax);
+    }
+    if (x1 - x0 < 1 || y1 - y0 < 1) return nullptr;
+    double scale = std::max(pw / g.width, ph / g.height);
+    scale = std::min(scale, kMaxCutSide / std::max(x1 - x0, y1 - y0));
+    SurfacePtr out = NewSurface(CAIRO_FORMAT_ARGB32, static_cast<int>(std::ceil((x1 - x0) * scale)),
+                                static_cast<int>(std::ceil((y1 - y0) * scale)));
+    if (!out) return nullptr;
+
+    cairo_t* cr = cairo_create(out.get());
+    cairo_scale(cr, scale, scale);
+    cairo_translate(cr, -x0, -y0);
+    for (const ClipPolygon* c : clips) ClipToPolygon(cr, *c);
+    // Image samples to the unit square (first row at the top), then the ctm.
+    cairo_matrix_t ctm;
+    cairo_matrix_init(&ctm, g.ctm[0], g.ctm[1], g.ctm[2], g.ctm[3], g.ctm[4], g.ctm[5]);
+    cairo_transform(cr, &ctm);
+    cairo_translate(cr, 0, 1);
+    cairo_scale(cr, 1.0 / pw, -1.0 / ph);
+    cairo_set_source_surface(cr, picture, 0, 0);
+    cairo_pattern_set_extend(cairo_get_source(cr), CAIRO_EXTEND_NONE);
+    cairo_paint(cr);
+    cairo_destroy(cr);
+    cairo_surface_flush(out.get());
+
+    g.left = x0;
+    g.top = y0;
+    g.width = x1 - x0;
+    g.height = y1 - y0;
+    g.rotation = 0;
+    g.flipY = false;  // the ctm above already drew the picture the way the page shows it
+    g.pixelWidth = SurfaceWidth(out.get());
+    g.pixelHeight = SurfaceHeight(out.get());
+    return out;
+}
+
+}  // namespace lexaro

@@ -1,0 +1,26 @@
+#pragma once
+
+#include <vector>
+
+#include "pictures/CairoPictures.h"
+#include "pictures/PageGraphic.h"
+
+namespace lexaro {
+
+// left, top, width, height, rotation and flipY from the picture's ctm.
+void PlacePicture(PageGraphic& picture);
+
+// The clipping polygons that actually cut the picture: not page-sized, not
+// larger than the picture and not about the picture's own box.
+std::vector<const ClipPolygon*> ClipsThatCut(const PageGraphic& picture);
+
+// Narrows the context's clip to the polygon's rings, with its fill rule.
+void ClipToPolygon(cairo_t* cr, const ClipPolygon& clip);
+
+// Draws the picture as the page shows it, through the clips, into a
+// transparent picture of the clip box; the placement becomes the clip box.
+// Null (placement unchanged) when the picture is too small or the clip box empty.
+SurfacePtr CutToClips(cairo_surface_t* picture, PageGraphic& placement,
+                      const std::vector<const ClipPolygon*>& clips);
+
+}  // namespace lexaro

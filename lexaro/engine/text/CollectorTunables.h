@@ -1,0 +1,33 @@
+#pragma once
+
+// The thresholds of the text pass, one per line: unit, then meaning.
+// Font-relative values are multiples of the word's font size.
+
+namespace lexaro {
+
+// glyphs: more tiny glyphs than this on one page are dropped.
+constexpr int kTinyGlyphLimit = 50000;
+// points: a glyph narrower and lower than this counts as tiny.
+constexpr double kTinyGlyphSide = 3;
+// font sizes: a glyph starting this close to the last one's start overlaps it...
+constexpr double kOverlapAdvance = 0.1;
+// font sizes: ...when its baseline is also within this of the word's.
+constexpr double kOverlapBaseShift = 0.2;
+// font sizes: a glyph further back than this from the word's end starts a new word.
+constexpr double kWordBackStep = 0.2;
+// font sizes: a gap wider than this after the word's end starts a new word.
+constexpr double kWordGap = 0.1;
+// points: a baseline further than this from the word's starts a new word.
+constexpr double kWordBaseShift = 0.5;
+// font sizes: ascent and descent of a glyph whose font is unknown.
+constexpr double kDefaultAscent = 0.95;
+constexpr double kDefaultDescent = -0.35;
+// points: height or width given to a word box of no extent.
+constexpr double kFlatWordExtent = 1;
+// glyph-space widths: the advance of "m", and of another letter, in a font of size 1.
+constexpr double kType3MWidth = 0.6;
+constexpr double kType3LetterWidth = 0.5;
+// points: a space advance under this is unusable; the glyph's own width stands in.
+constexpr double kMinSpaceWidth = 1;
+
+}  // namespace lexaro

@@ -1,0 +1,42 @@
+#pragma once
+
+#include <string>
+#include <vector>
+
+namespace lexaro {
+
+// One installed face: its name as the system reports it and its match name.
+struct InstalledFont {
+    std::string faceName;
+    std::string matchName;
+};
+using InstalledFontTable = std::vector<InstalledFont>;
+
+// The name with style words and separators removed, so that a PDF font name
+// and an installed face name can be compared.
+std::string MatchName(const std::string& name);
+
+// Fills the installed-font table once, before any conversion. Later calls do
+// nothing; the table is only read afterwards.
+void BuildInstalledFontTable();
+// The process-wide table (empty until BuildInstalledFontTable ran).
+const InstalledFontTable& InstalledFonts();
+// Builds a table from fontconfig (family names in enumeration order, plus the
+// Office names fontconfig resolves to an installed metric-compatible face).
+InstalledFontTable EnumerateInstalledFonts();
+
+// The Word font given to a PDF font no installed face matches.
+constexpr char kFallbackFont[] = "Calibri";
+
+// The Word font name for a PDF font name (subset prefix already removed);
+// never empty.
+std::string MapFontName(const std::string& pdfFontName);
+std::string MapFontName(const std::string& pdfFontName, const InstalledFontTable& table);
+
+// A CJK face for a CJK character whose font mapped to the Latin fallback
+// (a Latin face would make the reader substitute one at random); empty for
+// other characters. collection is the CID font's character collection, such
+// as "Adobe-Japan1", or empty.
+std::string CjkFallbackFace(unsigned int codePoint, const std::string& collection);
+
+}  // namespace lexaro

@@ -1,0 +1,198 @@
+#include "text/TextDevice.h"
+
+#include <GfxFont.h>
+#include <GfxState.h>
+
+#include <cmath>
+
+#include "text/FontMapping.h"
+#include "base/ColourByte.h"
+
+namespace lexaro {
+
+namespace {
+
+bool ContainsNoCase(const std::string& text, const char* word) {
+    std::string lower = text;
+    for (char& c : lower) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return lower.find(word) != std::string::npos;
+}
+
+void AppendUtf8(std::string& out, Unicode c) {
+    if (c == 9) c = ' ';
+    // Surrogates, U+FFFE, U+FFFF and values past Unicode cannot stand in XML.
+    if ((c >= 0xD800 && c <= 0xDFFF) || c == 0xFFFE || c == 0xFFFF || c > 0x10FFFF) c = 0xFFFD;
+    if (c < 0x80) {
+        out += static_cast<char>(c);
+    } else if (c < 0x800) {
+        out += static_cast<char>(0xC0 | (c >> 6));
+        out += static_cast<char>(0x80 | (c & 0x3F));
+    } else if (c < 0x10000) {
+        out += static_cast<char>(0xE0 | (c >> 12));
+        out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+        out += static_cast<char>(0x80 | (c & 0x3F));
+    } else {
+        out += static_cast<char>(0xF0 | (c >> 18));
+        out += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
+        out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+        out += static_cast<char>(0x80 | (c & 0x3F));
+    }
+}
+
+}  // namespace
+
+void AppendGlyphText(std::string& out, const Unicode* u, int uLen) {
+    for (int i = 0; i < uLen; ++i) AppendUtf8(out, u[i]);
+}
+
+void TextDevice::startPage(int, GfxState* state, XRef*) {
+    collector_.startPage(state);
+    facts_ = FontFacts();
+}
+
+void TextDevice::endPage() { collector_.endPage(); }
+
+void TextDevice::restoreState(GfxState* state) { updateFont(state); }
+
+void TextDevice::updateFont(GfxState* state) { collector_.updateFont(state); }
+
+void TextDevice::incCharCount(int nChars) { collector_.incCharCount(nChars); }
+
+void TextDevice::beginActualText(GfxState*, const GooString* text) { collector_.beginActualText(text); }
+
+void TextDevice::endActualText(GfxState* state) {
+    std::vector<Unicode> replacement;
+    if (collector_.endActualText(state, replacement)) {
+        const TextWordBox* word = collector_.word();
+        addRecord(state, replacement.data(), static_cast<int>(replacement.size()),
+                  word ? word->xMax - word->xMin : 0);
+    }
+}
+
+void TextDevice::drawChar(GfxState* state, double x, double y, double dx, double dy, double originX,
+                             double originY, CharCode code, int nBytes, const Unicode* u, int uLen) {
+    // dx is the advance through the text matrix, before any CTM.
+    const double advanceX = dx;
+    if (collector_.addChar(state, x - originX, y - originY, dx, dy, code, nBytes, u, uLen))
+        addRecord(state, u, uLen, advanceX);
+}
+
+const std::string& TextDevice::wordFontName(const std::string& pdfName) {
+    auto found = wordNames_.find(pdfName);
+    if (found == wordNames_.end()) found = wordNames_.emplace(pdfName, MapFontName(pdfName)).first;
+    return found->second;
+}
+
+const TextDevice::FontFacts& TextDevice::factsFor(GfxState* state) {
+    const GfxFont* font = state->getFont().get();
+    if (facts_.known && facts_.font == font) return facts_;
+    FontFacts facts;
+    facts.font = font;
+    facts.known = true;
+    std::string name;
+    if (font) {
+        if (font->getName()) name = *font->getName();
+        const auto plus = name.rfind('+');
+        if (plus != std::string::npos) name.erase(0, plus + 1);
+        facts.bold = (font->getFlags() & fontBold) != 0;
+        facts.italic = (font->getFlags() & fontItalic) != 0;
+
+        // The space of the font that draws the glyph (the resource
+        // dictionary's first simple font may be a different face).
+        CharCode code;
+        const Unicode* u = nullptr;
+        int uLen = 0;
+        double w = 0, v = 0, ox, oy;
+        facts.vertical = font->getWMode() == 1;
+        if (!font->isCIDFont()) {
+            const int n = font->getNextChar(" ", 1, &code, &u, &uLen, &w, &v, &ox, &oy);
+            facts.spaceIsByte = n == 1;
+        } else {
+            font->getNextChar("\0\2", 2, &code, &u, &uLen, &w, &v, &ox, &oy);
+            facts.spaceFromCid = true;
+        }
+        facts.spaceW = w;
+        facts.spaceV = v;
+    }
+    if (ContainsNoCase(name, "bold")) facts.bold = true;
+    if (ContainsNoCase(name, "italic") || ContainsNoCase(name, "oblique")) facts.italic = true;
+    facts.wordName = wordFontName(name);
+    facts.latinFallback = facts.wordName == kFallbackFont;
+    if (font && font->isCIDFont()) {
+        if (const GooString* collection = static_cast<const GfxCIDFont*>(font)->getCollection())
+            facts.collection = collection->toStr();
+    }
+    facts_ = std::move(facts);
+    return facts_;
+}
+
+double TextDevice::spaceWidth(GfxState* state, const FontFacts& facts) const {
+    if (!facts.font) return 0;
+    const double fs = state->getFontSize();
+    double a, b;
+    if (facts.vertical) {
+        a = fs * facts.spaceW;
+        b = fs * facts.spaceV + state->getCharSpace() + (facts.spaceIsByte ? state->getWordSpace() : 0);
+    } else {
+        a = (fs * facts.spaceW + state->getCharSpace()) * state->getHorizScaling();
+        b = fs * facts.spaceV;
+    }
+    if (a < 0) a = 0;
+    const double* tm = state->getTextMat();
+    double width = (b * tm[2] + a * tm[0]) * state->getCTM()[0];
+    if (facts.spaceFromCid) width /= 2;
+    return width;
+}
+
+void TextDevice::addRecord(GfxState* state, const Unicode* u, int uLen, double advanceX) {
+    TextWordBox* word = collector_.word();
+    if (!word) return;
+    records_.emplace_back();
+    CharRecord& r = records_.back();
+    AppendGlyphText(r.text, u, uLen);
+
+    r.baseline = word->base;
+    r.yMin = word->yMin;
+    r.yMax = word->yMax;
+    r.top = word->top != 0 ? word->top : word->yMin;
+
+    r.width = word->recordedRight != 0 ? word->xMax - word->recordedRight : word->xMax - word->xMin;
+    if (r.width == 0) r.width = advanceX;
+    r.x = word->xMax - r.width;
+    word->recordedRight = word->xMax;
+
+    r.pageWidth = collector_.pageWidth();
+    r.pageHeight = collector_.pageHeight();
+    r.fontSize = state->getTransformedFontSize();
+    r.charSpacing = state->getCharSpace();
+    r.horizScaling = state->getHorizScaling();
+
+    const FontFacts& facts = factsFor(state);
+    r.bold = facts.bold;
+    r.italic = facts.italic;
+    r.fontName = facts.wordName;
+    if (facts.latinFallback && uLen > 0) {
+        const std::string cjk = CjkFallbackFace(u[0], facts.collection);
+        if (!cjk.empty()) r.fontName = cjk;
+    }
+
+    GfxRGB rgb;
+    state->getFillRGB(&rgb);
+    r.red = ColourByte(rgb.r);
+    r.green = ColourByte(rgb.g);
+    r.blue = ColourByte(rgb.b);
+
+    const double sw = spaceWidth(state, facts);
+    r.spaceWidth = sw < kMinSpaceWidth ? r.width : sw;
+
+    const double* tm = state->getTextMat();
+    const double* ctm = state->getCTM();
+    const float m0 = static_cast<float>(tm[0] * ctm[0] + tm[1] * ctm[2]);
+    const float m1 = static_cast<float>(tm[0] * ctm[1] + tm[1] * ctm[3]);
+    float angle = std::atan2(m1, m0) * (180.0f / static_cast<float>(M_PI));
+    if (angle < 0) angle += 360;
+    if (angle >= 360) angle -= 360;
+    r.angle = angle == 0 ? 0 : angle;  // no negative zero
+}
+
+}  // namespace lexaro

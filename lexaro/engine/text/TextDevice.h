@@ -1,0 +1,78 @@
+#pragma once
+
+#include <OutputDev.h>
+
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "text/CharRecord.h"
+#include "text/TextCollector.h"
+
+class GfxFont;
+
+namespace lexaro {
+
+// Collects the glyphs of a page as CharRecords, in drawing order.
+class TextDevice : public OutputDev {
+public:
+    TextDevice() = default;
+
+    bool upsideDown() override { return true; }
+    bool useDrawChar() override { return true; }
+    bool useTilingPatternFill() override { return false; }
+    bool useShadedFills(int) override { return false; }
+    bool useDrawForm() override { return false; }
+    bool interpretType3Chars() override { return false; }
+    bool needNonText() override { return false; }
+    bool needCharCount() override { return true; }
+
+    void startPage(int pageNum, GfxState* state, XRef* xref) override;
+    void endPage() override;
+    void restoreState(GfxState* state) override;
+    void updateFont(GfxState* state) override;
+    void drawChar(GfxState* state, double x, double y, double dx, double dy, double originX, double originY,
+                  CharCode code, int nBytes, const Unicode* u, int uLen) override;
+    void incCharCount(int nChars) override;
+    void beginActualText(GfxState* state, const GooString* text) override;
+    void endActualText(GfxState* state) override;
+
+    std::vector<CharRecord>& records() { return records_; }
+    void clearPage() { records_.clear(); }
+
+    // Keeps every tiny glyph instead of dropping those past the per-page limit.
+    void setKeepTinyChars(bool keep) { collector_.setKeepTinyChars(keep); }
+
+private:
+    // What a font gives every record drawn with it, worked out once per font.
+    struct FontFacts {
+        const GfxFont* font = nullptr;
+        std::string wordName;
+        std::string collection;   // CID character collection, e.g. "Adobe-GB1"
+        bool latinFallback = false;  // wordName is the fallback face
+        bool bold = false;
+        bool italic = false;
+        bool known = false;
+        // Advance of a space in text space, and how it was found.
+        double spaceW = 0, spaceV = 0;
+        bool spaceIsByte = false;   // decoded from the single byte " "
+        bool spaceFromCid = false;  // decoded from the code 0x0002 of a CID font
+        bool vertical = false;
+    };
+
+    const FontFacts& factsFor(GfxState* state);
+    double spaceWidth(GfxState* state, const FontFacts& facts) const;
+    void addRecord(GfxState* state, const Unicode* u, int uLen, double advanceX);
+    const std::string& wordFontName(const std::string& pdfName);
+
+    TextCollector collector_;
+    std::vector<CharRecord> records_;
+    FontFacts facts_;
+    std::unordered_map<std::string, std::string> wordNames_;
+};
+
+// Appends the UTF-8 form of the Unicode values; a tab becomes a space and a
+// value that is no Unicode scalar becomes U+FFFD.
+void AppendGlyphText(std::string& out, const Unicode* u, int uLen);
+
+}  // namespace lexaro

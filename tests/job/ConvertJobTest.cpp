@@ -1,0 +1,190 @@
+#include <gtest/gtest.h>
+
+#include <regex>
+
+#include "job/ConvertJob.h"
+#include "job/Paths.h"
+#include "TestSupport.h"
+#include "docx/ZipLibrary.h"
+
+using namespace lexaro;
+using testsupport::ListFolder;
+using testsupport::ReadZip;
+using testsupport::TempDir;
+
+namespace {
+
+const std::string kFixtures = LEXARO_FIXTURES;
+
+class ConvertJobTest : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() { ASSERT_TRUE(BindZipLibrary(LEXARO_APP_DIR, zip_)); }
+    static void TearDownTestSuite() { UnbindZipLibrary(zip_); }
+
+    // Copies a fixture into the temporary folder, so results land there.
+    std::string Stage(const std::string& fixture, const std::string& as = "") {
+        const std::string target = dir_ / (as.empty() ? fixture : as);
+        EXPECT_TRUE(CopyFileReplacing(kFixtures + fixture, target));
+        return target;
+    }
+
+    // Opens, converts the pages, finishes; the output path.
+    std::string Convert(const std::string& pdf, const std::vector<int>& pages,
+                        const std::string& outputFolder = "", const std::string& password = "") {
+        ConvertJob job(zip_);
+        if (job.open(pdf, "/nonexistent/CMAP/cmapfile", outputFolder, password) < 0) return "<open failed>";
+        for (size_t i = 0; i < pages.size(); ++i)
+            EXPECT_EQ(job.convertPage(pages[i], i + 1 == pages.size()), kJobOk);
+        return job.finish();
+    }
+
+    static ZipLibrary zip_;
+    TempDir dir_;
+};
+
+ZipLibrary ConvertJobTest::zip_;
+
+}  // namespace
+
+TEST_F(ConvertJobTest, EmptyJobGivesAPackageOfTheListedPartsAndAnEmptyBody) {
+    const std::string pdf = Stage("plain.pdf", "report.pdf");
+    const std::string out = Convert(pdf, {});
+    ASSERT_NE(out, "<open failed>");
+    EXPECT_TRUE(std::regex_match(out, std::regex(".*/report-\\[\\d{4}-\\d\\d-\\d\\d \\d\\d-\\d\\d-\\d\\d\\]\\.docx")))
+        << out;
+    const auto zip = ReadZip(out);
+    ASSERT_TRUE(zip.ok);
+    std::vector<std::string> names = zip.names;
+    std::sort(names.begin(), names.end());
+    const std::vector<std::string> expected = {
+        "[Content_Types].xml", "_rels/.rels", "docProps/app.xml", "docProps/core.xml",
+        "word/_rels/document.xml.rels", "word/document.xml", "word/endnotes.xml", "word/fontTable.xml",
+        "word/footnotes.xml", "word/settings.xml", "word/styles.xml", "word/theme/theme1.xml",
+        "word/webSettings.xml"};
+    EXPECT_EQ(names, expected);
+    EXPECT_EQ(zip.data.at("_rels/.rels").size(), 588u);
+    const std::string& types = zip.data.at("[Content_Types].xml");
+    EXPECT_NE(types.find("<Override PartName=\"/word/footnotes.xml\""), std::string::npos);
+    const std::string addedTail =
+        "<Override PartName=\"/customXml/itemProps1.xml\" "
+        "ContentType=\"application/vnd.openxmlformats-officedocument.customXmlProperties+xml\"/>"
+        "<Default Extension=\"jpg\" ContentType=\"image/jpg\"/>"
+        "<Default Extension=\"png\" ContentType=\"image/png\"/></Types>";
+    ASSERT_GE(types.size(), addedTail.size());
+    EXPECT_EQ(types.substr(types.size() - addedTail.size()), addedTail);
+    const std::string& document = zip.data.at("word/document.xml");
+    EXPECT_NE(document.find("<w:body></w:body></w:document>"), std::string::npos);
+    // The working folders are gone and the scratch root with them.
+    EXPECT_EQ(ListFolder(dir_.path()), (std::vector<std::string>{FileNameOf(out), "report.pdf"}));
+}
+
+TEST_F(ConvertJobTest, PasswordsOpenWhatTheyShould) {
+    struct Case {
+        const char* file;
+        const char* password;
+        int pages;
+        OpenFailure failure;
+    } cases[] = {
+        {"plain.pdf", "", 3, OpenFailure::None},
+        {"owner-only.pdf", "", 3, OpenFailure::None},
+        {"user-password.pdf", "", -1, OpenFailure::NeedsPassword},
+        {"user-password.pdf", "wrong", -1, OpenFailure::NeedsPassword},
+        {"user-password.pdf", "user", 3, OpenFailure::None},
+        {"user-password.pdf", "owner", 3, OpenFailure::None},
+        {"damaged.pdf", "", -1, OpenFailure::Damaged},
+        {"not-a-pdf.pdf", "", -1, OpenFailure::NotPdf},
+        {"missing.pdf", "", -1, OpenFailure::NotFound},
+    };
+    for (const Case& c : cases) {
+        ConvertJob job(zip_);
+        const std::string pdf = std::string(c.file) == "missing.pdf" ? dir_ / "missing.pdf" : Stage(c.file);
+        EXPECT_EQ(job.open(pdf, "", dir_ / "out", c.password), c.pages) << c.file << " / " << c.password;
+        EXPECT_EQ(job.openFailure(), c.failure) << c.file;
+        if (c.pages < 0) EXPECT_FALSE(FileExists(dir_ / ("out/" + BaseNameOf(c.file)))) << c.file;
+    }
+}
+
+TEST_F(ConvertJobTest, PageBeyondTheEndConvertsTheLastPage) {
+    ConvertJob job(zip_);
+    ASSERT_EQ(job.open(Stage("plain.pdf"), "", "", ""), 3);
+    EXPECT_EQ(job.convertPage(999, true), kJobOk);
+    EXPECT_EQ(job.currentPage(), 3);
+    EXPECT_FALSE(job.finish().empty());
+}
+
+TEST_F(ConvertJobTest, OutputFolderIsTrimmedAndDefaultsToThePdfFolder) {
+    const std::string pdf = Stage("plain.pdf");
+    EXPECT_EQ(FolderOf(Convert(pdf, {1}, "   ")), dir_.path());
+    testsupport::Run("mkdir -p '" + dir_ / "out" + "'");
+    EXPECT_EQ(FolderOf(Convert(pdf, {1}, "  " + dir_ / "out" + "/  ")), dir_ / "out");
+}
+
+TEST_F(ConvertJobTest, FileWithoutExtensionUsesTheWholeNameAndSameSecondReplaces) {
+    const std::string pdf = Stage("plain.pdf", "noext");
+    const std::string first = Convert(pdf, {1});
+    const std::string second = Convert(pdf, {2});
+    ASSERT_EQ(FileNameOf(first).rfind("noext-[", 0), 0u) << first;
+    if (first == second) EXPECT_EQ(ListFolder(dir_.path()).size(), 2u);  // the pdf and one result
+}
+
+TEST_F(ConvertJobTest, UnwritableOutputFolderFailsAndTouchesNothing) {
+    const std::string pdf = Stage("plain.pdf");
+    testsupport::WriteFile(dir_ / "afile", "keep");
+    ConvertJob job(zip_);
+    EXPECT_EQ(job.open(pdf, "", dir_ / "afile/sub", ""), -1);
+    EXPECT_EQ(job.openFailure(), OpenFailure::OutputFolder);
+    EXPECT_EQ(testsupport::ReadFile(dir_ / "afile"), "keep");
+    EXPECT_EQ(job.finish(), "");
+}
+
+TEST_F(ConvertJobTest, ExistingFilesBesideTheOutputAreKept) {
+    const std::string pdf = Stage("plain.pdf");
+    testsupport::Run("mkdir -p '" + dir_ / "out/plain" + "'");
+    testsupport::WriteFile(dir_ / "out/plain/mine.txt", "user data");
+    testsupport::WriteFile(dir_ / "out/plain.docx", "another file of the user");
+    const std::string out = Convert(pdf, {1, 2}, dir_ / "out");
+    ASSERT_FALSE(out.empty());
+    EXPECT_EQ(testsupport::ReadFile(dir_ / "out/plain/mine.txt"), "user data");
+    EXPECT_EQ(testsupport::ReadFile(dir_ / "out/plain.docx"), "another file of the user");
+    EXPECT_EQ(ListFolder(dir_ / "out/plain"), (std::vector<std::string>{"mine.txt"}));
+}
+
+TEST_F(ConvertJobTest, UnicodePathsWork) {
+    const std::string pdf = Stage("plain.pdf", "Bericht über Überstunden – 報告.pdf");
+    const std::string out = Convert(pdf, {1});
+    ASSERT_NE(out.find("Bericht über Überstunden – 報告-["), std::string::npos) << out;
+    EXPECT_TRUE(ReadZip(out).ok);
+}
+
+TEST_F(ConvertJobTest, StaleWorkingFoldersOfAnInterruptedRunDoNotEnterThePackage) {
+    const std::string pdf = Stage("plain.pdf");
+    testsupport::Run("mkdir -p '" + dir_ / "plain/~LexaroFiles/word/media" + "'");
+    testsupport::WriteFile(dir_ / "plain/~LexaroFiles/word/media/stale.png", "x");
+    const auto zip = ReadZip(Convert(pdf, {1}));
+    ASSERT_TRUE(zip.ok);
+    EXPECT_EQ(zip.data.count("word/media/stale.png"), 0u);
+}
+
+TEST(JobFolders, AreDerivedFromTheSourceAndTheOutputFolder) {
+    const JobFolders f = MakeJobFolders("/in/report.pdf", "");
+    EXPECT_EQ(f.outputFolder, "/in");
+    EXPECT_EQ(f.scratchRoot, "/in/report");
+    EXPECT_EQ(f.resultFolder, "/in/report/PdfTransResult/");
+    EXPECT_EQ(f.packageFolder, "/in/report/~LexaroFiles/");
+    EXPECT_EQ(f.imagesFolder, "/in/report/PdfImages/");
+    EXPECT_EQ(MakeJobFolders("/in/report.pdf", " /out/ ").scratchRoot, "/out/report");
+    EXPECT_EQ(MakeJobFolders("/in/report.pdf", "/out").scratchRoot, "/out/report");
+}
+
+TEST(ZipLibraryBinding, BindsFromTheApplicationFolderOnly) {
+    ZipLibrary zip;
+    TempDir empty;
+    EXPECT_FALSE(BindZipLibrary(empty.path(), zip));
+    EXPECT_FALSE(zip.bound());
+    ASSERT_TRUE(BindZipLibrary(LEXARO_APP_DIR, zip));
+    EXPECT_TRUE(zip.bound());
+    UnbindZipLibrary(zip);
+    EXPECT_FALSE(zip.bound());
+    // Without a bound library nothing is placed.
+    EXPECT_EQ(ZipAndPlace(zip, "/in/x.pdf", empty.path(), empty.path()), "");
+}

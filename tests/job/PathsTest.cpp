@@ -1,0 +1,46 @@
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+
+#include "base/AsciiText.h"
+#include "job/Paths.h"
+#include "TestSupport.h"
+
+using namespace lexaro;
+using testsupport::TempDir;
+using testsupport::WriteFile;
+
+TEST(Paths, NamesOfPaths) {
+    EXPECT_EQ(BaseNameOf("/in/report.pdf"), "report");
+    EXPECT_EQ(BaseNameOf("/in/archive.tar.pdf"), "archive.tar");
+    EXPECT_EQ(BaseNameOf("/in.d/README"), "README");
+    EXPECT_EQ(FolderOf("/in/report.pdf"), "/in");
+    EXPECT_EQ(FolderOf("report.pdf"), "");
+    EXPECT_EQ(WithSlash("/a"), "/a/");
+    EXPECT_EQ(WithSlash("/a/"), "/a/");
+    EXPECT_EQ(WithoutSlash("/a/"), "/a");
+    EXPECT_EQ(Trim("  x y \t"), "x y");
+    EXPECT_EQ(Trim("   "), "");
+}
+
+TEST(Paths, DeleteTreeRemovesNestedFoldersAndReportsAnEmptyName) {
+    TempDir dir;
+    ASSERT_TRUE(MakeDirs(dir / "t/a/b/"));
+    WriteFile(dir / "t/a/b/f.txt", "x");
+    WriteFile(dir / "t/.rels", "x");
+    EXPECT_TRUE(DeleteTree(dir / "t/"));
+    EXPECT_FALSE(FileExists(dir / "t"));
+    EXPECT_FALSE(DeleteTree(""));
+    EXPECT_FALSE(DeleteTree(dir / "missing"));
+}
+
+TEST(Paths, CopyFileReplacingNeverLeavesAHalfFile) {
+    TempDir dir;
+    WriteFile(dir / "from", "new");
+    WriteFile(dir / "to", "old");
+    EXPECT_TRUE(CopyFileReplacing(dir / "from", dir / "to"));
+    EXPECT_EQ(testsupport::ReadFile(dir / "to"), "new");
+    EXPECT_FALSE(CopyFileReplacing(dir / "missing", dir / "to"));
+    EXPECT_EQ(testsupport::ReadFile(dir / "to"), "new");
+    EXPECT_FALSE(CopyFileReplacing(dir / "from", dir / "no/such/folder/to"));
+}

@@ -1,0 +1,184 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include "text/FontMapping.h"
+#include "PageText.h"
+
+using namespace lexaro;
+using lexaro_test::CollectPage;
+using lexaro_test::Fixture;
+
+namespace {
+
+std::string Joined(const std::vector<CharRecord>& records, size_t from = 0, size_t count = std::string::npos) {
+    std::string text;
+    for (size_t i = from; i < records.size() && i - from < count; ++i) text += records[i].text;
+    return text;
+}
+
+// Index of the first record at or after from whose text starts the given sequence.
+size_t Find(const std::vector<CharRecord>& records, const std::string& sequence, size_t from = 0) {
+    for (size_t i = from; i < records.size(); ++i) {
+        std::string text;
+        for (size_t k = i; k < records.size() && text.size() < sequence.size(); ++k) text += records[k].text;
+        if (text == sequence) return i;
+    }
+    return records.size();
+}
+
+class GlyphPage : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() {
+        BuildInstalledFontTable();
+        records_ = CollectPage(Fixture("text_glyphs.pdf"), 1);
+    }
+    static std::vector<CharRecord> records_;
+};
+std::vector<CharRecord> GlyphPage::records_;
+
+}  // namespace
+
+TEST_F(GlyphPage, RecordsEveryGlyphInDrawingOrder) {
+    EXPECT_EQ(Joined(records_), "Hello worldA BABStyledUpXXBigfish");
+}
+
+TEST_F(GlyphPage, SpacesOfAStringAreRecordsOfTheirOwn) {
+    const size_t h = Find(records_, "Hello world");
+    ASSERT_LT(h, records_.size());
+    EXPECT_EQ(records_[h + 5].text, " ");
+    // One word: each glyph's box starts where the previous one ended.
+    for (size_t i = h + 1; i < h + 11; ++i)
+        EXPECT_NEAR(records_[i].x, records_[i - 1].x + records_[i - 1].width, 1e-9) << i;
+    EXPECT_NEAR(records_[h].x, 72, 1e-6);
+    EXPECT_NEAR(records_[h].baseline, 792 - 720, 1e-6);
+    EXPECT_NEAR(records_[h].top, records_[h].baseline - 12, 1e-6);
+    EXPECT_LT(records_[h].yMin, records_[h].baseline);
+    EXPECT_GE(records_[h].yMin, records_[h].top);
+    EXPECT_GT(records_[h].yMax, records_[h].baseline);
+}
+
+TEST_F(GlyphPage, ColourSizeAndPageComeThrough) {
+    const CharRecord& h = records_[Find(records_, "Hello")];
+    EXPECT_EQ(h.red, 255);
+    EXPECT_EQ(h.green, 0);
+    EXPECT_EQ(h.blue, 128);
+    EXPECT_DOUBLE_EQ(h.fontSize, 12);
+    EXPECT_DOUBLE_EQ(h.horizScaling, 1);
+    EXPECT_DOUBLE_EQ(h.pageWidth, 612);
+    EXPECT_DOUBLE_EQ(h.pageHeight, 792);
+    EXPECT_EQ(h.angle, 0);
+    EXPECT_FALSE(std::signbit(h.angle));
+    // Helvetica's space: 0.278 em.
+    EXPECT_NEAR(h.spaceWidth, 0.278 * 12, 1e-6);
+
+    const CharRecord& big = records_[Find(records_, "Big")];
+    EXPECT_DOUBLE_EQ(big.fontSize, 20);
+    EXPECT_EQ(big.red, 0);
+    EXPECT_EQ(big.blue, 255);
+}
+
+TEST_F(GlyphPage, TabGlyphBecomesASpace) {
+    const size_t a = Find(records_, "A B");
+    ASSERT_LT(a, records_.size());
+    EXPECT_EQ(records_[a + 1].text, " ");
+    EXPECT_NEAR(records_[a + 1].width, 7.2, 1e-6);
+}
+
+TEST_F(GlyphPage, GapInsideAWordIsAbsorbedByTheNextGlyph) {
+    const size_t a = Find(records_, "AB", Find(records_, "A B") + 3);
+    ASSERT_LT(a + 1, records_.size());
+    const CharRecord& first = records_[a];
+    const CharRecord& second = records_[a + 1];
+    EXPECT_NEAR(first.width, 0.667 * 12, 1e-6);
+    EXPECT_NEAR(second.x, first.x + first.width, 1e-9);
+    EXPECT_NEAR(second.width, 0.667 * 12 + 0.05 * 12, 1e-6);
+}
+
+TEST_F(GlyphPage, StyleComesFromTheFontName) {
+    const CharRecord& s = records_[Find(records_, "Styled")];
+    EXPECT_TRUE(s.bold);
+    EXPECT_TRUE(s.italic);
+    EXPECT_EQ(s.fontName, MapFontName("Arial-BoldItalicMT"));
+    EXPECT_NE(s.fontName, "");
+    bool arial = false;
+    for (const auto& face : InstalledFonts()) arial |= face.faceName == "Arial";
+    if (arial) {
+        EXPECT_EQ(s.fontName, "Arial");
+    }
+
+    const CharRecord& h = records_[Find(records_, "Hello")];
+    EXPECT_FALSE(h.bold);
+    EXPECT_FALSE(h.italic);
+}
+
+TEST_F(GlyphPage, RotatedTextHasAngle270) {
+    const size_t up = Find(records_, "Up");
+    ASSERT_LT(up + 1, records_.size());
+    EXPECT_FLOAT_EQ(records_[up].angle, 270);
+    EXPECT_FLOAT_EQ(records_[up + 1].angle, 270);
+}
+
+TEST_F(GlyphPage, OverprintedGlyphGivesASecondRecord) {
+    const size_t x = Find(records_, "XX");
+    ASSERT_LT(x + 1, records_.size());
+    EXPECT_EQ(records_[x + 1].text, "X");
+    EXPECT_NEAR(records_[x].x, records_[x + 1].x, 1e-9);
+    EXPECT_DOUBLE_EQ(records_[x].width, records_[x + 1].width);
+}
+
+TEST_F(GlyphPage, ReplacementTextStandsForItsGlyphs) {
+    const size_t fi = Find(records_, "fish");
+    ASSERT_LT(fi, records_.size());
+    EXPECT_EQ(records_[fi].text, "fi");
+    EXPECT_NEAR(records_[fi].x, 72, 1e-6);
+    EXPECT_NEAR(records_[fi + 1].x, records_[fi].x + records_[fi].width, 1e-6);
+}
+
+TEST(TextDevice, PageWithoutTextGivesNoRecords) {
+    EXPECT_TRUE(CollectPage(Fixture("text_glyphs.pdf"), 2).empty());
+}
+
+TEST(TextDevice, GlyphTextIsUtf8WithTabsAsSpaces) {
+    const Unicode values[] = {'a', 9, 0xE9, 0x4E2D, 0x1F600, 0xD800, 0x110000, 0xFFFF};
+    std::string text;
+    AppendGlyphText(text, values, 8);
+    EXPECT_EQ(text, "a \xC3\xA9\xE4\xB8\xAD\xF0\x9F\x98\x80\xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBD");
+}
+
+TEST(TextDevice, TinyGlyphsPastThePageLimitLeaveNoTrace) {
+    const std::string pdf = Fixture("text_special.pdf");
+    const auto limited = CollectPage(pdf, 1);
+    EXPECT_EQ(limited.size(), static_cast<std::size_t>(kTinyGlyphLimit));
+    const auto kept = CollectPage(pdf, 1, true);
+    EXPECT_EQ(kept.size(), 50010u);
+}
+
+TEST(TextDevice, Type3SizeFollowsTheWidthOfItsM) {
+    const auto records = CollectPage(Fixture("text_special.pdf"), 2);
+    ASSERT_EQ(Joined(records), "mmm");
+    // Nominal 20 points; an "m" of 0.3 em stands for a 10-point face.
+    EXPECT_DOUBLE_EQ(records[0].fontSize, 20);
+    EXPECT_NEAR(records[0].top, records[0].baseline - 10, 1e-6);
+    EXPECT_NEAR(records[1].x, records[0].x + records[0].width, 1e-9);
+}
+
+// Joined in drawing order, a page of ordinary text reads as pdftotext reads it.
+TEST(TextDevice, RecordsJoinToTheTextOfPdftotext) {
+    const std::string pdf = Fixture("text_fonts.pdf");
+    const auto records = CollectPage(pdf, 1);
+    const std::string expected =
+        lexaro_test::CommandOutput("pdftotext -q -f 1 -l 1 '" + pdf + "' - 2>/dev/null");
+    ASSERT_FALSE(expected.empty()) << "pdftotext did not run";
+    EXPECT_EQ(lexaro_test::WithoutWhiteSpace(Joined(records)), lexaro_test::WithoutWhiteSpace(expected));
+    double sizes[3] = {0, 0, 0};
+    int n = 0;
+    for (const auto& r : records) {
+        bool seen = false;
+        for (int i = 0; i < n; ++i) seen |= sizes[i] == r.fontSize;
+        if (!seen && n < 3) sizes[n++] = r.fontSize;
+    }
+    EXPECT_EQ(n, 3);
+}
