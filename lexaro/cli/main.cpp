@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <iostream>
+#include <sys/stat.h>
 #include <string>
 #include <vector>
 
@@ -15,6 +16,7 @@
 #include "job/Paths.h"
 #include "language/PopplerSetup.h"
 #include "ProcessPool.h"
+#include "ProgressLine.h"
 #include "docx/ZipLibrary.h"
 
 using namespace lexaro;
@@ -25,8 +27,17 @@ void Fail(const std::string& file, const std::string& reason) {
     std::fprintf(stderr, "lexaro-convert: %s: %s\n", file.c_str(), reason.c_str());
 }
 
+// Moves the finished .docx to the exact path -O names. Both lie in the same
+// folder, so an existing file there is replaced in one step, never half.
+bool PlaceAt(const std::string& docx, const std::string& target) {
+    if (std::rename(docx.c_str(), target.c_str()) == 0) return true;
+    std::remove(docx.c_str());
+    return false;
+}
+
 bool ConvertFile(const ZipLibrary& zip, const std::string& configPath, const CliOptions& options,
                  const std::string& file) {
+    ProgressLine progress(options.quiet);
     ConvertJob job(zip);
     const int pageCount = job.open(file, configPath, options.outputFolder, options.password);
     if (pageCount < 0) {
@@ -41,18 +52,53 @@ bool ConvertFile(const ZipLibrary& zip, const std::string& configPath, const Cli
         return false;
     }
     for (size_t i = 0; i < pages.size(); ++i) {
+        progress.show(file, i + 1, pages.size(), i);
         const int result = job.convertPage(pages[i] == 0 ? 1 : pages[i], i + 1 == pages.size());
-        if (result != kJobOk)
+        if (result != kJobOk) {
+            progress.clear();
             std::fprintf(stderr, "lexaro-convert: %s: page %d could not be converted (code %d)\n",
                          file.c_str(), pages[i], result);
+        }
     }
-    const std::string output = job.finish();
+    progress.show(file, pages.size(), pages.size(), pages.size());
+    progress.end();
+    std::string output = job.finish();
     if (output.empty()) {
         Fail(file, "the .docx could not be written into the output folder");
         return false;
     }
+    if (!options.outputFile.empty()) {
+        if (!PlaceAt(output, options.outputFile)) {
+            Fail(file, "the .docx could not be written as " + options.outputFile);
+            return false;
+        }
+        output = options.outputFile;
+    }
     std::printf("%s\n", output.c_str());
     std::fflush(stdout);
+    return true;
+}
+
+// -O must name a file that is neither a folder nor the PDF itself; its
+// folder becomes the output folder, so that the job works beside it.
+bool CheckOutputFile(CliOptions& options, std::string& error) {
+    struct stat target, source;
+    if (stat(options.outputFile.c_str(), &target) == 0) {
+        if (S_ISDIR(target.st_mode)) {
+            error = options.outputFile + " is a folder; -O takes a file name (-o takes a folder)";
+            return false;
+        }
+        if (stat(options.files.front().c_str(), &source) == 0 && source.st_dev == target.st_dev &&
+            source.st_ino == target.st_ino) {
+            error = "-O " + options.outputFile + " would replace the PDF file itself";
+            return false;
+        }
+    }
+    const std::string folder = FolderOf(options.outputFile);
+    if (!folder.empty())
+        options.outputFolder = folder;
+    else
+        options.outputFolder = options.outputFile.front() == '/' ? "/" : ".";
     return true;
 }
 
@@ -68,6 +114,14 @@ int main(int argc, char** argv) {
     if (options.help) {
         std::fputs(kUsage, stdout);
         return 0;
+    }
+    if (options.version) {
+        std::printf("lexaro-convert %s\n", LEXARO_VERSION);
+        return 0;
+    }
+    if (!options.outputFile.empty() && !CheckOutputFile(options, error)) {
+        std::fprintf(stderr, "lexaro-convert: %s\n\n%s", error.c_str(), kUsage);
+        return 2;
     }
     if (options.passwordFromStdin) {
         std::getline(std::cin, options.password);

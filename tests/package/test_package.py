@@ -128,6 +128,10 @@ class PackageTest(unittest.TestCase):
         convert = os.path.join(self.root, "usr", "bin", "lexaro-convert")
         env = {k: v for k, v in os.environ.items() if k not in ("LD_LIBRARY_PATH", "LEXARO_PASSWORD")}
         env["XDG_DATA_HOME"] = os.path.join(self.tmp, "data")
+        r = run([convert, "--version"], env=env, cwd="/")
+        self.assertEqual(r.returncode, 0, r.stderr)
+        # The program reports the version the package carries.
+        self.assertEqual(r.stdout, "lexaro-convert %s\n" % self.field("Version").rsplit("-", 1)[0])
         out = os.path.join(self.tmp, "out")
         r = run([convert, "-o", out, SAMPLE], env=env, cwd="/")
         self.assertEqual(r.returncode, 0, r.stderr)
