@@ -1,7 +1,9 @@
 """The desktop entry, the AppStream metainfo and the application icon as they
 are installed: the validators pass and the pieces name each other."""
 import configparser
+import glob
 import os
+import re
 import shutil
 import struct
 import subprocess
@@ -80,6 +82,17 @@ class DesktopFilesTest(unittest.TestCase):
         images = [i.text for i in root.iter("image")]
         self.assertTrue(images and all(i.startswith("https://") and i.endswith(".png") for i in images), images)
         self.assertIn("application/pdf", [m.text for m in root.iter("mediatype")])
+
+    def test_the_desktop_program_reports_the_package_version(self):
+        # The About box and the update check keep their own copy of the version.
+        source = os.environ["LEXARO_SOURCE_DIR"]
+        found = []
+        for path in glob.glob(os.path.join(source, "lexaro", "shell", "**", "*.h"), recursive=True):
+            with open(path) as f:
+                found += re.findall(r'kProductVersion\s*=\s*"([^"]+)"', f.read())
+        with open(os.path.join(BUILD, "CMakeCache.txt")) as f:
+            version = re.search(r"^CMAKE_PROJECT_VERSION:STATIC=(.*)$", f.read(), re.M).group(1)
+        self.assertEqual(found, [version])
 
     def test_icons_at_every_size_and_scalable(self):
         for size in ICON_SIZES:
