@@ -3,7 +3,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <iostream>
-#include <sys/stat.h>
 #include <string>
 #include <vector>
 
@@ -15,6 +14,7 @@
 #include "base/AsciiText.h"
 #include "job/Paths.h"
 #include "language/PopplerSetup.h"
+#include "OutputFile.h"
 #include "ProcessPool.h"
 #include "ProgressLine.h"
 #include "docx/ZipLibrary.h"
@@ -25,14 +25,6 @@ namespace {
 
 void Fail(const std::string& file, const std::string& reason) {
     std::fprintf(stderr, "lexaro-convert: %s: %s\n", file.c_str(), reason.c_str());
-}
-
-// Moves the finished .docx to the exact path -O names. Both lie in the same
-// folder, so an existing file there is replaced in one step, never half.
-bool PlaceAt(const std::string& docx, const std::string& target) {
-    if (std::rename(docx.c_str(), target.c_str()) == 0) return true;
-    std::remove(docx.c_str());
-    return false;
 }
 
 bool ConvertFile(const ZipLibrary& zip, const std::string& configPath, const CliOptions& options,
@@ -79,29 +71,6 @@ bool ConvertFile(const ZipLibrary& zip, const std::string& configPath, const Cli
     return true;
 }
 
-// -O must name a file that is neither a folder nor the PDF itself; its
-// folder becomes the output folder, so that the job works beside it.
-bool CheckOutputFile(CliOptions& options, std::string& error) {
-    struct stat target, source;
-    if (stat(options.outputFile.c_str(), &target) == 0) {
-        if (S_ISDIR(target.st_mode)) {
-            error = options.outputFile + " is a folder; -O takes a file name (-o takes a folder)";
-            return false;
-        }
-        if (stat(options.files.front().c_str(), &source) == 0 && source.st_dev == target.st_dev &&
-            source.st_ino == target.st_ino) {
-            error = "-O " + options.outputFile + " would replace the PDF file itself";
-            return false;
-        }
-    }
-    const std::string folder = FolderOf(options.outputFile);
-    if (!folder.empty())
-        options.outputFolder = folder;
-    else
-        options.outputFolder = options.outputFile.front() == '/' ? "/" : ".";
-    return true;
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -119,7 +88,7 @@ int main(int argc, char** argv) {
         std::printf("lexaro-convert %s\n", LEXARO_VERSION);
         return 0;
     }
-    if (!options.outputFile.empty() && !CheckOutputFile(options, error)) {
+    if (!options.outputFile.empty() && !PrepareOutputFile(options, error)) {
         std::fprintf(stderr, "lexaro-convert: %s\n\n%s", error.c_str(), kUsage);
         return 2;
     }
