@@ -2,6 +2,8 @@
 
 #include <string>
 
+#include "job/PageRange.h"
+
 namespace lexaro {
 
 const char kUsage[] =
@@ -111,6 +113,11 @@ bool ParseCommandLine(const std::vector<std::string>& args, CliOptions& options,
     }
     if (!options.outputFile.empty() && !options.outputFolder.empty()) {
         error = "options -O and -o cannot be combined: -O names the output file with its folder";
+        return false;
+    }
+    std::string badPart;
+    if (!CheckPageRange(options.pageRange, badPart)) {
+        error = "the page range part \"" + badPart + "\" is not a page number (from 1) or a range such as 3-12";
         return false;
     }
     return true;
