@@ -7,12 +7,15 @@
 namespace lexaro {
 
 const char kUsage[] =
-    "Usage: lexaro-convert [options] FILE.pdf...\n"
+    "Usage: lexaro-convert [options] [--] FILE.pdf...\n"
+    "       lexaro-convert [options] -O OUTPUT.docx [--] FILE.pdf\n"
     "Converts PDF files into Word documents (.docx).\n"
     "\n"
     "Options:\n"
-    "  -o, --output DIR    folder that receives the .docx files\n"
+    "  -o, --output-dir DIR\n"
+    "                      folder that receives the .docx files\n"
     "                      (default: each PDF's own folder)\n"
+    "  -O, --output FILE   exact path of the .docx when one PDF is given\n"
     "  -p, --pages RANGE   pages to convert: \"All Pages\" (default) or a list\n"
     "                      such as 1,5,3-12 (order and repeats are kept)\n"
     "  --password PW       password of the PDF files (visible to other users\n"
@@ -21,12 +24,20 @@ const char kUsage[] =
     "  -j, --jobs N        convert up to N files at a time, each in its own\n"
     "                      worker process (default 1); messages still come\n"
     "                      out whole and in the order of the files\n"
+    "  -q, --quiet         no progress line (shown only when stderr is a\n"
+    "                      terminal and one file is converted at a time)\n"
     "  -h, --help          show this text\n"
+    "  --version           show the version\n"
+    "  --                  end of the options: a FILE may start with a dash\n"
     "\n"
     "The environment variable LEXARO_PASSWORD also supplies the password.\n"
     "Each converted file's path is printed on stdout; each failure is one line\n"
-    "on stderr. The exit status is 0 when every file converted, 1 otherwise,\n"
-    "2 for unusable arguments.\n";
+    "on stderr.\n"
+    "\n"
+    "Exit status:\n"
+    "  0  every file was converted\n"
+    "  1  some file could not be converted\n"
+    "  2  the arguments were not usable; nothing was converted\n";
 
 namespace {
 
@@ -55,8 +66,18 @@ bool ParseCommandLine(const std::vector<std::string>& args, CliOptions& options,
         };
         if (a == "-h" || a == "--help") {
             options.help = true;
-        } else if (a == "-o" || a == "--output") {
+        } else if (a == "--version") {
+            options.version = true;
+        } else if (a == "-q" || a == "--quiet") {
+            options.quiet = true;
+        } else if (a == "-o" || a == "--output-dir") {
             if (!value(options.outputFolder)) return false;
+        } else if (a == "-O" || a == "--output") {
+            if (!value(options.outputFile)) return false;
+            if (options.outputFile.empty()) {
+                error = "option " + a + " needs a file name";
+                return false;
+            }
         } else if (a == "-p" || a == "--pages") {
             if (!value(options.pageRange)) return false;
         } else if (a == "--password") {
@@ -80,8 +101,18 @@ bool ParseCommandLine(const std::vector<std::string>& args, CliOptions& options,
             options.files.push_back(a);
         }
     }
-    if (!options.help && options.files.empty()) {
+    if (options.help || options.version) return true;
+    if (options.files.empty()) {
         error = "no PDF file given";
+        return false;
+    }
+    if (!options.outputFile.empty() && options.files.size() != 1) {
+        error = "option -O names the output of one PDF file, but " + std::to_string(options.files.size()) +
+                " are given";
+        return false;
+    }
+    if (!options.outputFile.empty() && !options.outputFolder.empty()) {
+        error = "options -O and -o cannot be combined: -O names the output file with its folder";
         return false;
     }
     std::string badPart;

@@ -7,10 +7,13 @@ namespace lexaro {
 
 struct CliOptions {
     std::string outputFolder;
+    std::string outputFile;  // -O: the exact path of the one .docx
     std::string pageRange = "All Pages";
     std::string password;
     bool passwordFromStdin = false;
     bool help = false;
+    bool version = false;
+    bool quiet = false;  // no progress line
     int jobs = 1;  // worker processes; 1 converts in this process
     std::vector<std::string> files;
 };

@@ -17,7 +17,9 @@
 #include "base/AsciiText.h"
 #include "job/Paths.h"
 #include "language/PopplerSetup.h"
+#include "OutputFile.h"
 #include "ProcessPool.h"
+#include "ProgressLine.h"
 #include "docx/ZipLibrary.h"
 
 using namespace lexaro;
@@ -41,20 +43,34 @@ bool ConvertPages(ConvertJob& job, const std::string& configPath, const CliOptio
         Fail(file, "the page range \"" + options.pageRange + "\" selects no page");
         return false;
     }
+    ProgressLine progress(options.quiet);
     for (size_t i = 0; i < pages.size(); ++i) {
+        progress.show(file, i + 1, pages.size(), i);
         const int result = job.convertPage(pages[i] == 0 ? 1 : pages[i], i + 1 == pages.size());
         if (result == kJobStopped) {
+            progress.clear();
             Fail(file, "stopped");
             return false;
         }
-        if (result != kJobOk)
+        if (result != kJobOk) {
+            progress.clear();
             std::fprintf(stderr, "lexaro-convert: %s: page %d could not be converted (code %d)\n",
                          file.c_str(), pages[i], result);
+        }
     }
-    const std::string output = job.finish();
+    progress.show(file, pages.size(), pages.size(), pages.size());
+    progress.end();
+    std::string output = job.finish();
     if (output.empty()) {
         Fail(file, job.finishFailure() + "; no .docx was written");
         return false;
+    }
+    if (!options.outputFile.empty()) {
+        if (!PlaceAt(output, options.outputFile)) {
+            Fail(file, "the .docx could not be written as " + options.outputFile);
+            return false;
+        }
+        output = options.outputFile;
     }
     std::printf("%s\n", output.c_str());
     std::fflush(stdout);
@@ -88,6 +104,14 @@ int main(int argc, char** argv) {
     if (options.help) {
         std::fputs(kUsage, stdout);
         return 0;
+    }
+    if (options.version) {
+        std::printf("lexaro-convert %s\n", LEXARO_VERSION);
+        return 0;
+    }
+    if (!options.outputFile.empty() && !PrepareOutputFile(options, error)) {
+        std::fprintf(stderr, "lexaro-convert: %s\n\n%s", error.c_str(), kUsage);
+        return 2;
     }
     if (options.passwordFromStdin) {
         std::getline(std::cin, options.password);

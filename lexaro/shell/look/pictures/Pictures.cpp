@@ -8,6 +8,7 @@
 #include <array>
 #include <cstdio>
 
+#include "AppIcon.h"
 #include "Canvas.h"
 
 using namespace picturegen;
@@ -491,8 +492,9 @@ int main(int argc, char** argv) {
     // Drawing needs no display; build machines often have none.
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
     QGuiApplication app(argc, argv);
+    if (argc == 3 && qstrcmp(argv[1], "--icons") == 0) return DrawAppIcons(QString::fromLocal8Bit(argv[2])) ? 0 : 1;
     if (argc < 2) {
-        std::fprintf(stderr, "usage: lexaro-picturegen <Res folder>\n");
+        std::fprintf(stderr, "usage: lexaro-picturegen <Res folder>\n       lexaro-picturegen --icons <icon theme folder>\n");
         return 2;
     }
     Canvas canvas(QString::fromLocal8Bit(argv[1]));
