@@ -6,17 +6,12 @@
 #include <cmath>
 
 #include "text/FontMapping.h"
+#include "text/PdfFontName.h"
 #include "base/ColourByte.h"
 
 namespace lexaro {
 
 namespace {
-
-bool ContainsNoCase(const std::string& text, const char* word) {
-    std::string lower = text;
-    for (char& c : lower) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    return lower.find(word) != std::string::npos;
-}
 
 void AppendUtf8(std::string& out, Unicode c) {
     if (c == 9) c = ' ';
@@ -114,8 +109,9 @@ const TextDevice::FontFacts& TextDevice::factsFor(GfxState* state) {
         facts.spaceW = w;
         facts.spaceV = v;
     }
-    if (ContainsNoCase(name, "bold")) facts.bold = true;
-    if (ContainsNoCase(name, "italic") || ContainsNoCase(name, "oblique")) facts.italic = true;
+    const FontNameStyle named = StyleFromFontName(name);
+    facts.bold = facts.bold || named.bold;
+    facts.italic = facts.italic || named.italic;
     facts.wordName = wordFontName(name);
     facts.latinFallback = facts.wordName == kFallbackFont;
     if (font && font->isCIDFont()) {
