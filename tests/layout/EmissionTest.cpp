@@ -63,13 +63,13 @@ TEST(EmitPage, WritesRunsWithTheirProperties) {
     const std::string xml = Emit(records);
     EXPECT_NE(xml.find("<w:r><w:rPr><w:rFonts w:cs=\"Arial\" w:hAnsi=\"Arial\" w:eastAsia=\"Arial\" w:ascii=\"Arial\"/>"
                        "<w:sz w:val=\"20.000000\"/><w:szCs w:val=\"20.000000\"/><w:color w:val=\"FF0080\"/>"
-                       "<w:b w:val=\"true\"/><w:spacing w:val=\"0.000\"/><w:noProof w:val=\"true\"/>"
+                       "<w:b w:val=\"true\"/><w:spacing w:val=\"0\"/><w:noProof w:val=\"true\"/>"
                        "<w:kern w:val=\"0\"/></w:rPr><w:t>a</w:t></w:r>"),
               std::string::npos)
         << xml;
     EXPECT_NE(xml.find("<w:t xml:space=\"preserve\"> </w:t>"), std::string::npos);
     EXPECT_EQ(Count(xml, "xml:space"), 1);
-    EXPECT_NE(xml.find("<w:i w:val=\"true\"/><w:spacing w:val=\"0.000\"/><w:w w:val=\"90.000000\"/>"),
+    EXPECT_NE(xml.find("<w:i w:val=\"true\"/><w:spacing w:val=\"0\"/><w:w w:val=\"90.000000\"/>"),
               std::string::npos);
     EXPECT_EQ(Count(xml, "<w:w "), 1);
 }
@@ -85,7 +85,7 @@ TEST(EmitPage, SpaceRecordSpansTheGap) {
     std::vector<CharRecord> records = OneLine("ab");
     Glyphs().add(records, "c", 88, 100);  // 6 points after b, space width 2.5
     const std::string xml = Emit(records);
-    EXPECT_NE(xml.find("<w:spacing w:val=\"70.000\"/><w:noProof w:val=\"true\"/><w:kern w:val=\"0\"/></w:rPr>"
+    EXPECT_NE(xml.find("<w:spacing w:val=\"70\"/><w:noProof w:val=\"true\"/><w:kern w:val=\"0\"/></w:rPr>"
                        "<w:t xml:space=\"preserve\"> </w:t>"),
               std::string::npos)
         << xml;
@@ -101,7 +101,7 @@ TEST(EmitPage, TabStopWritesItsPositionAndATabRun) {
     EXPECT_NE(xml.find("<w:r><w:tab/><w:rPr>"), std::string::npos);
     EXPECT_NE(xml.find("<w:tab/><w:rPr><w:rFonts w:cs=\"Arial\" w:hAnsi=\"Arial\" w:eastAsia=\"Arial\" "
                        "w:ascii=\"Arial\"/><w:sz w:val=\"20.000000\"/><w:szCs w:val=\"20.000000\"/>"
-                       "<w:color w:val=\"000000\"/><w:spacing w:val=\"0.000\"/><w:noProof w:val=\"true\"/>"
+                       "<w:color w:val=\"000000\"/><w:spacing w:val=\"0\"/><w:noProof w:val=\"true\"/>"
                        "<w:kern w:val=\"0\"/></w:rPr><w:t>7</w:t>"),
               std::string::npos);
 }
@@ -115,12 +115,40 @@ TEST(EmitPage, RaisedGlyphGetsAPosition) {
     EXPECT_EQ(Count(xml, "<w:position w:val=\"8.000000\"/>"), 1) << xml;
 }
 
-TEST(EmitPage, RotatedTextAndEmptyPagesWriteNothing) {
+TEST(EmitPage, RotatedTextGoesIntoATurnedTextBox) {
     std::vector<CharRecord> records = OneLine("up");
-    for (CharRecord& r : records) r.angle = 270;
-    EXPECT_EQ(Emit(records), "");
+    for (std::size_t i = 0; i < records.size(); ++i) {
+        records[i].angle = 90;  // reads downwards
+        records[i].originX = 300;
+        records[i].originY = 200 + 5.0 * i;
+        records[i].advance = 5;
+    }
+    const std::string xml = Emit(records);
+    EXPECT_EQ(Count(xml, "<wps:txbx><w:txbxContent>"), 1) << xml;
+    EXPECT_EQ(Count(xml, "vert=\"vert\""), 1) << xml;
+    EXPECT_LT(xml.find("<w:t>u</w:t>"), xml.find("<w:t>p</w:t>"));
+    EXPECT_LT(xml.find("</w:txbxContent>"), xml.find("<w:sectPr>"));
+}
+
+TEST(EmitPage, EmptyPagesWriteNothing) {
     EXPECT_EQ(Emit({}), "");
     EXPECT_EQ(Emit({}, false), "");
+}
+
+TEST(EmitPage, InvisibleTextIsHidden) {
+    std::vector<CharRecord> records = OneLine("ab");
+    records[1].invisible = true;
+    const std::string xml = Emit(records);
+    EXPECT_EQ(Count(xml, "<w:vanish/>"), 1) << xml;
+    EXPECT_LT(xml.find("<w:t>a</w:t>"), xml.find("<w:vanish/>"));
+    EXPECT_LT(xml.find("<w:vanish/>"), xml.find("<w:t>b</w:t>"));
+}
+
+TEST(EmitPage, CharacterSpacingInTwentiethsOfAPoint) {
+    std::vector<CharRecord> records = OneLine("ab");
+    for (CharRecord& r : records) r.charSpacing = 0.5;
+    const std::string xml = Emit(records);
+    EXPECT_EQ(Count(xml, "<w:spacing w:val=\"10\"/>"), 2) << xml;
 }
 
 TEST(EmitPage, TwoColumnsOnTheLastPage) {

@@ -110,19 +110,23 @@ TEST(LayoutPage, GapsBecomeSpaceRecordsOrTabStops) {
         const char* name;
         double gap;  // space width 2.5
         bool space, tab;
+        double spacing = 0;  // character spacing of the glyphs, points
     };
     const Case cases[] = {
         {"touching", 0, false, false},
-        {"at most one point", 1, false, false},
+        {"at most 0.4 space widths", 1, false, false},
         {"small gap", 4, true, false},
         {"just under five spaces", 12.4, true, false},
         {"five spaces", 12.5, false, true},
         {"far off", 45, false, true},
+        {"letter spacing only", 3, false, false, 3},
+        {"letter spacing and a space", 6.5, true, false, 3},
     };
     for (const Case& c : cases) {
         std::vector<CharRecord> records;
         Glyphs g;
         g.add(records, "ab", 72, 100);
+        for (CharRecord& r : records) r.charSpacing = c.spacing;
         g.add(records, "7", 82 + c.gap, 100);
         const PageLayout layout = LayoutPage(records);
         ASSERT_EQ(layout.lines.size(), 1u) << c.name;
@@ -133,7 +137,7 @@ TEST(LayoutPage, GapsBecomeSpaceRecordsOrTabStops) {
             EXPECT_EQ(space.text, " ") << c.name;
             EXPECT_DOUBLE_EQ(space.x, 82) << c.name;
             EXPECT_DOUBLE_EQ(space.width, c.gap) << c.name;
-            EXPECT_NEAR(space.charSpacing, (c.gap - 2.5) / 10, 1e-9) << c.name;
+            EXPECT_NEAR(space.charSpacing, c.gap - 2.5, 1e-9) << c.name;
         }
         EXPECT_EQ(line.tabStops.size(), c.tab ? 1u : 0u) << c.name;
         EXPECT_EQ(records[line.glyphs.back()].tabBefore, c.tab) << c.name;

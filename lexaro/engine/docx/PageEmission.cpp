@@ -4,7 +4,9 @@
 
 #include "base/AsciiText.h"
 #include "layout/PageLayout.h"
+#include "docx/Measures.h"
 #include "docx/PictureRegistry.h"
+#include "docx/RotatedTextBox.h"
 #include "docx/Vml.h"
 #include "pictures/PicturePreparation.h"
 
@@ -29,6 +31,9 @@ private:
     void emitSpacer(std::size_t referenceLine, bool withColumnBreak);
     void emitLine(std::size_t line, double gap);
     void emitRun(const CharRecord& c);
+    void emitPageFloats();
+    void emitRotatedLines();
+    void emitRotatedParagraph(const RotatedLine& line);
     void emitRunProperties(const CharRecord& c);
     void emitColumnBreak();
     void emitFonts(const std::string& name);
@@ -54,7 +59,7 @@ void WriteFonts(XmlWriter& xml, const std::string& name) {
 
 bool SameRunProperties(const CharRecord& a, const CharRecord& b) {
     return a.fontName == b.fontName && a.fontSize == b.fontSize && a.red == b.red && a.green == b.green &&
-           a.blue == b.blue && a.bold == b.bold && a.italic == b.italic && a.charSpacing == b.charSpacing &&
+           a.blue == b.blue && a.bold == b.bold && a.italic == b.italic && a.charSpacing == b.charSpacing && a.invisible == b.invisible &&
            a.horizScaling == b.horizScaling && a.raised == b.raised && (!a.raised || a.raise == b.raise);
 }
 
@@ -144,10 +149,41 @@ void PageWriter::emitLine(std::size_t line, double gap) {
     xml_.end();
     if (l.columnBreakBefore && !state_.breakEmitted) emitColumnBreak();
     for (std::size_t i : l.glyphs) emitRun(records_[i]);
-    if (page_ != state_.lastPicturePage) {
-        EmitPageGraphics(pictures_, xml_);
-        state_.lastPicturePage = page_;
+    emitPageFloats();
+    xml_.end();
+}
+
+// The page's pictures and rotated text boxes, once, in its first paragraph.
+void PageWriter::emitPageFloats() {
+    if (page_ == state_.lastPicturePage) return;
+    EmitPageGraphics(pictures_, xml_);
+    emitRotatedLines();
+    state_.lastPicturePage = page_;
+}
+
+void PageWriter::emitRotatedLines() {
+    const std::vector<RotatedLine>& lines = layout_.rotatedLines;
+    const unsigned int firstId = 1 + static_cast<unsigned int>(page_) * kTextBoxIdsPerPage;
+    for (std::size_t k = 0; k < lines.size(); ++k) {
+        const TextBoxPlacement box = PlaceRotatedLine(lines[k]);
+        StartTextBox(xml_, box, firstId + static_cast<unsigned int>(k));
+        emitRotatedParagraph(lines[k]);
+        // A page's ids run out only on absurd pages: the remaining lines join
+        // the last box rather than be lost or share an id.
+        if (k + 1 == kTextBoxIdsPerPage)
+            while (++k < lines.size()) emitRotatedParagraph(lines[k]);
+        EndTextBox(xml_, box);
     }
+}
+
+void PageWriter::emitRotatedParagraph(const RotatedLine& line) {
+    xml_.start("w:p");
+    xml_.start("w:pPr");
+    xml_.empty("w:spacing", {{"w:before", "0"}, {"w:after", "0"}, {"w:lineRule", "exact"},
+                             {"w:line", Twips(PlaceRotatedLine(line).lineHeight)}});
+    xml_.empty("w:jc", {{"w:val", "left"}});
+    xml_.end();
+    for (std::size_t i : line.glyphs) emitRun(records_[i]);
     xml_.end();
 }
 
@@ -174,7 +210,9 @@ void PageWriter::emitRunProperties(const CharRecord& c) {
         props.empty("w:color", {{"w:val", Format("%02X%02X%02X", c.red, c.green, c.blue)}});
         if (c.bold) props.empty("w:b", {{"w:val", "true"}});
         if (c.italic) props.empty("w:i", {{"w:val", "true"}});
-        props.empty("w:spacing", {{"w:val", Format("%.3f", c.charSpacing * 200)}});
+        // Invisible text stays searchable but hidden, so it does not paint over the page.
+        if (c.invisible) props.empty("w:vanish");
+        props.empty("w:spacing", {{"w:val", Twips(c.charSpacing)}});
         if (c.horizScaling != 1.0) props.empty("w:w", {{"w:val", Format("%f", c.horizScaling * 100)}});
         props.empty("w:noProof", {{"w:val", "true"}});
         if (c.raised) props.empty("w:position", {{"w:val", Format("%f", c.raise * 2)}});
@@ -230,17 +268,25 @@ void PageWriter::writePageSetup(const CharRecord& f, const TextSection& section,
 }
 
 void PageWriter::emitPictureOnlyPage() {
-    if (pictures_.empty()) return;
+    if (pictures_.empty() && layout_.rotatedLines.empty()) return;
     xml_.start("w:p");
-    EmitPageGraphics(pictures_, xml_);
+    emitPageFloats();
     xml_.end();
-    const PageGraphic& p = pictures_.front();
+    double width, height;
+    if (!pictures_.empty()) {
+        width = pictures_.front().pageWidth;
+        height = pictures_.front().pageHeight;
+    } else {
+        const CharRecord& r = records_[layout_.rotatedLines.front().glyphs.front()];
+        width = r.pageWidth;
+        height = r.pageHeight;
+    }
     if (!state_.lastPageFlag) {
         xml_.start("w:p");
         xml_.start("w:pPr");
     }
     xml_.start("w:sectPr");
-    writePageSize(p.pageWidth, p.pageHeight);
+    writePageSize(width, height);
     xml_.end();
     if (!state_.lastPageFlag) {
         xml_.end();

@@ -55,7 +55,7 @@ CharRecord SpaceRecordAfter(const CharRecord& p, double gap) {
     space.text = " ";
     space.x = p.x + p.width;
     space.width = gap;
-    space.charSpacing = (gap - p.spaceWidth) / kInsertedSpacingDivisor;
+    space.charSpacing = gap - p.spaceWidth;
     return space;
 }
 
@@ -137,7 +137,9 @@ void FillLineGaps(std::vector<CharRecord>& records, std::vector<TextLine>& lines
             const double gap = records[n].x - records[p].x - records[p].width;
             const double spaceWidth = records[p].spaceWidth;
             if (gap < 0) continue;
-            if (gap > kMinSpaceGap && gap < kTabGapSpaces * spaceWidth) {
+            // Letter-spaced text keeps its words: the spacing after a glyph is no gap.
+            const double ownGap = gap - std::max(records[p].charSpacing, 0.0);
+            if (ownGap > kSpaceGapWidths * spaceWidth && gap < kTabGapSpaces * spaceWidth) {
                 CharRecord space = SpaceRecordAfter(records[p], gap);
                 records.push_back(std::move(space));
                 filled.push_back(records.size() - 1);
@@ -251,6 +253,7 @@ PageLayout LayoutPage(std::vector<CharRecord>& records) {
     FillLineGaps(records, layout.lines);
     layout.sections = BuildSections(records, layout.lines);
     LinkPreviousLines(records, layout.lines, layout.sections);
+    layout.rotatedLines = BuildRotatedLines(records);
     return layout;
 }
 

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "layout/LayoutTunables.h"
+#include "layout/RotatedText.h"
 #include "text/CharRecord.h"
 
 namespace lexaro {
@@ -45,6 +46,7 @@ struct TextSection {
 struct PageLayout {
     std::vector<TextLine> lines;  // sorted by top
     std::vector<TextSection> sections;
+    std::vector<RotatedLine> rotatedLines;  // text at other angles, in drawing order
 };
 
 // Groups a page's records into lines, columns and sections and marks raised

@@ -2,11 +2,21 @@
 
 #include <fontconfig/fontconfig.h>
 
+#include <cctype>
+
 namespace lexaro {
 
 namespace {
 
-bool SameFamily(const FcChar8* a, const FcChar8* b) { return FcStrCmpIgnoreBlanksAndCase(a, b) == 0; }
+// Family names compare as fontconfig compares them: blanks and case ignored.
+std::string FamilyKey(const FcChar8* name) {
+    std::string key;
+    for (const FcChar8* c = name; *c; ++c)
+        if (*c != ' ') key += static_cast<char>(std::tolower(*c));
+    return key;
+}
+
+bool SameFamily(const FcChar8* a, const FcChar8* b) { return FamilyKey(a) == FamilyKey(b); }
 
 // The family appears in the substituted pattern bound strongly: the request
 // itself or an alias the configuration declares equivalent. Generic fallbacks
