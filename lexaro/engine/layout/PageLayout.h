@@ -57,7 +57,12 @@ PageLayout LayoutPage(std::vector<CharRecord>& records);
 std::vector<TextLine> BuildLines(std::vector<CharRecord>& records);
 void SortLines(std::vector<CharRecord>& records, std::vector<TextLine>& lines);
 void MeasureLines(std::vector<CharRecord>& records, std::vector<TextLine>& lines);
+void MeasureLine(std::vector<CharRecord>& records, TextLine& line);
 void DetectColumns(const std::vector<CharRecord>& records, std::vector<TextLine>& lines);
+// A row of side-by-side lines that is all its section holds (a running head
+// with a page number, a footer) is one line with tab stops, not columns; and
+// neighbouring one-column sections become one.
+void JoinSingleRowColumns(std::vector<CharRecord>& records, std::vector<TextLine>& lines);
 void FillLineGaps(std::vector<CharRecord>& records, std::vector<TextLine>& lines);
 std::vector<TextSection> BuildSections(const std::vector<CharRecord>& records, std::vector<TextLine>& lines);
 void LinkPreviousLines(const std::vector<CharRecord>& records, std::vector<TextLine>& lines,
