@@ -43,14 +43,15 @@ TEST(EmitPage, SpacersFillTheGapAboveTheFirstLine) {
     g.add(records, "Top", 72, 81);  // yMin = 81 - 9 = 72
     const std::string xml = Emit(records);
     EXPECT_EQ(Count(xml, "w:line=\"200\""), 7);
-    EXPECT_EQ(Count(xml, "<w:sz w:val=\"20.000000\"/>"), 7);
+    // Spacers are 10 points, the document default: no size of their own.
+    EXPECT_EQ(Count(xml, "<w:sz "), 2);
     EXPECT_EQ(Count(xml, "w:eastAsia=\"宋体\""), 7);
-    EXPECT_NE(xml.find("<w:spacing w:before=\"40.000000\" w:after=\"0\" w:lineRule=\"exact\" w:line=\"240.000000\"/>"),
+    EXPECT_NE(xml.find("<w:spacing w:before=\"40\" w:after=\"0\" w:line=\"240\" w:lineRule=\"exact\"/>"),
               std::string::npos)
         << xml;
-    // Glyphs of 12 points: every run and the paragraph mark.
-    EXPECT_EQ(Count(xml, "<w:sz w:val=\"24.000000\"/><w:szCs w:val=\"24.000000\"/>"), 3 + 1);
-    EXPECT_NE(xml.find("<w:ind w:left=\"1440.000000\"/>"), std::string::npos);
+    // Glyphs of 12 points: their one run and the paragraph mark.
+    EXPECT_EQ(Count(xml, "<w:sz w:val=\"24\"/><w:szCs w:val=\"24\"/>"), 1 + 1);
+    EXPECT_NE(xml.find("<w:ind w:left=\"1440\"/>"), std::string::npos);
 }
 
 TEST(EmitPage, WritesRunsWithTheirProperties) {
@@ -61,32 +62,27 @@ TEST(EmitPage, WritesRunsWithTheirProperties) {
     records[2].italic = true;
     records[2].horizScaling = 0.9;
     const std::string xml = Emit(records);
-    EXPECT_NE(xml.find("<w:r><w:rPr><w:rFonts w:cs=\"Arial\" w:hAnsi=\"Arial\" w:eastAsia=\"Arial\" w:ascii=\"Arial\"/>"
-                       "<w:sz w:val=\"20.000000\"/><w:szCs w:val=\"20.000000\"/><w:color w:val=\"FF0080\"/>"
-                       "<w:b w:val=\"true\"/><w:spacing w:val=\"0\"/><w:noProof w:val=\"true\"/>"
-                       "<w:kern w:val=\"0\"/></w:rPr><w:t>a</w:t></w:r>"),
+    EXPECT_NE(xml.find("<w:r><w:rPr><w:rFonts w:ascii=\"Arial\" w:hAnsi=\"Arial\" w:eastAsia=\"Arial\" w:cs=\"Arial\"/>"
+                       "<w:b/><w:color w:val=\"FF0080\"/></w:rPr><w:t>a</w:t></w:r>"),
               std::string::npos)
         << xml;
     EXPECT_NE(xml.find("<w:t xml:space=\"preserve\"> </w:t>"), std::string::npos);
     EXPECT_EQ(Count(xml, "xml:space"), 1);
-    EXPECT_NE(xml.find("<w:i w:val=\"true\"/><w:spacing w:val=\"0\"/><w:w w:val=\"90.000000\"/>"),
+    EXPECT_NE(xml.find("<w:i/><w:w w:val=\"90\"/></w:rPr><w:t>b</w:t>"),
               std::string::npos);
     EXPECT_EQ(Count(xml, "<w:w "), 1);
 }
 
 TEST(EmitPage, EscapesTextForXml) {
     const std::string xml = Emit(OneLine("a<&>\"b"));
-    EXPECT_NE(xml.find("<w:t>&lt;</w:t>"), std::string::npos);
-    EXPECT_NE(xml.find("<w:t>&amp;</w:t>"), std::string::npos);
-    EXPECT_NE(xml.find("<w:t>&quot;</w:t>"), std::string::npos);
+    EXPECT_NE(xml.find("<w:t>a&lt;&amp;&gt;&quot;b</w:t>"), std::string::npos) << xml;
 }
 
 TEST(EmitPage, SpaceRecordSpansTheGap) {
     std::vector<CharRecord> records = OneLine("ab");
     Glyphs().add(records, "c", 88, 100);  // 6 points after b, space width 2.5
     const std::string xml = Emit(records);
-    EXPECT_NE(xml.find("<w:spacing w:val=\"70\"/><w:noProof w:val=\"true\"/><w:kern w:val=\"0\"/></w:rPr>"
-                       "<w:t xml:space=\"preserve\"> </w:t>"),
+    EXPECT_NE(xml.find("<w:spacing w:val=\"70\"/></w:rPr><w:t xml:space=\"preserve\"> </w:t>"),
               std::string::npos)
         << xml;
 }
@@ -96,14 +92,9 @@ TEST(EmitPage, TabStopWritesItsPositionAndATabRun) {
     Glyphs().add(records, "7", 300, 100);
     records[4].width = 100;  // a wide glyph keeps the jump within one line
     const std::string xml = Emit(records);
-    EXPECT_NE(xml.find("</w:rPr><w:tabs><w:tab w:val=\"left\" w:pos=\"6000\"/></w:tabs></w:pPr>"), std::string::npos)
+    EXPECT_NE(xml.find("<w:pPr><w:tabs><w:tab w:val=\"left\" w:pos=\"6000\"/></w:tabs>"), std::string::npos)
         << xml;
-    EXPECT_NE(xml.find("<w:r><w:tab/><w:rPr>"), std::string::npos);
-    EXPECT_NE(xml.find("<w:tab/><w:rPr><w:rFonts w:cs=\"Arial\" w:hAnsi=\"Arial\" w:eastAsia=\"Arial\" "
-                       "w:ascii=\"Arial\"/><w:sz w:val=\"20.000000\"/><w:szCs w:val=\"20.000000\"/>"
-                       "<w:color w:val=\"000000\"/><w:spacing w:val=\"0\"/><w:noProof w:val=\"true\"/>"
-                       "<w:kern w:val=\"0\"/></w:rPr><w:t>7</w:t>"),
-              std::string::npos);
+    EXPECT_NE(xml.find("<w:t>Intro</w:t><w:tab/><w:t>7</w:t>"), std::string::npos) << xml;
 }
 
 TEST(EmitPage, RaisedGlyphGetsAPosition) {
@@ -112,7 +103,7 @@ TEST(EmitPage, RaisedGlyphGetsAPosition) {
     small.fontSize = 6;
     small.add(records, "2", 77, 96);
     const std::string xml = Emit(records);
-    EXPECT_EQ(Count(xml, "<w:position w:val=\"8.000000\"/>"), 1) << xml;
+    EXPECT_EQ(Count(xml, "<w:position w:val=\"8\"/>"), 1) << xml;
 }
 
 TEST(EmitPage, RotatedTextGoesIntoATurnedTextBox) {
@@ -126,7 +117,7 @@ TEST(EmitPage, RotatedTextGoesIntoATurnedTextBox) {
     const std::string xml = Emit(records);
     EXPECT_EQ(Count(xml, "<wps:txbx><w:txbxContent>"), 1) << xml;
     EXPECT_EQ(Count(xml, "vert=\"vert\""), 1) << xml;
-    EXPECT_LT(xml.find("<w:t>u</w:t>"), xml.find("<w:t>p</w:t>"));
+    EXPECT_NE(xml.find("<w:t>up</w:t>"), std::string::npos) << xml;
     EXPECT_LT(xml.find("</w:txbxContent>"), xml.find("<w:sectPr>"));
 }
 
@@ -148,24 +139,25 @@ TEST(EmitPage, CharacterSpacingInTwentiethsOfAPoint) {
     std::vector<CharRecord> records = OneLine("ab");
     for (CharRecord& r : records) r.charSpacing = 0.5;
     const std::string xml = Emit(records);
-    EXPECT_EQ(Count(xml, "<w:spacing w:val=\"10\"/>"), 2) << xml;
+    EXPECT_EQ(Count(xml, "<w:spacing w:val=\"10\"/></w:rPr><w:t>ab</w:t>"), 1) << xml;
 }
 
 TEST(EmitPage, TwoColumnsOnTheLastPage) {
     const std::string xml = Emit(lexaro_test::TwoColumnPage(false));
-    EXPECT_LT(xml.find("<w:t>l</w:t>"), xml.find("<w:t>r</w:t>"));
-    const auto brk = xml.find("<w:r><w:rPr/><w:br w:type=\"column\"/></w:r>");
+    EXPECT_LT(xml.find("<w:t>left"), xml.find("<w:t>right"));
+    const auto brk = xml.find("<w:r><w:br w:type=\"column\"/></w:r>");
     ASSERT_NE(brk, std::string::npos);
-    EXPECT_LT(brk, xml.find("<w:t>r</w:t>"));
-    EXPECT_GT(brk, xml.rfind("<w:t>l</w:t>"));
+    EXPECT_LT(brk, xml.find("<w:t>right"));
+    EXPECT_GT(brk, xml.rfind("<w:t>left"));
     EXPECT_EQ(Count(xml, "w:type=\"column\""), 1);
     // The body ends with the final section properties, two columns filling the page.
     const std::string tail = xml.substr(xml.rfind("<w:sectPr>"));
     EXPECT_EQ(tail,
-              "<w:sectPr><w:pgSz w:w=\"12240.000000\" w:h=\"15840.000000\"/>"
-              "<w:pgMar w:top=\"0\" w:bottom=\"0\" w:left=\"0\" w:right=\"0\"/>"
-              "<w:cols w:num=\"2\" w:equalWidth=\"0\"><w:col w:w=\"5870.000000\" w:space=\"530.000000\"/>"
-              "<w:col w:w=\"5840.000000\"/></w:cols></w:sectPr>");
+              "<w:sectPr><w:pgSz w:w=\"12240\" w:h=\"15840\"/>"
+              "<w:pgMar w:top=\"0\" w:right=\"0\" w:bottom=\"0\" w:left=\"0\" w:header=\"0\" w:footer=\"0\" "
+              "w:gutter=\"0\"/>"
+              "<w:cols w:num=\"2\" w:equalWidth=\"0\"><w:col w:w=\"5870\" w:space=\"530\"/>"
+              "<w:col w:w=\"5840\"/></w:cols></w:sectPr>");
     EXPECT_EQ(Count(xml, "<w:sectPr>"), 1);
 }
 
@@ -206,5 +198,5 @@ TEST(EmitPage, SealedDocumentEndsWithTheFinalSection) {
     EXPECT_EQ(xml.substr(xml.size() - end.size()), end);
     EXPECT_EQ(Count(xml, "<w:sectPr>"), 2);
     EXPECT_EQ(Count(xml, "<w:p><w:pPr><w:sectPr>"), 1);
-    EXPECT_NE(xml.find("<w:t>x</w:t></w:r></w:p><w:sectPr>"), std::string::npos);
+    EXPECT_NE(xml.find("</w:t></w:r></w:p><w:sectPr>"), std::string::npos);
 }
