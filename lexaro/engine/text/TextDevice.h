@@ -62,8 +62,9 @@ private:
 
     const FontFacts& factsFor(GfxState* state);
     double spaceWidth(GfxState* state, const FontFacts& facts) const;
-    // origin and advance: the glyph's start on the baseline and its advance
-    // in text space; wordSpaced: the glyph is a single-byte space.
+    // A drawn glyph's start on the baseline (x, y) and advance (dx, dy) in
+    // user space, known for drawn glyphs (not for replacement text);
+    // wordSpaced: the glyph is a single-byte space, which word spacing widens.
     struct GlyphStep {
         double x = 0, y = 0, dx = 0, dy = 0;
         bool known = false;
