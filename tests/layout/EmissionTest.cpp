@@ -126,6 +126,12 @@ TEST(EmitPage, EmptyPagesWriteNothing) {
     EXPECT_EQ(Emit({}, false), "");
 }
 
+TEST(EmitPage, PageOfBlankGlyphsKeepsItsSize) {
+    const std::string xml = Emit(OneLine("   "));
+    EXPECT_EQ(Count(xml, "<w:sectPr><w:pgSz w:w=\"12240\" w:h=\"15840\"/>"), 1) << xml;
+    EXPECT_EQ(Count(xml, "<w:t"), 0) << xml;
+}
+
 TEST(EmitPage, InvisibleTextIsHidden) {
     std::vector<CharRecord> records = OneLine("ab");
     records[1].invisible = true;
