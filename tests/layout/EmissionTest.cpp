@@ -43,7 +43,7 @@ TEST(EmitPage, SpacersFillTheGapAboveTheFirstLine) {
     g.add(records, "Top", 72, 81);  // yMin = 81 - 9 = 72
     const std::string xml = Emit(records);
     EXPECT_EQ(Count(xml, "w:line=\"200\""), 7);
-    // Spacers are 10 points, the document default: no size of their own.
+    // Spacer marks are at the document's default size: no w:sz of their own.
     EXPECT_EQ(Count(xml, "<w:sz "), 2);
     EXPECT_EQ(Count(xml, "w:eastAsia=\"宋体\""), 7);
     EXPECT_NE(xml.find("<w:spacing w:before=\"40\" w:after=\"0\" w:line=\"240\" w:lineRule=\"exact\"/>"),
@@ -51,6 +51,7 @@ TEST(EmitPage, SpacersFillTheGapAboveTheFirstLine) {
         << xml;
     // Glyphs of 12 points: their one run and the paragraph mark.
     EXPECT_EQ(Count(xml, "<w:sz w:val=\"24\"/><w:szCs w:val=\"24\"/>"), 1 + 1);
+    EXPECT_NE(xml.find("<w:t>Top</w:t>"), std::string::npos);
     EXPECT_NE(xml.find("<w:ind w:left=\"1440\"/>"), std::string::npos);
 }
 
@@ -62,15 +63,16 @@ TEST(EmitPage, WritesRunsWithTheirProperties) {
     records[2].italic = true;
     records[2].horizScaling = 0.9;
     const std::string xml = Emit(records);
+    // Schema order; size and black are the document defaults and left out.
     EXPECT_NE(xml.find("<w:r><w:rPr><w:rFonts w:ascii=\"Arial\" w:hAnsi=\"Arial\" w:eastAsia=\"Arial\" w:cs=\"Arial\"/>"
                        "<w:b/><w:color w:val=\"FF0080\"/></w:rPr><w:t>a</w:t></w:r>"),
               std::string::npos)
         << xml;
     EXPECT_NE(xml.find("<w:t xml:space=\"preserve\"> </w:t>"), std::string::npos);
     EXPECT_EQ(Count(xml, "xml:space"), 1);
-    EXPECT_NE(xml.find("<w:i/><w:w w:val=\"90\"/></w:rPr><w:t>b</w:t>"),
-              std::string::npos);
+    EXPECT_NE(xml.find("<w:i/><w:w w:val=\"90\"/></w:rPr><w:t>b</w:t>"), std::string::npos) << xml;
     EXPECT_EQ(Count(xml, "<w:w "), 1);
+    EXPECT_EQ(Count(xml, "<w:r>"), 3);
 }
 
 TEST(EmitPage, EscapesTextForXml) {
@@ -82,9 +84,20 @@ TEST(EmitPage, SpaceRecordSpansTheGap) {
     std::vector<CharRecord> records = OneLine("ab");
     Glyphs().add(records, "c", 88, 100);  // 6 points after b, space width 2.5
     const std::string xml = Emit(records);
-    EXPECT_NE(xml.find("<w:spacing w:val=\"70\"/></w:rPr><w:t xml:space=\"preserve\"> </w:t>"),
+    EXPECT_NE(xml.find("<w:t>ab</w:t></w:r><w:r><w:rPr><w:rFonts w:ascii=\"Arial\" w:hAnsi=\"Arial\" "
+                       "w:eastAsia=\"Arial\" w:cs=\"Arial\"/><w:spacing w:val=\"70\"/></w:rPr>"
+                       "<w:t xml:space=\"preserve\"> </w:t></w:r><w:r>"),
               std::string::npos)
         << xml;
+}
+
+// A gap within half a point of a plain space keeps the words in one run.
+TEST(EmitPage, NearlyPlainGapJoinsTheRun) {
+    std::vector<CharRecord> records = OneLine("ab");
+    Glyphs().add(records, "c", 84.3, 100);  // 2.3 points after b, space width 2.5
+    const std::string xml = Emit(records);
+    EXPECT_NE(xml.find("<w:t>ab c</w:t>"), std::string::npos) << xml;
+    EXPECT_EQ(Count(xml, "<w:r>"), 1);
 }
 
 TEST(EmitPage, TabStopWritesItsPositionAndATabRun) {
@@ -92,9 +105,13 @@ TEST(EmitPage, TabStopWritesItsPositionAndATabRun) {
     Glyphs().add(records, "7", 300, 100);
     records[4].width = 100;  // a wide glyph keeps the jump within one line
     const std::string xml = Emit(records);
-    EXPECT_NE(xml.find("<w:pPr><w:tabs><w:tab w:val=\"left\" w:pos=\"6000\"/></w:tabs>"), std::string::npos)
+    EXPECT_NE(xml.find("<w:pPr><w:tabs><w:tab w:val=\"left\" w:pos=\"6000\"/></w:tabs><w:spacing "),
+              std::string::npos)
         << xml;
-    EXPECT_NE(xml.find("<w:t>Intro</w:t><w:tab/><w:t>7</w:t>"), std::string::npos) << xml;
+    // Run properties first, then the text, the tab and the text after it.
+    EXPECT_NE(xml.find(" w:cs=\"Arial\"/></w:rPr><w:t>Intro</w:t><w:tab/><w:t>7</w:t></w:r>"), std::string::npos)
+        << xml;
+    EXPECT_EQ(Count(xml, "<w:r><w:tab/>"), 0);
 }
 
 TEST(EmitPage, RaisedGlyphGetsAPosition) {
@@ -150,11 +167,14 @@ TEST(EmitPage, CharacterSpacingInTwentiethsOfAPoint) {
 
 TEST(EmitPage, TwoColumnsOnTheLastPage) {
     const std::string xml = Emit(lexaro_test::TwoColumnPage(false));
-    EXPECT_LT(xml.find("<w:t>left"), xml.find("<w:t>right"));
+    // One run per line.
+    for (const char* line : {"left0", "left1", "left2", "right0", "right1", "right2"})
+        EXPECT_EQ(Count(xml, std::string("<w:t>") + line + "xxx"), 1) << line;
+    EXPECT_LT(xml.find("<w:t>left0"), xml.find("<w:t>right0"));
     const auto brk = xml.find("<w:r><w:br w:type=\"column\"/></w:r>");
     ASSERT_NE(brk, std::string::npos);
-    EXPECT_LT(brk, xml.find("<w:t>right"));
-    EXPECT_GT(brk, xml.rfind("<w:t>left"));
+    EXPECT_LT(brk, xml.find("<w:t>right0"));
+    EXPECT_GT(brk, xml.rfind("<w:t>left2"));
     EXPECT_EQ(Count(xml, "w:type=\"column\""), 1);
     // The body ends with the final section properties, two columns filling the page.
     const std::string tail = xml.substr(xml.rfind("<w:sectPr>"));
@@ -204,5 +224,5 @@ TEST(EmitPage, SealedDocumentEndsWithTheFinalSection) {
     EXPECT_EQ(xml.substr(xml.size() - end.size()), end);
     EXPECT_EQ(Count(xml, "<w:sectPr>"), 2);
     EXPECT_EQ(Count(xml, "<w:p><w:pPr><w:sectPr>"), 1);
-    EXPECT_NE(xml.find("</w:t></w:r></w:p><w:sectPr>"), std::string::npos);
+    EXPECT_NE(xml.find("xx</w:t></w:r></w:p><w:sectPr>"), std::string::npos);
 }
