@@ -49,7 +49,7 @@ TEST(GlyphRunStyle, RaiseAndSpacingInTheirUnits) {
     CharRecord c = Glyph(10);
     c.raised = true;
     c.raise = 3.3;
-    c.charSpacing = -0.0126;  // text-space units: -2.52 twips
+    c.charSpacing = -0.126;  // points: -2.52 twips
     c.bold = true;
     c.red = 0x1F;
     const RunStyle s = GlyphRunStyle(c);

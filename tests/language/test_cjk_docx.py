@@ -15,7 +15,8 @@ CASES = [
     ("gb1-GBpc-EUC-H.pdf", "简体中文文本", {"宋体"}),
     ("cns1-B5pc-V.pdf", "繁體中文書籍", {"新細明體"}),
     ("korea1-KSCms-UHC-H.pdf", "한국어문서", {"맑은 고딕"}),
-    ("cairo-noto-cjk.pdf", "日本語の文章简体中文文本한국어문서", {"ＭＳ 明朝", "宋体", "맑은 고딕"}),
+    # The installed CJK family the PDF names covers all three scripts.
+    ("cairo-noto-cjk.pdf", "日本語の文章简体中文文本한국어문서", {"Noto Sans CJK JP"}),
 ]
 
 W = "{http://schemas.openxmlformats.org/wordprocessingml/2006/main}"

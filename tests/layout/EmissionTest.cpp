@@ -123,12 +123,46 @@ TEST(EmitPage, RaisedGlyphGetsAPosition) {
     EXPECT_EQ(Count(xml, "<w:position w:val=\"8\"/>"), 1) << xml;
 }
 
-TEST(EmitPage, RotatedTextAndEmptyPagesWriteNothing) {
+TEST(EmitPage, RotatedTextGoesIntoATurnedTextBox) {
     std::vector<CharRecord> records = OneLine("up");
-    for (CharRecord& r : records) r.angle = 270;
-    EXPECT_EQ(Emit(records), "");
+    for (std::size_t i = 0; i < records.size(); ++i) {
+        records[i].angle = 90;  // reads downwards
+        records[i].originX = 300;
+        records[i].originY = 200 + 5.0 * i;
+        records[i].advance = 5;
+    }
+    const std::string xml = Emit(records);
+    EXPECT_EQ(Count(xml, "<wps:txbx><w:txbxContent>"), 1) << xml;
+    EXPECT_EQ(Count(xml, "vert=\"vert\""), 1) << xml;
+    EXPECT_NE(xml.find("<w:t>up</w:t>"), std::string::npos) << xml;
+    EXPECT_LT(xml.find("</w:txbxContent>"), xml.find("<w:sectPr>"));
+}
+
+TEST(EmitPage, EmptyPagesWriteNothing) {
     EXPECT_EQ(Emit({}), "");
     EXPECT_EQ(Emit({}, false), "");
+}
+
+TEST(EmitPage, PageOfBlankGlyphsKeepsItsSize) {
+    const std::string xml = Emit(OneLine("   "));
+    EXPECT_EQ(Count(xml, "<w:sectPr><w:pgSz w:w=\"12240\" w:h=\"15840\"/>"), 1) << xml;
+    EXPECT_EQ(Count(xml, "<w:t"), 0) << xml;
+}
+
+TEST(EmitPage, InvisibleTextIsHidden) {
+    std::vector<CharRecord> records = OneLine("ab");
+    records[1].invisible = true;
+    const std::string xml = Emit(records);
+    EXPECT_EQ(Count(xml, "<w:vanish/>"), 1) << xml;
+    EXPECT_LT(xml.find("<w:t>a</w:t>"), xml.find("<w:vanish/>"));
+    EXPECT_LT(xml.find("<w:vanish/>"), xml.find("<w:t>b</w:t>"));
+}
+
+TEST(EmitPage, CharacterSpacingInTwentiethsOfAPoint) {
+    std::vector<CharRecord> records = OneLine("ab");
+    for (CharRecord& r : records) r.charSpacing = 0.5;
+    const std::string xml = Emit(records);
+    EXPECT_EQ(Count(xml, "<w:spacing w:val=\"10\"/></w:rPr><w:t>ab</w:t>"), 1) << xml;
 }
 
 TEST(EmitPage, TwoColumnsOnTheLastPage) {

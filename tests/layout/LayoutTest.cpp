@@ -66,7 +66,7 @@ TEST(LayoutPage, LinesSplitByBaselineAndByLongJumps) {
         Glyphs g;
         g.add(records, "ab", 72, 100);
         g.add(records, "cd", c.secondX, c.secondBaseline);
-        EXPECT_EQ(LayoutPage(records).lines.size(), c.lines) << c.name;
+        EXPECT_EQ(BuildLines(records).size(), c.lines) << c.name;
     }
 }
 
@@ -110,19 +110,23 @@ TEST(LayoutPage, GapsBecomeSpaceRecordsOrTabStops) {
         const char* name;
         double gap;  // space width 2.5
         bool space, tab;
+        double spacing = 0;  // character spacing of the glyphs, points
     };
     const Case cases[] = {
         {"touching", 0, false, false},
-        {"at most one point", 1, false, false},
+        {"at most 0.4 space widths", 1, false, false},
         {"small gap", 4, true, false},
         {"just under five spaces", 12.4, true, false},
         {"five spaces", 12.5, false, true},
         {"far off", 45, false, true},
+        {"letter spacing only", 3, false, false, 3},
+        {"letter spacing and a space", 6.5, true, false, 3},
     };
     for (const Case& c : cases) {
         std::vector<CharRecord> records;
         Glyphs g;
         g.add(records, "ab", 72, 100);
+        for (CharRecord& r : records) r.charSpacing = c.spacing;
         g.add(records, "7", 82 + c.gap, 100);
         const PageLayout layout = LayoutPage(records);
         ASSERT_EQ(layout.lines.size(), 1u) << c.name;
@@ -133,7 +137,7 @@ TEST(LayoutPage, GapsBecomeSpaceRecordsOrTabStops) {
             EXPECT_EQ(space.text, " ") << c.name;
             EXPECT_DOUBLE_EQ(space.x, 82) << c.name;
             EXPECT_DOUBLE_EQ(space.width, c.gap) << c.name;
-            EXPECT_NEAR(space.charSpacing, (c.gap - 2.5) / 10, 1e-9) << c.name;
+            EXPECT_NEAR(space.charSpacing, c.gap - 2.5, 1e-9) << c.name;
         }
         EXPECT_EQ(line.tabStops.size(), c.tab ? 1u : 0u) << c.name;
         EXPECT_EQ(records[line.glyphs.back()].tabBefore, c.tab) << c.name;
@@ -192,9 +196,11 @@ TEST(LayoutPage, ColumnsPastTheLimitFallBackToTheFirst) {
     std::vector<CharRecord> records;
     Glyphs g;
     g.glyphWidth = 2;
-    for (int i = 0; i < 20; ++i) g.add(records, "a", 20 + 25 * i, 100);
+    // Two rows of twenty blocks: a single row would be one line, not columns.
+    for (int row = 0; row < 2; ++row)
+        for (int i = 0; i < 20; ++i) g.add(records, "a", 20 + 25 * i, 100 + 14 * row);
     const PageLayout layout = LayoutPage(records);
-    ASSERT_EQ(layout.lines.size(), 20u);
+    ASSERT_EQ(layout.lines.size(), 40u);
     ASSERT_EQ(layout.sections.size(), 1u);
     const TextSection& section = layout.sections[0];
     EXPECT_EQ(section.columnCount, kMaxColumns);
@@ -202,11 +208,28 @@ TEST(LayoutPage, ColumnsPastTheLimitFallBackToTheFirst) {
     EXPECT_EQ(section.columnWidth.size(), static_cast<std::size_t>(kMaxColumns));
     EXPECT_NEAR(ColumnsTotal(section), 612, 1e-6);
     ASSERT_EQ(section.columns.size(), static_cast<std::size_t>(kMaxColumns));
-    // Column 0 holds its own line and the four lines without a column.
-    EXPECT_EQ(section.columns[0].size(), 5u);
+    // Column 0 holds its own lines and those of the four blocks without a column.
+    EXPECT_EQ(section.columns[0].size(), 10u);
     std::size_t placed = 0;
     for (const TextColumn& column : section.columns) placed += column.size();
-    EXPECT_EQ(placed, 20u);
+    EXPECT_EQ(placed, 40u);
+}
+
+TEST(LayoutPage, OneRowOfSideBySideLinesIsOneLineWithTabs) {
+    // A body line, then a footer: a title at the left, a page number at the right.
+    std::vector<CharRecord> records;
+    Glyphs g;
+    g.add(records, "body text of the page", 72, 100);
+    g.add(records, "Annual report", 72, 760);
+    g.add(records, "Page 3", 500, 760);
+    const PageLayout layout = LayoutPage(records);
+    ASSERT_EQ(layout.lines.size(), 2u);
+    ASSERT_EQ(layout.sections.size(), 1u);
+    EXPECT_EQ(layout.sections[0].columnCount, 1);
+    const TextLine& footer = layout.lines[1];
+    EXPECT_EQ(LineText(records, footer), "Annual reportPage 3");
+    ASSERT_EQ(footer.tabStops.size(), 1u);
+    EXPECT_DOUBLE_EQ(footer.tabStops[0], 500);
 }
 
 TEST(LayoutPage, TabStopsPastTheLimitAreLeftOut) {
@@ -227,22 +250,35 @@ TEST(LayoutPage, TabStopsPastTheLimitAreLeftOut) {
 }
 
 // Thousands of glyphs spread along one baseline, each a line of its own:
-// the detection keeps its column limit and places every line.
+// the detection keeps its column limit and places every line; the layout
+// then sees one row and makes it one line.
 TEST(LayoutPage, ScatteredGlyphsOnOneRowStayWithinTheColumnLimit) {
     std::vector<CharRecord> records;
     Glyphs g;
     g.glyphWidth = 0.01;
     for (int i = 0; i < 3000; ++i) g.add(records, "a", 6 + 0.2 * i, 100);
-    const PageLayout layout = LayoutPage(records);
-    ASSERT_EQ(layout.lines.size(), 3000u);
+    std::vector<CharRecord> detected = records;
+    std::vector<TextLine> lines = BuildLines(detected);
+    SortLines(detected, lines);
+    MeasureLines(detected, lines);
+    DetectColumns(detected, lines);
+    ASSERT_EQ(lines.size(), 3000u);
+    const std::vector<TextSection> sections = BuildSections(detected, lines);
     std::size_t placed = 0, columns = 0;
-    for (const TextSection& section : layout.sections) {
+    for (const TextSection& section : sections) {
         columns = std::max(columns, section.columns.size());
         for (const TextColumn& column : section.columns) placed += column.size();
     }
     EXPECT_EQ(placed, 3000u);
     EXPECT_LE(columns, static_cast<std::size_t>(kMaxColumns));
     EXPECT_GE(columns, 2u);
+
+    const PageLayout layout = LayoutPage(records);
+    ASSERT_EQ(layout.lines.size(), 1u);
+    std::size_t glyphs = 0;
+    for (std::size_t i : layout.lines[0].glyphs) glyphs += records[i].text == "a";
+    EXPECT_EQ(glyphs, 3000u);
+    EXPECT_EQ(layout.sections.size(), 1u);
 }
 
 // Column rectangles that grew into each other: Word gets no negative space,

@@ -92,3 +92,29 @@ TEST(FontMapping, InstalledTableNamesOfficeFacesWithMetricTwins) {
     EXPECT_EQ(InstalledFonts().size(), table.size());
     EXPECT_EQ(MapFontName("TimesNewRomanPSMT"), "Times New Roman");
 }
+
+// Names no installed face carries go through fontconfig: the standard-14
+// families come out as the Office faces their installed twins stand for, TeX's
+// as Latin Modern, and only a name fontconfig knows nothing about as Calibri.
+TEST(FontMapping, FontconfigNamesTheFaceAReaderAlsoHas) {
+    const InstalledFontTable table = EnumerateInstalledFonts();
+    const MappingCase cases[] = {
+        {"Helvetica", "Arial"},
+        {"Helvetica-BoldOblique", "Arial"},
+        {"Times-Roman", "Times New Roman"},
+        {"Times-BoldItalic", "Times New Roman"},
+        {"Courier", "Courier New"},
+        {"Courier-Oblique", "Courier New"},
+        {"NimbusRomNo9L-Medi", "Times New Roman"},
+        {"Symbol", "Standard Symbols PS"},
+        {"ZapfDingbats", "D050000L"},
+        {"CMR10", "Latin Modern Roman"},
+        {"CMBX10", "Latin Modern Roman"},
+        {"CMTT10", "Latin Modern Mono"},
+        {"CMSS10", "Latin Modern Sans"},
+        {"LMRoman10-Bold", "LM Roman 10"},  // installed under this name
+        {"Georgia", "Calibri"},  // fontconfig only offers a generic serif
+        {"QzxUnknownFace-Bold", "Calibri"},
+    };
+    for (const MappingCase& c : cases) EXPECT_EQ(MapFontName(c.pdfName, table), c.expected) << c.pdfName;
+}

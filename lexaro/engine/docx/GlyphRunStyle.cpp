@@ -15,7 +15,7 @@ constexpr int kMaxScalePercent = 600;
 
 }  // namespace
 
-double GlyphSpacingTwips(const CharRecord& c) { return c.charSpacing * 200; }
+double GlyphSpacingTwips(const CharRecord& c) { return c.charSpacing * 20; }
 
 RunStyle GlyphRunStyle(const CharRecord& c) {
     RunStyle s;
@@ -31,6 +31,8 @@ RunStyle GlyphRunStyle(const CharRecord& c) {
     const double sizeRatio = c.fontSize > 0 ? c.fontSize * 2 / s.halfPoints : 1.0;
     s.scalePercent = std::min(std::max(ToPercent(scaling * sizeRatio), kMinScalePercent), kMaxScalePercent);
     if (c.raised) s.raiseHalfPoints = ToHalfPoints(c.raise);
+    // Invisible text stays searchable but hidden, so it does not paint over the page.
+    s.vanish = c.invisible;
     return s;
 }
 

@@ -8,6 +8,7 @@
 #include "docx/GlyphRunStyle.h"
 #include "docx/Measures.h"
 #include "docx/PictureRegistry.h"
+#include "docx/RotatedTextBox.h"
 #include "docx/RunWriter.h"
 #include "docx/Vml.h"
 #include "pictures/PicturePreparation.h"
@@ -33,7 +34,10 @@ private:
     double emitSpacers(std::size_t line);
     void emitSpacer(std::size_t referenceLine, bool withColumnBreak);
     void emitLine(std::size_t line, double gap);
-    void emitLineRuns(const TextLine& l);
+    void emitLineRuns(const std::vector<std::size_t>& glyphs);
+    void emitPageFloats();
+    void emitRotatedLines();
+    void emitRotatedParagraph(const RotatedLine& line);
     void emitParagraphProperties(const std::vector<double>& tabStops, double columnOrigin, double beforeTwips,
                                  double lineTwips, double leftPoints, const RunStyle& mark);
     void emitColumnBreak();
@@ -127,11 +131,40 @@ void PageWriter::emitLine(std::size_t line, double gap) {
     emitParagraphProperties(l.tabStops, l.columnOrigin, std::max(gap, 0.0) * 20, (r.baseline - l.minTop) * 20,
                             r.x - l.columnOrigin, MarkStyle(r.fontName, r.fontSize));
     if (l.columnBreakBefore && !state_.breakEmitted) emitColumnBreak();
-    emitLineRuns(l);
-    if (page_ != state_.lastPicturePage) {
-        EmitPageGraphics(pictures_, xml_);
-        state_.lastPicturePage = page_;
+    emitLineRuns(l.glyphs);
+    emitPageFloats();
+    xml_.end();
+}
+
+// The page's pictures and rotated text boxes, once, in its first paragraph.
+void PageWriter::emitPageFloats() {
+    if (page_ == state_.lastPicturePage) return;
+    EmitPageGraphics(pictures_, xml_);
+    emitRotatedLines();
+    state_.lastPicturePage = page_;
+}
+
+void PageWriter::emitRotatedLines() {
+    const std::vector<RotatedLine>& lines = layout_.rotatedLines;
+    const unsigned int firstId = 1 + static_cast<unsigned int>(page_) * kTextBoxIdsPerPage;
+    for (std::size_t k = 0; k < lines.size(); ++k) {
+        const TextBoxPlacement box = PlaceRotatedLine(lines[k]);
+        StartTextBox(xml_, box, firstId + static_cast<unsigned int>(k));
+        emitRotatedParagraph(lines[k]);
+        // A page's ids run out only on absurd pages: the remaining lines join
+        // the last box rather than be lost or share an id.
+        if (k + 1 == kTextBoxIdsPerPage)
+            while (++k < lines.size()) emitRotatedParagraph(lines[k]);
+        EndTextBox(xml_, box);
     }
+}
+
+void PageWriter::emitRotatedParagraph(const RotatedLine& line) {
+    const CharRecord& first = records_[line.glyphs.front()];
+    xml_.start("w:p");
+    emitParagraphProperties({}, 0, 0, PlaceRotatedLine(line).lineHeight * 20, 0,
+                            MarkStyle(first.fontName, first.fontSize));
+    emitLineRuns(line.glyphs);
     xml_.end();
 }
 
@@ -156,11 +189,11 @@ void PageWriter::emitParagraphProperties(const std::vector<double>& tabStops, do
     xml_.end();
 }
 
-void PageWriter::emitLineRuns(const TextLine& l) {
+void PageWriter::emitLineRuns(const std::vector<std::size_t>& glyphs) {
     RunWriter runs(xml_);
     GapSpacing gaps;
     int previousSpacing = 0;
-    for (std::size_t i : l.glyphs) {
+    for (std::size_t i : glyphs) {
         const CharRecord& c = records_[i];
         const bool blank = IsAllSpace(c.text);
         if (c.tabBefore) gaps.reset();
@@ -214,17 +247,25 @@ void PageWriter::writePageSetup(const CharRecord& f, const TextSection& section,
 }
 
 void PageWriter::emitPictureOnlyPage() {
-    if (pictures_.empty()) return;
+    if (pictures_.empty() && layout_.rotatedLines.empty()) return;
     xml_.start("w:p");
-    EmitPageGraphics(pictures_, xml_);
+    emitPageFloats();
     xml_.end();
-    const PageGraphic& p = pictures_.front();
+    double width, height;
+    if (!pictures_.empty()) {
+        width = pictures_.front().pageWidth;
+        height = pictures_.front().pageHeight;
+    } else {
+        const CharRecord& r = records_[layout_.rotatedLines.front().glyphs.front()];
+        width = r.pageWidth;
+        height = r.pageHeight;
+    }
     if (!state_.lastPageFlag) {
         xml_.start("w:p");
         xml_.start("w:pPr");
     }
     xml_.start("w:sectPr");
-    writePageSize(p.pageWidth, p.pageHeight);
+    writePageSize(width, height);
     xml_.end();
     if (!state_.lastPageFlag) {
         xml_.end();
@@ -255,10 +296,12 @@ void EmitPage(EmissionState& state, int page, std::vector<CharRecord>& records, 
               std::vector<PageGraphic>& pictures) {
     const PageLayout layout = LayoutPage(records);
     PageWriter writer(state, page, records, xml, pictures, layout);
-    if (layout.sections.empty())
-        writer.emitPictureOnlyPage();
-    else
+    if (!layout.sections.empty())
         writer.emitSections();
+    else if (!pictures.empty() || !layout.rotatedLines.empty())
+        writer.emitPictureOnlyPage();
+    else if (!records.empty())  // only blank glyphs: the page is still a page
+        EmitBlankPage(state, records.front().pageWidth, records.front().pageHeight, xml);
 }
 
 }  // namespace lexaro

@@ -12,13 +12,11 @@ constexpr int kMaxColumns = 16;
 constexpr int kMaxTabStops = 64;
 // glyph widths: a horizontal jump wider than this many of the previous glyph's widths starts a new line.
 constexpr double kLineJumpWidths = 10;
-// points: a gap between glyphs must exceed this to become a space record.
-constexpr double kMinSpaceGap = 1;
+// space widths: a gap between glyphs, beyond the glyph's own character spacing,
+// must exceed this many of the font's space widths to become a space record.
+constexpr double kSpaceGapWidths = 0.4;
 // space widths: a gap of at least this many of the line's space widths becomes a tab stop.
 constexpr double kTabGapSpaces = 5;
-// points per unit: an inserted space's charSpacing holds its extra width divided by this
-// (emission multiplies charSpacing by 200 to get twentieths of a point).
-constexpr double kInsertedSpacingDivisor = 10;
 // lines: a row of side-by-side lines is scanned in windows of this many lines.
 constexpr std::size_t kSideBySideWindow = kMaxColumns + 1;
 // points: start values of the running minimum and of the nearest-baseline search.
@@ -26,5 +24,14 @@ constexpr double kFarTop = 999999;
 constexpr double kFarBaselineDistance = 99999;
 // points: height of one spacer paragraph (emission fills vertical gaps with them).
 constexpr double kSpacerHeight = 10;
+
+// degrees: glyphs whose angles differ by less than this can share a rotated line.
+constexpr double kRotatedAngleTolerance = 0.5;
+// font sizes: a glyph whose baseline lies further than this off a rotated line's starts another.
+constexpr double kRotatedBaseShift = 0.3;
+// font sizes: a glyph starting further back than this from a rotated line's end starts another.
+constexpr double kRotatedBackStep = 0.5;
+// font sizes: a glyph starting further on than this from a rotated line's end starts another.
+constexpr double kRotatedWordGap = 3;
 
 }  // namespace lexaro

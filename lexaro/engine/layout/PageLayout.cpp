@@ -55,7 +55,7 @@ CharRecord SpaceRecordAfter(const CharRecord& p, double gap) {
     space.text = " ";
     space.x = p.x + p.width;
     space.width = gap;
-    space.charSpacing = (gap - p.spaceWidth) / kInsertedSpacingDivisor;
+    space.charSpacing = gap - p.spaceWidth;
     return space;
 }
 
@@ -100,25 +100,89 @@ void SortLines(std::vector<CharRecord>& records, std::vector<TextLine>& lines) {
     });
 }
 
-void MeasureLines(std::vector<CharRecord>& records, std::vector<TextLine>& lines) {
-    for (TextLine& line : lines) {
-        const CharRecord& first = records[line.glyphs.front()];
-        double top = kFarTop, bottom = 0, minTop = kFarTop;
-        for (std::size_t i : line.glyphs) {
-            top = std::min(top, records[i].yMin);
-            bottom = std::max(bottom, records[i].yMax);
-            minTop = std::min(minTop, records[i].top);
-        }
-        line.top = top;
-        line.bottom = bottom;
-        line.minTop = minTop;
-        if (line.glyphs.size() > 1) {
-            const CharRecord& last = records[line.glyphs.back()];
-            line.width = last.x - first.x + last.width;
-        }
-        MarkRaisedGlyphs(records, line);
-        ShareSpaceWidth(records, line);
+void MeasureLine(std::vector<CharRecord>& records, TextLine& line) {
+    const CharRecord& first = records[line.glyphs.front()];
+    double top = kFarTop, bottom = 0, minTop = kFarTop;
+    for (std::size_t i : line.glyphs) {
+        top = std::min(top, records[i].yMin);
+        bottom = std::max(bottom, records[i].yMax);
+        minTop = std::min(minTop, records[i].top);
     }
+    line.top = top;
+    line.bottom = bottom;
+    line.minTop = minTop;
+    if (line.glyphs.size() > 1) {
+        const CharRecord& last = records[line.glyphs.back()];
+        line.width = last.x - first.x + last.width;
+    }
+    MarkRaisedGlyphs(records, line);
+    ShareSpaceWidth(records, line);
+}
+
+void MeasureLines(std::vector<CharRecord>& records, std::vector<TextLine>& lines) {
+    for (TextLine& line : lines) MeasureLine(records, line);
+}
+
+namespace {
+
+bool HasColumns(const TextLine& owner) { return owner.columnRects.size() >= 2; }
+
+// End of the section that starts at line k.
+std::size_t SectionEnd(const std::vector<TextLine>& lines, std::size_t k) {
+    std::size_t end = k + 1;
+    while (end < lines.size() && !lines[end].sectionStart) ++end;
+    return end;
+}
+
+// Every line of [k, end) overlaps every other vertically: one row.
+bool IsOneRow(const std::vector<TextLine>& lines, std::size_t k, std::size_t end) {
+    double lowestTop = -kFarTop, highestBottom = kFarTop;
+    for (std::size_t l = k; l < end; ++l) {
+        lowestTop = std::max(lowestTop, lines[l].top);
+        highestBottom = std::min(highestBottom, lines[l].bottom);
+    }
+    return lowestTop < highestBottom;
+}
+
+TextLine JoinRow(std::vector<CharRecord>& records, const std::vector<TextLine>& lines, std::size_t k,
+                 std::size_t end) {
+    TextLine row;
+    for (std::size_t l = k; l < end; ++l) row.glyphs.insert(row.glyphs.end(), lines[l].glyphs.begin(), lines[l].glyphs.end());
+    std::stable_sort(row.glyphs.begin(), row.glyphs.end(),
+                     [&](std::size_t a, std::size_t b) { return records[a].x < records[b].x; });
+    for (std::size_t i : row.glyphs) {
+        records[i].raised = false;
+        records[i].raise = 0;
+    }
+    MeasureLine(records, row);
+    row.sectionStart = lines[k].sectionStart;
+    return row;
+}
+
+}  // namespace
+
+void JoinSingleRowColumns(std::vector<CharRecord>& records, std::vector<TextLine>& lines) {
+    std::vector<TextLine> joined;
+    joined.reserve(lines.size());
+    for (std::size_t k = 0; k < lines.size();) {
+        const std::size_t end = SectionEnd(lines, k);
+        if (HasColumns(lines[k]) && end - k >= 2 && IsOneRow(lines, k, end)) {
+            joined.push_back(JoinRow(records, lines, k, end));
+        } else {
+            for (std::size_t l = k; l < end; ++l) joined.push_back(std::move(lines[l]));
+        }
+        k = end;
+    }
+    // Neighbouring one-column sections are one section.
+    bool previousSingle = false;
+    for (std::size_t k = 0; k < joined.size();) {
+        const std::size_t end = SectionEnd(joined, k);
+        const bool single = !HasColumns(joined[k]);
+        if (k > 0 && single && previousSingle) joined[k].sectionStart = false;
+        previousSingle = single;
+        k = end;
+    }
+    lines.swap(joined);
 }
 
 void DetectColumns(const std::vector<CharRecord>& records, std::vector<TextLine>& lines) {
@@ -137,7 +201,9 @@ void FillLineGaps(std::vector<CharRecord>& records, std::vector<TextLine>& lines
             const double gap = records[n].x - records[p].x - records[p].width;
             const double spaceWidth = records[p].spaceWidth;
             if (gap < 0) continue;
-            if (gap > kMinSpaceGap && gap < kTabGapSpaces * spaceWidth) {
+            // Letter-spaced text keeps its words: the spacing after a glyph is no gap.
+            const double ownGap = gap - std::max(records[p].charSpacing, 0.0);
+            if (ownGap > kSpaceGapWidths * spaceWidth && gap < kTabGapSpaces * spaceWidth) {
                 CharRecord space = SpaceRecordAfter(records[p], gap);
                 records.push_back(std::move(space));
                 filled.push_back(records.size() - 1);
@@ -248,9 +314,11 @@ PageLayout LayoutPage(std::vector<CharRecord>& records) {
     SortLines(records, layout.lines);
     MeasureLines(records, layout.lines);
     DetectColumns(records, layout.lines);
+    JoinSingleRowColumns(records, layout.lines);
     FillLineGaps(records, layout.lines);
     layout.sections = BuildSections(records, layout.lines);
     LinkPreviousLines(records, layout.lines, layout.sections);
+    layout.rotatedLines = BuildRotatedLines(records);
     return layout;
 }
 

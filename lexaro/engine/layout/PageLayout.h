@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "layout/LayoutTunables.h"
+#include "layout/RotatedText.h"
 #include "text/CharRecord.h"
 
 namespace lexaro {
@@ -45,6 +46,7 @@ struct TextSection {
 struct PageLayout {
     std::vector<TextLine> lines;  // sorted by top
     std::vector<TextSection> sections;
+    std::vector<RotatedLine> rotatedLines;  // text at other angles, in drawing order
 };
 
 // Groups a page's records into lines, columns and sections and marks raised
@@ -55,7 +57,12 @@ PageLayout LayoutPage(std::vector<CharRecord>& records);
 std::vector<TextLine> BuildLines(std::vector<CharRecord>& records);
 void SortLines(std::vector<CharRecord>& records, std::vector<TextLine>& lines);
 void MeasureLines(std::vector<CharRecord>& records, std::vector<TextLine>& lines);
+void MeasureLine(std::vector<CharRecord>& records, TextLine& line);
 void DetectColumns(const std::vector<CharRecord>& records, std::vector<TextLine>& lines);
+// A row of side-by-side lines that is all its section holds (a running head
+// with a page number, a footer) is one line with tab stops, not columns; and
+// neighbouring one-column sections become one.
+void JoinSingleRowColumns(std::vector<CharRecord>& records, std::vector<TextLine>& lines);
 void FillLineGaps(std::vector<CharRecord>& records, std::vector<TextLine>& lines);
 std::vector<TextSection> BuildSections(const std::vector<CharRecord>& records, std::vector<TextLine>& lines);
 void LinkPreviousLines(const std::vector<CharRecord>& records, std::vector<TextLine>& lines,

@@ -15,9 +15,10 @@ struct CharRecord {
     double fontSize = 0;  // transformed font size
     bool bold = false;
     bool italic = false;
-    // Text-space units (the PDF's Tc) for collected glyphs; for the space
-    // records the layout inserts, the extra width in points divided by
-    // kInsertedSpacingDivisor. Emission writes it times 200 either way.
+    // Points added after the glyph: the PDF's character spacing (and word
+    // spacing for a space) through the font's horizontal scale and the text
+    // and page transforms; for the space records the layout inserts, the
+    // width beyond a space.
     double charSpacing = 0;
     double horizScaling = 0;  // 1.0 is 100 %
     double x = 0;
@@ -28,6 +29,11 @@ struct CharRecord {
     double pageWidth = 0, pageHeight = 0;
     double angle = 0;  // degrees, [0, 360)
     double spaceWidth = 0;
+    bool invisible = false;  // drawn in render mode 3 or 7: neither filled nor stroked
+    // Where the glyph's baseline starts, and its advance along the baseline
+    // (points); what rotated text is placed by.
+    double originX = 0, originY = 0;
+    double advance = 0;
 
     // Filled by the layout, per glyph.
     bool raised = false;

@@ -7,6 +7,8 @@
 #include <mutex>
 
 #include "base/AsciiText.h"
+#include "text/FontconfigFamily.h"
+#include "text/PdfFontName.h"
 
 namespace lexaro {
 
@@ -19,15 +21,15 @@ const char* const kRemovedParts[] = {"Bold", "Italic", "Oblique", "MT", "Regular
 // may hand out for them with the same metrics.
 struct MetricAlias {
     const char* officeName;
-    const char* substitutes[3];
+    const char* substitutes[5];
 };
 const MetricAlias kMetricAliases[] = {
-    {"Times New Roman", {"Liberation Serif", "Tinos", nullptr}},
-    {"Arial", {"Liberation Sans", "Arimo", nullptr}},
-    {"Courier New", {"Liberation Mono", "Cousine", nullptr}},
-    {"Arial Narrow", {"Liberation Sans Narrow", nullptr, nullptr}},
-    {"Calibri", {"Carlito", nullptr, nullptr}},
-    {"Cambria", {"Caladea", nullptr, nullptr}},
+    {"Times New Roman", {"Liberation Serif", "Tinos", "Nimbus Roman", "TeX Gyre Termes", nullptr}},
+    {"Arial", {"Liberation Sans", "Arimo", "Nimbus Sans", "TeX Gyre Heros", nullptr}},
+    {"Courier New", {"Liberation Mono", "Cousine", "Nimbus Mono PS", "TeX Gyre Cursor", nullptr}},
+    {"Arial Narrow", {"Liberation Sans Narrow", "Nimbus Sans Narrow", nullptr, nullptr, nullptr}},
+    {"Calibri", {"Carlito", nullptr, nullptr, nullptr, nullptr}},
+    {"Cambria", {"Caladea", nullptr, nullptr, nullptr, nullptr}},
 };
 
 struct NameRule {
@@ -92,6 +94,31 @@ bool HasFace(const InstalledFontTable& table, const std::string& face) {
     return std::any_of(table.begin(), table.end(), [&](const InstalledFont& f) { return f.faceName == face; });
 }
 
+bool IsSubstituteOf(const MetricAlias& alias, const std::string& family) {
+    for (const char* substitute : alias.substitutes)
+        if (substitute && family == substitute) return true;
+    return false;
+}
+
+// The Office face an installed family stands in for with the same metrics,
+// when the table lists that face (fontconfig serves it here); else the
+// family itself.
+std::string OfficeNameFor(const std::string& family, const InstalledFontTable& table) {
+    for (const MetricAlias& alias : kMetricAliases)
+        if (IsSubstituteOf(alias, family) && HasFace(table, alias.officeName)) return alias.officeName;
+    return family;
+}
+
+// The family fontconfig finds for the font's name, in the name a reader of
+// the .docx is most likely to have; empty when fontconfig knows none.
+std::string FontconfigMapping(const std::string& pdfFontName, const InstalledFontTable& table) {
+    for (const std::string& query : FamilyQueries(pdfFontName)) {
+        const std::string family = InstalledFamilyFor(query);
+        if (!family.empty()) return OfficeNameFor(family, table);
+    }
+    return std::string();
+}
+
 InstalledFontTable& Table() {
     static InstalledFontTable table;
     return table;
@@ -129,11 +156,7 @@ InstalledFontTable EnumerateInstalledFonts() {
     for (const MetricAlias& alias : kMetricAliases) {
         if (HasFace(table, alias.officeName)) continue;
         const std::string picked = FamilyFontconfigPicks(alias.officeName);
-        for (const char* substitute : alias.substitutes)
-            if (substitute && picked == substitute) {
-                table.push_back({alias.officeName, MatchName(alias.officeName)});
-                break;
-            }
+        if (IsSubstituteOf(alias, picked)) table.push_back({alias.officeName, MatchName(alias.officeName)});
     }
     return table;
 }
@@ -153,13 +176,15 @@ std::string MapFontName(const std::string& pdfFontName, const InstalledFontTable
     for (const InstalledFont& font : table)
         if (font.matchName == key) return font.faceName;
 
-    std::string result = kFallbackFont;
+    const char* named = nullptr;
     const std::string lower = AsciiLower(key);
     for (const NameRule& rule : kNameRules) {
         const bool applies = rule.whole ? lower == rule.pattern : lower.find(rule.pattern) != std::string::npos;
-        if (applies) result = rule.result;
+        if (applies) named = rule.result;
     }
-    return result;
+    if (named) return named;
+    const std::string family = FontconfigMapping(pdfFontName, table);
+    return family.empty() ? kFallbackFont : family;
 }
 
 namespace {

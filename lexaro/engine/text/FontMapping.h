@@ -28,8 +28,10 @@ InstalledFontTable EnumerateInstalledFonts();
 // The Word font given to a PDF font no installed face matches.
 constexpr char kFallbackFont[] = "Calibri";
 
-// The Word font name for a PDF font name (subset prefix already removed);
-// never empty.
+// The Word font name for a PDF font name (subset prefix already removed):
+// an installed face of the same name, a Chinese face the name stands for, or
+// the family fontconfig finds for it (the Office face where that family is
+// its metric twin); kFallbackFont when none. Never empty.
 std::string MapFontName(const std::string& pdfFontName);
 std::string MapFontName(const std::string& pdfFontName, const InstalledFontTable& table);
 

@@ -6,17 +6,12 @@
 #include <cmath>
 
 #include "text/FontMapping.h"
+#include "text/PdfFontName.h"
 #include "base/ColourByte.h"
 
 namespace lexaro {
 
 namespace {
-
-bool ContainsNoCase(const std::string& text, const char* word) {
-    std::string lower = text;
-    for (char& c : lower) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    return lower.find(word) != std::string::npos;
-}
 
 void AppendUtf8(std::string& out, Unicode c) {
     if (c == 9) c = ' ';
@@ -65,7 +60,7 @@ void TextDevice::endActualText(GfxState* state) {
     if (collector_.endActualText(state, replacement)) {
         const TextWordBox* word = collector_.word();
         addRecord(state, replacement.data(), static_cast<int>(replacement.size()),
-                  word ? word->xMax - word->xMin : 0);
+                  word ? word->xMax - word->xMin : 0, GlyphStep());
     }
 }
 
@@ -73,8 +68,16 @@ void TextDevice::drawChar(GfxState* state, double x, double y, double dx, double
                              double originY, CharCode code, int nBytes, const Unicode* u, int uLen) {
     // dx is the advance through the text matrix, before any CTM.
     const double advanceX = dx;
-    if (collector_.addChar(state, x - originX, y - originY, dx, dy, code, nBytes, u, uLen))
-        addRecord(state, u, uLen, advanceX);
+    if (collector_.addChar(state, x - originX, y - originY, dx, dy, code, nBytes, u, uLen)) {
+        GlyphStep step;
+        step.x = x - originX;
+        step.y = y - originY;
+        step.dx = dx;
+        step.dy = dy;
+        step.known = true;
+        step.wordSpaced = nBytes == 1 && code == 0x20;
+        addRecord(state, u, uLen, advanceX, step);
+    }
 }
 
 const std::string& TextDevice::wordFontName(const std::string& pdfName) {
@@ -114,8 +117,9 @@ const TextDevice::FontFacts& TextDevice::factsFor(GfxState* state) {
         facts.spaceW = w;
         facts.spaceV = v;
     }
-    if (ContainsNoCase(name, "bold")) facts.bold = true;
-    if (ContainsNoCase(name, "italic") || ContainsNoCase(name, "oblique")) facts.italic = true;
+    const FontNameStyle named = StyleFromFontName(name);
+    facts.bold = facts.bold || named.bold;
+    facts.italic = facts.italic || named.italic;
     facts.wordName = wordFontName(name);
     facts.latinFallback = facts.wordName == kFallbackFont;
     if (font && font->isCIDFont()) {
@@ -144,7 +148,20 @@ double TextDevice::spaceWidth(GfxState* state, const FontFacts& facts) const {
     return width;
 }
 
-void TextDevice::addRecord(GfxState* state, const Unicode* u, int uLen, double advanceX) {
+namespace {
+
+// A length along the text's baseline, in text space, as points on the page.
+double TextSpaceToPoints(GfxState* state, double length) {
+    double tx, ty, dx, dy;
+    state->textTransformDelta(length, 0, &tx, &ty);
+    state->transformDelta(tx, ty, &dx, &dy);
+    const double points = std::hypot(dx, dy);
+    return length < 0 ? -points : points;
+}
+
+}  // namespace
+
+void TextDevice::addRecord(GfxState* state, const Unicode* u, int uLen, double advanceX, const GlyphStep& step) {
     TextWordBox* word = collector_.word();
     if (!word) return;
     records_.emplace_back();
@@ -164,8 +181,20 @@ void TextDevice::addRecord(GfxState* state, const Unicode* u, int uLen, double a
     r.pageWidth = collector_.pageWidth();
     r.pageHeight = collector_.pageHeight();
     r.fontSize = state->getTransformedFontSize();
-    r.charSpacing = state->getCharSpace();
+    const double spacing = state->getCharSpace() + (step.wordSpaced ? state->getWordSpace() : 0);
+    r.charSpacing = TextSpaceToPoints(state, spacing * state->getHorizScaling());
     r.horizScaling = state->getHorizScaling();
+    r.invisible = state->getRender() == 3 || state->getRender() == 7;
+    if (step.known) {
+        state->transform(step.x, step.y, &r.originX, &r.originY);
+        double ax, ay;
+        state->transformDelta(step.dx, step.dy, &ax, &ay);
+        r.advance = std::hypot(ax, ay);
+    } else {
+        r.originX = r.x;
+        r.originY = r.baseline;
+        r.advance = r.width;
+    }
 
     const FontFacts& facts = factsFor(state);
     r.bold = facts.bold;

@@ -62,7 +62,15 @@ private:
 
     const FontFacts& factsFor(GfxState* state);
     double spaceWidth(GfxState* state, const FontFacts& facts) const;
-    void addRecord(GfxState* state, const Unicode* u, int uLen, double advanceX);
+    // A drawn glyph's start on the baseline (x, y) and advance (dx, dy) in
+    // user space, known for drawn glyphs (not for replacement text);
+    // wordSpaced: the glyph is a single-byte space, which word spacing widens.
+    struct GlyphStep {
+        double x = 0, y = 0, dx = 0, dy = 0;
+        bool known = false;
+        bool wordSpaced = false;
+    };
+    void addRecord(GfxState* state, const Unicode* u, int uLen, double advanceX, const GlyphStep& step);
     const std::string& wordFontName(const std::string& pdfName);
 
     TextCollector collector_;
