@@ -4,6 +4,7 @@
 
 #include "base/AsciiText.h"
 #include "layout/PageLayout.h"
+#include "docx/GapSpacing.h"
 #include "docx/GlyphRunStyle.h"
 #include "docx/Measures.h"
 #include "docx/PictureRegistry.h"
