@@ -1,7 +1,6 @@
 #include "docx/GlyphRunStyle.h"
 
 #include <algorithm>
-#include <cmath>
 
 #include "docx/Measures.h"
 
@@ -34,13 +33,6 @@ RunStyle GlyphRunStyle(const CharRecord& c) {
     // Invisible text stays searchable but hidden, so it does not paint over the page.
     s.vanish = c.invisible;
     return s;
-}
-
-int GapSpacing::place(double wantedTwips, int previousTwips) {
-    const double wanted = wantedTwips + carry_;
-    const int spacing = std::fabs(wanted - previousTwips) <= kGapSnapTwips ? previousTwips : RoundToInt(wanted);
-    carry_ = wanted - spacing;
-    return spacing;
 }
 
 }  // namespace lexaro

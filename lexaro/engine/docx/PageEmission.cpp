@@ -5,6 +5,7 @@
 
 #include "base/AsciiText.h"
 #include "layout/PageLayout.h"
+#include "docx/GapSpacing.h"
 #include "docx/GlyphRunStyle.h"
 #include "docx/Measures.h"
 #include "docx/PictureRegistry.h"
@@ -53,6 +54,14 @@ private:
     const PageLayout& layout_;
 };
 
+// The paragraph mark's properties: the line's font and size.
+RunStyle MarkStyle(const std::string& font, double fontSize) {
+    RunStyle mark;
+    mark.font = font;
+    mark.halfPoints = std::max(ToHalfPoints(fontSize), 1);
+    return mark;
+}
+
 void WritePageSize(XmlWriter& xml, double width, double height) {
     xml.empty("w:pgSz", {{"w:w", Twips(width)}, {"w:h", Twips(height)}});
     xml.empty("w:pgMar", {{"w:top", "0"},
@@ -62,14 +71,6 @@ void WritePageSize(XmlWriter& xml, double width, double height) {
                           {"w:header", "0"},
                           {"w:footer", "0"},
                           {"w:gutter", "0"}});
-}
-
-// The paragraph mark's properties: the line's font and size.
-RunStyle MarkStyle(const std::string& font, double fontSize) {
-    RunStyle mark;
-    mark.font = font;
-    mark.halfPoints = std::max(ToHalfPoints(fontSize), 1);
-    return mark;
 }
 
 void PageWriter::emitSections() {
