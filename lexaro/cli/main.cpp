@@ -40,6 +40,7 @@ bool ConvertFile(const ZipLibrary& zip, const std::string& configPath, const Cli
         Fail(file, "the page range \"" + options.pageRange + "\" selects no page");
         return false;
     }
+    job.setPages(pages);
     for (size_t i = 0; i < pages.size(); ++i) {
         const int result = job.convertPage(pages[i] == 0 ? 1 : pages[i], i + 1 == pages.size());
         if (result != kJobOk)

@@ -118,6 +118,7 @@ void CDlg_StatusBar::ConvertRow(RowId id, const RowTexts& row, const std::string
         WriteRow(id, Status, kStatusInitErr);
         return;
     }
+    job.setPages(pages);
     const int m = static_cast<int>(pages.size());
     for (int r = 0; r < m; ++r) {
         if (cancelRequested) {

@@ -5,6 +5,7 @@
 #include "base/AsciiText.h"
 #include "layout/PageLayout.h"
 #include "docx/PictureRegistry.h"
+#include "docx/StructureEmission.h"
 #include "docx/Vml.h"
 #include "pictures/PicturePreparation.h"
 
@@ -18,7 +19,9 @@ class PageWriter {
 public:
     PageWriter(EmissionState& state, int page, std::vector<CharRecord>& records, XmlWriter& xml,
                std::vector<PageGraphic>& pictures, const PageLayout& layout)
-        : state_(state), page_(page), records_(records), xml_(xml), pictures_(pictures), layout_(layout) {}
+        : state_(state), page_(page), records_(records), xml_(xml), pictures_(pictures), layout_(layout) {
+        if (state_.structure) anchorsByLine_ = AnchorsByLine(layout_, state_.structure->anchors);
+    }
 
     void emitSections();
     void emitPictureOnlyPage();
@@ -29,6 +32,10 @@ private:
     void emitSpacer(std::size_t referenceLine, bool withColumnBreak);
     void emitLine(std::size_t line, double gap);
     void emitRun(const CharRecord& c);
+    void emitRuns(const TextLine& line);
+    void emitBookmarkStarts(const std::vector<const PageAnchor*>& anchors);
+    void emitBookmarkEnds(const std::vector<const PageAnchor*>& anchors);
+    void startHyperlink(const LinkSpan& link);
     void emitRunProperties(const CharRecord& c);
     void emitColumnBreak();
     void emitFonts(const std::string& name);
@@ -46,7 +53,10 @@ private:
     // formatted once and repeated.
     const CharRecord* lastStyled_ = nullptr;
     std::string lastProperties_;
+    std::vector<std::vector<const PageAnchor*>> anchorsByLine_;
 };
+
+const std::vector<const PageAnchor*> kNoAnchors;
 
 void WriteFonts(XmlWriter& xml, const std::string& name) {
     xml.empty("w:rFonts", {{"w:cs", name}, {"w:hAnsi", name}, {"w:eastAsia", name}, {"w:ascii", name}});
@@ -121,6 +131,8 @@ void PageWriter::emitColumnBreak() {
 void PageWriter::emitLine(std::size_t line, double gap) {
     const CharRecord& r = head(line);
     const TextLine& l = layout_.lines[line];
+    const std::vector<const PageAnchor*>& anchors = line < anchorsByLine_.size() ? anchorsByLine_[line] : kNoAnchors;
+    const int outlineLevel = OutlineLevelOf(anchors);
     xml_.start("w:p");
     xml_.start("w:pPr");
     xml_.empty("w:spacing", {{"w:before", Format("%f", std::max(gap, 0.0) * 20)},
@@ -129,6 +141,7 @@ void PageWriter::emitLine(std::size_t line, double gap) {
                              {"w:line", Format("%f", (r.baseline - l.minTop) * 20)}});
     xml_.empty("w:ind", {{"w:left", Format("%f", (r.x - l.columnOrigin) * 20)}});
     xml_.empty("w:jc", {{"w:val", "left"}});
+    if (outlineLevel >= 0) xml_.empty("w:outlineLvl", {{"w:val", Format("%d", outlineLevel)}});
     xml_.start("w:rPr");
     emitFonts(r.fontName);
     const std::string size = Format("%f", r.fontSize * 2);
@@ -142,13 +155,49 @@ void PageWriter::emitLine(std::size_t line, double gap) {
         xml_.end();
     }
     xml_.end();
+    emitBookmarkStarts(anchors);
     if (l.columnBreakBefore && !state_.breakEmitted) emitColumnBreak();
-    for (std::size_t i : l.glyphs) emitRun(records_[i]);
+    emitRuns(l);
     if (page_ != state_.lastPicturePage) {
         EmitPageGraphics(pictures_, xml_);
         state_.lastPicturePage = page_;
     }
+    emitBookmarkEnds(anchors);
     xml_.end();
+}
+
+// The line's glyphs; neighbouring glyphs inside one link rectangle share a
+// w:hyperlink.
+void PageWriter::emitRuns(const TextLine& line) {
+    const std::vector<LinkSpan>* links = state_.structure ? &state_.structure->links : nullptr;
+    int open = -1;
+    for (std::size_t i : line.glyphs) {
+        const int link = links && !links->empty() ? LinkOfGlyph(*links, records_[i]) : -1;
+        if (link != open) {
+            if (open >= 0) xml_.end();
+            if (link >= 0) startHyperlink((*links)[link]);
+            open = link;
+        }
+        emitRun(records_[i]);
+    }
+    if (open >= 0) xml_.end();
+}
+
+void PageWriter::startHyperlink(const LinkSpan& link) {
+    xml_.start("w:hyperlink");
+    if (!link.relationshipId.empty())
+        xml_.attr("r:id", link.relationshipId);
+    else
+        xml_.attr("w:anchor", link.anchor);
+    xml_.attr("w:history", "1");
+}
+
+void PageWriter::emitBookmarkStarts(const std::vector<const PageAnchor*>& anchors) {
+    for (const PageAnchor* a : anchors) xml_.empty("w:bookmarkStart", {{"w:id", Format("%d", a->id)}, {"w:name", a->name}});
+}
+
+void PageWriter::emitBookmarkEnds(const std::vector<const PageAnchor*>& anchors) {
+    for (const PageAnchor* a : anchors) xml_.empty("w:bookmarkEnd", {{"w:id", Format("%d", a->id)}});
 }
 
 void PageWriter::emitRun(const CharRecord& c) {
@@ -231,8 +280,13 @@ void PageWriter::writePageSetup(const CharRecord& f, const TextSection& section,
 
 void PageWriter::emitPictureOnlyPage() {
     if (pictures_.empty()) return;
+    std::vector<const PageAnchor*> anchors;
+    if (state_.structure)
+        for (const PageAnchor& a : state_.structure->anchors) anchors.push_back(&a);
     xml_.start("w:p");
+    emitBookmarkStarts(anchors);
     EmitPageGraphics(pictures_, xml_);
+    emitBookmarkEnds(anchors);
     xml_.end();
     const PageGraphic& p = pictures_.front();
     if (!state_.lastPageFlag) {

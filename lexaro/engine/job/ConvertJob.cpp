@@ -25,6 +25,7 @@
 #include "text/TextDevice.h"
 #include "docx/XmlWriter.h"
 #include "docx/ZipLibrary.h"
+#include "structure/DocumentProperties.h"
 
 namespace lexaro {
 
@@ -135,7 +136,9 @@ int ConvertJob::open(const std::string& sourcePath, const std::string& configPat
     if (!MakeDirs(folders_.packageFolder) || !MakeDirs(folders_.resultFolder) || !MakeDirs(folders_.imagesFolder))
         return failOpen(OpenFailure::OutputFolder);
 
-    if (WriteTemplateParts(folders_.packageFolder) != 0) return failOpen(OpenFailure::Package);
+    if (WriteTemplateParts(folders_.packageFolder) != 0 ||
+        !WriteCoreProperties(folders_.packageFolder, ReadDocumentProperties(*doc_)))
+        return failOpen(OpenFailure::Package);
 
     graphicsDevice_ = std::make_unique<PageGraphicsDevice>(folders_.imagesFolder, "Image");
     textDevice_ = std::make_unique<TextDevice>();
@@ -144,6 +147,13 @@ int ConvertJob::open(const std::string& sourcePath, const std::string& configPat
     if (!DocumentPart::create(documentPartPath_)) return failOpen(OpenFailure::Package);
     ExtendContentTypes(folders_.packageFolder);
     return pageCount_;
+}
+
+void ConvertJob::setPages(const std::vector<int>& pages) {
+    if (!doc_) return;
+    std::vector<int> converted;
+    for (int p : pages) converted.push_back(p == 0 ? 1 : p);
+    structure_.load(*doc_, converted);
 }
 
 int ConvertJob::convertPage(int page, bool lastEntry) {
@@ -173,8 +183,15 @@ bool ConvertJob::writePageContent(bool lastEntry) {
     std::vector<PageGraphic>& pictures = graphicsDevice_->graphics();
     PrepareGraphics(pictures);
     RegisterPictures(pictures, currentPage_, folders_.packageFolder);
+    if (!structure_.loaded()) {
+        std::vector<int> all;
+        for (int p = 1; p <= pageCount_; ++p) all.push_back(p);
+        structure_.load(*doc_, all);
+    }
+    const PageStructure structure = structure_.page(*doc_, currentPage_, folders_.packageFolder);
     EmissionState state;
     state.lastPageFlag = lastEntry;
+    state.structure = &structure;
     XmlWriter xml;
     // A page of text is about a megabyte of XML; growing the buffer from
     // nothing copied it and faulted fresh pages in over and over.

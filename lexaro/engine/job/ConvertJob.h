@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "job/ResultCodes.h"
+#include "structure/DocumentStructure.h"
 
 class PDFDoc;
 
@@ -50,6 +51,10 @@ public:
     // The page count on success, -1 on any failure (see openFailure()).
     int open(const std::string& sourcePath, const std::string& configPath,
              const std::string& outputFolder, const std::string& password);
+    // The pages the caller will convert, for links and outline entries: a
+    // link to any other page stays plain text, an outline entry pointing
+    // elsewhere is left out. Without this call every page counts.
+    void setPages(const std::vector<int>& pages);
     // Converts one page; lastEntry marks the last entry of the page list, the
     // page that closes the document's final section.
     int convertPage(int page, bool lastEntry);
@@ -81,6 +86,7 @@ private:
     bool scratchRootExisted_ = true;
     bool foldersCreated_ = false;
     OpenFailure openFailure_ = OpenFailure::None;
+    DocumentStructure structure_;
 };
 
 // The output name's time suffix, "-[%Y-%m-%d %H-%M-%S]" in local time.
