@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "docx/PageEmission.h"
+#include "docx/RunWriter.h"
 #include "docx/StructureEmission.h"
 #include "layout/PageLayout.h"
 #include "Records.h"
@@ -137,7 +138,9 @@ TEST(EmitPage, GlyphsInsideALinkRectangleShareOneHyperlink) {
     const auto start = third.find("<w:hyperlink w:anchor=\"_Lx2_50\"");
     ASSERT_NE(start, std::string::npos);
     EXPECT_EQ(TextOf(third.substr(start, third.find("</w:hyperlink>") - start)), "third");
-    EXPECT_EQ(TextOf(ParagraphWith(xml, ">f<")).find("hyperlink"), std::string::npos);
+    const std::string first = ParagraphWith(xml, ">first<");
+    ASSERT_FALSE(first.empty());
+    EXPECT_EQ(first.find("hyperlink"), std::string::npos);
 }
 
 TEST(EmitPage, WithoutStructureTheOutputIsUnchanged) {
@@ -148,4 +151,34 @@ TEST(EmitPage, WithoutStructureTheOutputIsUnchanged) {
     std::vector<PageGraphic> none;
     EmitPage(plain, 1, a, x1, none);
     EXPECT_EQ(x1.take(), Emit(b, PageStructure()));
+}
+
+TEST(RunWriter, LinkWrapsTheRunsAddedWhileItIsSet) {
+    XmlWriter xml;
+    RunWriter runs(xml);
+    RunStyle plain;
+    RunStyle bold;
+    bold.bold = true;
+    const RunLink web{"rIDLink1", ""};
+    const RunLink same{"rIDLink1", ""};
+    const RunLink inside{"", "_Lx2"};
+    runs.add(plain, "a");
+    runs.setLink(&web);
+    runs.add(plain, "b");
+    runs.setLink(&same);  // an equal link continues the hyperlink and its run
+    runs.add(plain, "c");
+    runs.add(bold, "d");  // a new style: a new run in the same hyperlink
+    runs.setLink(&inside);
+    runs.add(plain, "e");
+    runs.setLink(nullptr);
+    runs.add(plain, "f");
+    runs.setLink(&web);
+    runs.setLink(nullptr);  // a link without text writes nothing
+    runs.flush();
+    const std::string out = xml.take();
+    const std::string r = "<w:r><w:t>";
+    const std::string b = "<w:r><w:rPr><w:b/></w:rPr><w:t>";
+    EXPECT_EQ(out, r + "a</w:t></w:r><w:hyperlink r:id=\"rIDLink1\" w:history=\"1\">" + r + "bc</w:t></w:r>" + b +
+                       "d</w:t></w:r></w:hyperlink><w:hyperlink w:anchor=\"_Lx2\" w:history=\"1\">" + r +
+                       "e</w:t></w:r></w:hyperlink>" + r + "f</w:t></w:r>");
 }

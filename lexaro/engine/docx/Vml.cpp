@@ -28,6 +28,9 @@ void WritePictureVml(const PageGraphic& g, int zIndex, XmlWriter& xml) {
     xml.start("w:pict");
     xml.start("v:shape");
     xml.attr("type", "#_x0000_t75");
+    // A picture has no outline: without this, readers draw the shape's
+    // default black stroke around it.
+    xml.attr("stroked", "f");
     xml.attr("style", PictureStyle(g, zIndex));
     xml.start("v:imagedata");
     xml.attr("o:title", g.mediaName);
