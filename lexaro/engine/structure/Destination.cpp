@@ -12,6 +12,7 @@ namespace lexaro {
 namespace {
 
 constexpr double kDpi = 72.0;
+constexpr double kFarestTop = 1e6;  // points
 
 Destination FromLinkDest(PDFDoc& doc, const LinkDest& dest) {
     Destination d;
@@ -25,7 +26,9 @@ Destination FromLinkDest(PDFDoc& doc, const LinkDest& dest) {
     if (hasTop) {
         double dx, dy;
         UserToDevice(doc, page, dest.getLeft(), dest.getTop(), dx, dy);
-        d.top = dy < 0 ? 0 : dy;
+        // Far outside any page (or not a number): the page's top. Keeps the
+        // bookmark name's number in range.
+        d.top = dy >= 0 && dy <= kFarestTop ? dy : 0;
     }
     return d;
 }

@@ -5,7 +5,7 @@
 
 #include <algorithm>
 
-#include "structure/TextString.h"
+#include "base/Utf8.h"
 
 namespace lexaro {
 

@@ -1,6 +1,5 @@
 #pragma once
 
-#include <cstdint>
 #include <string>
 
 namespace lexaro {
@@ -9,8 +8,5 @@ namespace lexaro {
 // FE FF mark, UTF-8 after an EF BB BF mark, PDFDocEncoding otherwise. Bytes
 // that map to nothing and broken surrogates become U+FFFD.
 std::string PdfTextToUtf8(const std::string& bytes);
-
-// Appends one code point as UTF-8; anything outside Unicode becomes U+FFFD.
-void AppendUtf8(std::string& out, std::uint32_t codePoint);
 
 }  // namespace lexaro
