@@ -53,8 +53,9 @@ class Package:
             rid = h.get("{%s}id" % R)
             if rid:
                 rel = self.rels.find("pr:Relationship[@Id='%s']" % rid, NS)
-                self_check = rel is not None and rel.get("TargetMode") == "External" and rel.get("Type") == HYPERLINK_TYPE
-                found.append((text(h), rel.get("Target") if self_check else None))
+                external = (rel is not None and rel.get("TargetMode") == "External" and
+                            rel.get("Type") == HYPERLINK_TYPE)
+                found.append((text(h), rel.get("Target") if external else None))
             else:
                 found.append((text(h), "#" + h.get("{%s}anchor" % W)))
         return found
