@@ -177,8 +177,10 @@ TEST(RunWriter, LinkWrapsTheRunsAddedWhileItIsSet) {
     runs.flush();
     const std::string out = xml.take();
     const std::string r = "<w:r><w:t>";
-    const std::string b = "<w:r><w:rPr><w:b/></w:rPr><w:t>";
-    EXPECT_EQ(out, r + "a</w:t></w:r><w:hyperlink r:id=\"rIDLink1\" w:history=\"1\">" + r + "bc</w:t></w:r>" + b +
-                       "d</w:t></w:r></w:hyperlink><w:hyperlink w:anchor=\"_Lx2\" w:history=\"1\">" + r +
+    // Linked runs take the hyperlink character style, first in w:rPr.
+    const std::string l = "<w:r><w:rPr><w:rStyle w:val=\"Hyperlink\"/></w:rPr><w:t>";
+    const std::string b = "<w:r><w:rPr><w:rStyle w:val=\"Hyperlink\"/><w:b/></w:rPr><w:t>";
+    EXPECT_EQ(out, r + "a</w:t></w:r><w:hyperlink r:id=\"rIDLink1\" w:history=\"1\">" + l + "bc</w:t></w:r>" + b +
+                       "d</w:t></w:r></w:hyperlink><w:hyperlink w:anchor=\"_Lx2\" w:history=\"1\">" + l +
                        "e</w:t></w:r></w:hyperlink>" + r + "f</w:t></w:r>");
 }

@@ -148,18 +148,21 @@ class StructureTest(unittest.TestCase):
             self.assertEqual(text(core.find(name, NS)), value, name)
         self.assertIsNone(core.find("dc:subject", NS))
 
-    def soffice(self, target, out):
+    def test_libreoffice_round_trip_keeps_links_and_outline_tree(self):
         soffice = shutil.which("soffice")
         self.assertIsNotNone(soffice, "LibreOffice (libreoffice-writer-nogui) is not installed")
-        profile = "file://" + os.path.join(self.tmp, "profile")
-        subprocess.run([soffice, "-env:UserInstallation=" + profile, "--headless", "--convert-to", target,
-                        "--outdir", out, self.full], capture_output=True, check=True, timeout=180)
-        return os.path.join(out, os.path.splitext(os.path.basename(self.full))[0] + "." + target)
+        out = os.path.join(self.tmp, "round")
+        subprocess.run([soffice, "-env:UserInstallation=file://" + os.path.join(self.tmp, "profile"), "--headless",
+                        "--convert-to", "pdf", "--outdir", out, self.full], capture_output=True, check=True,
+                       timeout=180)
+        pdf = os.path.join(out, os.path.splitext(os.path.basename(self.full))[0] + ".pdf")
 
-    def test_libreoffice_round_trip_keeps_outline_tree_and_uris(self):
-        pdf = self.soffice("pdf", os.path.join(self.tmp, "round"))
-        data = json.loads(subprocess.run(["qpdf", "--json", "--json-key=outlines", pdf], capture_output=True,
-                                         text=True, check=True).stdout)
+        urls = subprocess.run(["pdfinfo", "-url", pdf], capture_output=True, text=True, check=True).stdout
+        found = sorted(line.split()[-1] for line in urls.splitlines()[1:] if line.strip())
+        self.assertEqual(found, sorted(EXTERNAL.values()))
+
+        data = json.loads(subprocess.run(["qpdf", "--json", pdf], capture_output=True, text=True,
+                                         check=True).stdout)
 
         def flatten(items, depth):
             for item in items:
@@ -167,16 +170,22 @@ class StructureTest(unittest.TestCase):
                 yield from flatten(item["kids"], depth + 1)
 
         self.assertEqual(list(flatten(data["outlines"], 0)), OUTLINE)
-        # LibreOffice 7.4 started headless writes no link annotations into a PDF
-        # for any document, so the addresses are checked in the document it
-        # read and saves again as flat OpenDocument.
-        fodt = etree.parse(self.soffice("fodt", os.path.join(self.tmp, "round")))
-        hrefs = {a.get("{http://www.w3.org/1999/xlink}href"): text(a)
-                 for a in fodt.iter("{urn:oasis:names:tc:opendocument:xmlns:text:1.0}a")}
-        self.assertEqual({h: t for h, t in hrefs.items() if not h.startswith("#")},
-                         {uri: words for words, uri in EXTERNAL.items()})
-        self.assertEqual(sorted(t for h, t in hrefs.items() if h.startswith("#")),
-                         ["Details", "Introduction", "Summary"])
+
+        # Internal links: (page of the link, page its destination is on).
+        objects = data["qpdf"][1]
+        page_of = {p["object"]: p["pageposfrom1"] for p in data["pages"]}
+
+        def value(ref):
+            return objects["obj:" + ref]["value"] if isinstance(ref, str) else ref
+
+        jumps = []
+        for page in data["pages"]:
+            annots = value(objects["obj:" + page["object"]]["value"].get("/Annots", []))
+            for ref in annots:
+                dest = value(ref).get("/Dest")
+                if dest:
+                    jumps.append((page["pageposfrom1"], page_of[dest[0]]))
+        self.assertEqual(sorted(jumps), [(1, 2), (1, 3), (3, 1)])
 
 if __name__ == "__main__":
     unittest.main()

@@ -16,8 +16,14 @@ bool NeedsPreservedSpace(const std::string& text) {
     return false;
 }
 
-void RunWriter::add(const RunStyle& style, const std::string& text, bool tabBefore) {
+void RunWriter::add(const RunStyle& glyphStyle, const std::string& text, bool tabBefore) {
     if (text.empty() && !tabBefore) return;
+    RunStyle linkedStyle;
+    if (linked_) {
+        linkedStyle = glyphStyle;
+        linkedStyle.characterStyle = kHyperlinkStyle;
+    }
+    const RunStyle& style = linked_ ? linkedStyle : glyphStyle;
     if (open_ && style != style_) writeRun();
     if (!open_) {
         if (linked_ && !linkOpen_) {

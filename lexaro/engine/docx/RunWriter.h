@@ -9,6 +9,11 @@
 
 namespace lexaro {
 
+// The character style of runs inside a hyperlink (templates/styles.xml). It
+// carries no formatting, so the page looks the same; LibreOffice exports a
+// link to PDF only from runs that have a character style.
+constexpr char kHyperlinkStyle[] = "Hyperlink";
+
 // The target of a w:hyperlink: an external relationship's id, or else the
 // name of a bookmark in the document.
 struct RunLink {
@@ -38,7 +43,8 @@ public:
     // Writes the open run, if any, and closes an open hyperlink.
     void flush();
     // Runs added from now on stand inside a w:hyperlink to link (none when
-    // null); a different link ends the open run and hyperlink. The hyperlink
+    // null) and take the kHyperlinkStyle character style; a different link
+    // ends the open run and hyperlink. The hyperlink
     // opens with the first run after the call, so a link without text writes
     // nothing.
     void setLink(const RunLink* link);
