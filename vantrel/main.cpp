@@ -1,15 +1,16 @@
 // Vantrel: checks the product's release manifest and, on the user's word,
 // downloads and installs a newer release.
 #include <QApplication>
+#include <QFileInfo>
 #include <QNetworkProxyFactory>
 #include <clocale>
 #include <memory>
 
-#include "BrimselUpdateDlg.h"
+#include "UpdateWindow.h"
 #include "CheckOutcome.h"
 #include "LaunchArguments.h"
 #include "SingleInstance.h"
-#include "Vantreler.h"
+#include "UpdateChecker.h"
 
 using namespace vantrel;
 
@@ -18,31 +19,32 @@ int main(int argc, char** argv) {
   setlocale(LC_NUMERIC, "C");
   QNetworkProxyFactory::setUseSystemConfiguration(true);
 
-  CSingleInstance instance;
-  if (!instance.Acquire()) {
+  SingleInstance instance;
+  if (!instance.acquire()) {
     // Another updater runs: bring it forward and leave the check to it.
-    instance.NotifyRunning();
+    instance.notifyRunning();
     return 1;
   }
 
   QStringList args = QCoreApplication::arguments();
   args.removeFirst();
   LaunchArguments launch;
-  if (!ParseLaunchArguments(args, &launch)) return 0;
+  if (!parseLaunchArguments(args, &launch)) return 0;
 
-  std::unique_ptr<CBrimsel_UpdateDlg> window;
-  if (launch.m_nShowUI == 0) {
-    // A silent start shows a window only when there is something to install.
-    CVantreler checker;
-    const int outcome = checker.CheckForUpdate(launch.m_strBaseUrl, launch.m_strCurVersion, launch.m_strManifestName);
-    if (!IsNewRelease(outcome)) return 0;
-    window = std::make_unique<CBrimsel_UpdateDlg>(launch);
-    window->SetCheckResult(outcome, checker);
+  std::unique_ptr<UpdateWindow> window;
+  if (launch.showFlag == 0) {
+    // A silent start shows a window only when there is something to install;
+    // a system-wide copy is left to the package manager without a word.
+    UpdateChecker checker(UpdateSettings::forAppFolder(QFileInfo(launch.appPath).absolutePath()));
+    const int outcome = checker.checkForUpdate(launch.baseUrl, launch.currentVersion, launch.manifestName, launch.appPath);
+    if (!isNewRelease(outcome)) return 0;
+    window = std::make_unique<UpdateWindow>(launch);
+    window->setCheckResult(outcome, checker.manifest());
   } else {
-    window = std::make_unique<CBrimsel_UpdateDlg>(launch);
+    window = std::make_unique<UpdateWindow>(launch);
   }
-  QObject::connect(&instance, &CSingleInstance::raiseRequested, window.get(), &CBrimsel_UpdateDlg::BringToFront);
-  window->Start();
+  QObject::connect(&instance, &SingleInstance::raiseRequested, window.get(), &UpdateWindow::bringToFront);
+  window->start();
   window->exec();
   return 0;
 }

@@ -3,7 +3,7 @@
 #include "CompareVersions.h"
 #include "LaunchArguments.h"
 #include "Manifest.h"
-#include "Vantreler.h"
+#include "UpdateChecker.h"
 
 using namespace vantrel;
 
@@ -24,7 +24,7 @@ TEST(CompareVersions, CodesForTheVersionGrammar) {
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(std::string(row.newer) + " vs " + row.current);
-    EXPECT_EQ(CompareVersions(QString::fromLatin1(row.newer), QString::fromLatin1(row.current)), row.expected);
+    EXPECT_EQ(compareVersions(QString::fromLatin1(row.newer), QString::fromLatin1(row.current)), row.expected);
   }
 }
 
@@ -32,14 +32,14 @@ TEST(LaunchArguments, PositionsAndShowFlag) {
   const QStringList five = {"2.8.0.1", "/opt/lex\"aro\"/lexaro", "http://127.0.0.1/release/lexaro-windows/",
                             "App_Update.xml", "Lexaro for windows"};
   LaunchArguments args;
-  ASSERT_TRUE(ParseLaunchArguments(five, &args));
-  EXPECT_EQ(args.m_strCurVersion, "2.8.0.1");
-  EXPECT_EQ(args.m_strAppPath, "/opt/lexaro/lexaro");
-  EXPECT_EQ(args.m_strAppFileName, "lexaro");
-  EXPECT_EQ(args.m_strBaseUrl, "http://127.0.0.1/release/lexaro-windows/");
-  EXPECT_EQ(args.m_strManifestName, "App_Update.xml");
-  EXPECT_EQ(args.m_strAppName, "Lexaro for windows");
-  EXPECT_EQ(args.m_nShowUI, 0);
+  ASSERT_TRUE(parseLaunchArguments(five, &args));
+  EXPECT_EQ(args.currentVersion, "2.8.0.1");
+  EXPECT_EQ(args.appPath, "/opt/lexaro/lexaro");
+  EXPECT_EQ(args.appFileName, "lexaro");
+  EXPECT_EQ(args.baseUrl, "http://127.0.0.1/release/lexaro-windows/");
+  EXPECT_EQ(args.manifestName, "App_Update.xml");
+  EXPECT_EQ(args.appName, "Lexaro for windows");
+  EXPECT_EQ(args.showFlag, 0);
 
   struct Row {
     const char* flag;
@@ -47,31 +47,31 @@ TEST(LaunchArguments, PositionsAndShowFlag) {
   };
   for (const Row& row : {Row{"1", 1}, Row{"0", 0}, Row{"abc", 0}, Row{"7", 7}, Row{"", 0}}) {
     SCOPED_TRACE(row.flag);
-    ASSERT_TRUE(ParseLaunchArguments(five + QStringList{QString::fromLatin1(row.flag)}, &args));
-    EXPECT_EQ(args.m_nShowUI, row.expected);
+    ASSERT_TRUE(parseLaunchArguments(five + QStringList{QString::fromLatin1(row.flag)}, &args));
+    EXPECT_EQ(args.showFlag, row.expected);
   }
-  EXPECT_FALSE(ParseLaunchArguments(five.mid(0, 4), &args));
-  EXPECT_FALSE(ParseLaunchArguments({}, &args));
+  EXPECT_FALSE(parseLaunchArguments(five.mid(0, 4), &args));
+  EXPECT_FALSE(parseLaunchArguments({}, &args));
 }
 
 TEST(Manifest, NotesPutEveryItemOnItsOwnLine) {
-  EXPECT_EQ(NotesForDisplay(">Faster conversion>Fixed tables").split('\n'),
+  EXPECT_EQ(notesForDisplay(">Faster conversion>Fixed tables").split('\n'),
             QStringList({"", ">Faster conversion", ">Fixed tables"}));
-  EXPECT_EQ(NotesForDisplay("No items"), "No items");
+  EXPECT_EQ(notesForDisplay("No items"), "No items");
 }
 
 TEST(Manifest, DigestMustBeListed) {
   const QByteArray a(64, 'a');
   const QString b(64, 'b');
-  EXPECT_TRUE(DigestListed(QString(64, 'A'), a));  // case does not matter
-  EXPECT_TRUE(DigestListed(b + "\n  " + QString(64, 'a'), a));
-  EXPECT_TRUE(DigestListed(b + "," + QString(64, 'a'), a));
-  EXPECT_FALSE(DigestListed(b, a));
-  EXPECT_FALSE(DigestListed(QString(), a));
-  EXPECT_FALSE(DigestListed(QString(63, 'a'), QByteArray(63, 'a')));  // not a SHA-256
+  EXPECT_TRUE(digestListed(QString(64, 'A'), a));  // case does not matter
+  EXPECT_TRUE(digestListed(b + "\n  " + QString(64, 'a'), a));
+  EXPECT_TRUE(digestListed(b + "," + QString(64, 'a'), a));
+  EXPECT_FALSE(digestListed(b, a));
+  EXPECT_FALSE(digestListed(QString(), a));
+  EXPECT_FALSE(digestListed(QString(63, 'a'), QByteArray(63, 'a')));  // not a SHA-256
 }
 
 TEST(FileNames, OnlyPlainNamesAreUsed) {
-  for (const char* good : {"setup.exe", "App_Update.xml", "..setup", "a b.bin"}) EXPECT_TRUE(IsPlainFileName(good)) << good;
-  for (const char* bad : {"", ".", "..", "a/b", "a\\b", "/"}) EXPECT_FALSE(IsPlainFileName(bad)) << bad;
+  for (const char* good : {"setup.exe", "App_Update.xml", "..setup", "a b.bin"}) EXPECT_TRUE(isPlainFileName(good)) << good;
+  for (const char* bad : {"", ".", "..", "a/b", "a\\b", "/"}) EXPECT_FALSE(isPlainFileName(bad)) << bad;
 }

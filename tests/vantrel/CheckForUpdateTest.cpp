@@ -2,9 +2,10 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
+#include "StandIn.h"
 #include "TestHttpServer.h"
 #include "TestSupport.h"
-#include "Vantreler.h"
+#include "UpdateChecker.h"
 
 using namespace vantrel;
 
@@ -13,20 +14,21 @@ namespace {
 const QString kBase = QStringLiteral("release/lexaro-windows/");
 const QString kName = QStringLiteral("App_Update.xml");
 
+// Every manifest here is signed with the test key unless a test says otherwise.
 class CheckForUpdateTest : public ::testing::Test {
  protected:
-  int Check(const QByteArray& manifest, const QString& current = QStringLiteral("2.8.0.1")) {
-    server.Set("/" + kBase + kName, manifest);
-    return CheckNow(current);
+  int check(const QByteArray& manifest, const QString& current = QStringLiteral("2.8.0.1")) {
+    server.set("/" + kBase + kName, manifest);
+    server.set("/" + kBase + kName + ".sig", signBytes(manifest));
+    return checkNow(current);
   }
-  int CheckNow(const QString& current = QStringLiteral("2.8.0.1")) {
-    checker.SetTempFolder(temp.path());
-    return checker.CheckForUpdate(server.BaseUrl() + kBase, current, kName);
+  int checkNow(const QString& current = QStringLiteral("2.8.0.1")) {
+    return checker.checkForUpdate(server.baseUrl() + kBase, current, kName);
   }
 
   TestHttpServer server;
   QTemporaryDir temp;
-  CVantreler checker;
+  UpdateChecker checker{testSettings(temp.path())};
 };
 
 }  // namespace
@@ -40,28 +42,35 @@ TEST_F(CheckForUpdateTest, OutcomesForManifestVersions) {
                       {"2.7.9.9", 6}, {"2..9", 9},      {"2.8.0.1.1", 6}, {"2.9a", 6}};
   for (const Row& row : rows) {
     SCOPED_TRACE(row.version);
-    EXPECT_EQ(Check(ManifestXml(row.version, "http://x/setup.exe", "http://x/lexaro", ">a")), row.outcome);
-    EXPECT_EQ(checker.m_strVersion, QString::fromLatin1(row.version));
+    EXPECT_EQ(check(manifestXml(row.version, "http://x/setup.exe", "http://x/lexaro", ">a")), row.outcome);
+    EXPECT_EQ(checker.manifest().version, QString::fromLatin1(row.version));
   }
   // A malformed running version reads as up to date too.
-  EXPECT_EQ(Check(ManifestXml("3.0", "s", "f", "n"), "2.8.x"), CHECK_UP_TO_DATE);
+  EXPECT_EQ(check(manifestXml("3.0", "s", "f", "n"), "2.8.x"), CHECK_UP_TO_DATE);
 }
 
-TEST_F(CheckForUpdateTest, ReadsTheFourEntriesByPositionAndKeepsALocalCopy) {
-  const QByteArray manifest = ManifestXml("2.8.0.2", "http://x/setup.exe", "http://x/lexaro", ">One>Two & three");
-  ASSERT_EQ(Check(manifest), CHECK_FILE_UPDATE);
-  EXPECT_EQ(checker.m_strSetupUrl, "http://x/setup.exe");
-  EXPECT_EQ(checker.m_strFileUrl, "http://x/lexaro");
-  EXPECT_EQ(checker.m_strNotes, ">One>Two & three");
-  EXPECT_TRUE(checker.m_strDigest.isEmpty());
-  EXPECT_EQ(ReadBytes(temp.filePath(kName)), manifest);
-  EXPECT_EQ(server.Requested(), QStringList{"/" + kBase + kName});
+TEST_F(CheckForUpdateTest, ReadsTheEntriesByPositionAndWritesNoCopy) {
+  const QByteArray manifest =
+      manifestXml("2.8.0.2", "http://x/setup.exe", "http://x/lexaro", ">One>Two & three", anyDigest(), "5000", "7");
+  ASSERT_EQ(check(manifest), CHECK_FILE_UPDATE);
+  EXPECT_EQ(checker.manifest().setupUrl, "http://x/setup.exe");
+  EXPECT_EQ(checker.manifest().fileUrl, "http://x/lexaro");
+  EXPECT_EQ(checker.manifest().notes, ">One>Two & three");
+  EXPECT_EQ(checker.manifest().digest, anyDigest());
+  EXPECT_EQ(checker.manifest().size, 5000);
+  EXPECT_EQ(checker.manifest().issued, 7u);
+  // The manifest is read from memory: only the remembered issue number is written.
+  EXPECT_EQ(folderEntries(temp.path()), QStringList({"runtime", "state"}));
+  EXPECT_EQ(server.requested(), QStringList({"/" + kBase + kName, "/" + kBase + kName + ".sig"}));
 }
+
+// The digest, size and issue number every accepted manifest ends with.
+#define TAIL "<h>dddddddddddddddddddddddddddddddddddddddddddddddddddddddddddddddd</h><s>100</s><i>1</i>"
 
 TEST_F(CheckForUpdateTest, StructureNotNamesCounts) {
-  const QByteArray plain = ManifestXml("2.9.0.0", "http://x/setup.exe", "http://x/lexaro", ">n");
-  ASSERT_EQ(Check(plain), CHECK_SETUP_UPDATE);
-  const CVantreler expected = checker;
+  const QByteArray plain = manifestXml("2.9.0.0", "http://x/setup.exe", "http://x/lexaro", ">n");
+  ASSERT_EQ(check(plain), CHECK_SETUP_UPDATE);
+  const Manifest expected = checker.manifest();
 
   struct Row {
     const char* what;
@@ -70,20 +79,20 @@ TEST_F(CheckForUpdateTest, StructureNotNamesCounts) {
   const Row rows[] = {
       {"comment between the entries",
        "<update><release><version>2.9.0.0</version><!-- installer next -->"
-       "<setup>http://x/setup.exe</setup><file>http://x/lexaro</file><notes>&gt;n</notes></release></update>"},
+       "<setup>http://x/setup.exe</setup><file>http://x/lexaro</file><notes>&gt;n</notes>" TAIL "</release></update>"},
       {"any element names, with a declaration and comments around",
        "<?xml version=\"1.0\"?><!-- top --><a><b><c>2.9.0.0</c><d>http://x/setup.exe</d>"
-       "<e>http://x/lexaro</e><f>&gt;n</f></b><later><x>9.9</x></later></a>"},
+       "<e>http://x/lexaro</e><f>&gt;n</f>" TAIL "</b><later><x>9.9</x></later></a>"},
       {"text between the entries",
-       "<r><e>junk<v>2.9.0.0</v>more<s>http://x/setup.exe</s><f>http://x/lexaro</f><n>&gt;n</n></e></r>"},
+       "<r><e>junk<v>2.9.0.0</v>more<s>http://x/setup.exe</s><f>http://x/lexaro</f><n>&gt;n</n>" TAIL "</e></r>"},
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(row.what);
-    EXPECT_EQ(Check(row.xml), CHECK_SETUP_UPDATE);
-    EXPECT_EQ(checker.m_strVersion, expected.m_strVersion);
-    EXPECT_EQ(checker.m_strSetupUrl, expected.m_strSetupUrl);
-    EXPECT_EQ(checker.m_strFileUrl, expected.m_strFileUrl);
-    EXPECT_EQ(checker.m_strNotes, expected.m_strNotes);
+    EXPECT_EQ(check(row.xml), CHECK_SETUP_UPDATE);
+    EXPECT_EQ(checker.manifest().version, expected.version);
+    EXPECT_EQ(checker.manifest().setupUrl, expected.setupUrl);
+    EXPECT_EQ(checker.manifest().fileUrl, expected.fileUrl);
+    EXPECT_EQ(checker.manifest().notes, expected.notes);
   }
 }
 
@@ -103,43 +112,46 @@ TEST_F(CheckForUpdateTest, BrokenManifestsGiveOutcome4AndEmptyFields) {
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(row.what);
-    EXPECT_EQ(Check(row.xml), CHECK_BAD_MANIFEST);
-    EXPECT_TRUE(checker.m_strVersion.isEmpty());
-    EXPECT_TRUE(checker.m_strSetupUrl.isEmpty());
-    EXPECT_TRUE(checker.m_strFileUrl.isEmpty());
-    EXPECT_TRUE(checker.m_strNotes.isEmpty());
+    EXPECT_EQ(check(row.xml), CHECK_BAD_MANIFEST);
+    EXPECT_TRUE(checker.manifest().version.isEmpty());
+    EXPECT_TRUE(checker.manifest().setupUrl.isEmpty());
+    EXPECT_TRUE(checker.manifest().fileUrl.isEmpty());
+    EXPECT_TRUE(checker.manifest().notes.isEmpty());
   }
 }
 
-TEST_F(CheckForUpdateTest, AnErrorPageIsReadAsAManifest) {
+TEST_F(CheckForUpdateTest, AnErrorStatusIsNoManifest) {
   // Nothing is served under the name: the server's 404 page arrives instead.
-  EXPECT_EQ(CheckNow(), CHECK_BAD_MANIFEST);
-  EXPECT_EQ(server.RequestCount(), 1);
-  // ...and an error page with the manifest's structure is one.
+  EXPECT_EQ(checkNow(), CHECK_NO_CONNECTION);
+  EXPECT_EQ(checker.reason(), "the server answered 404");
+  EXPECT_EQ(server.requestCount(), 1);
+  // An error page is never read as a manifest, whatever it holds.
   TestHttpServer::Route route;
   route.status = 500;
-  route.body = ManifestXml("2.8.0.2", "s", "f", "n");
-  server.Set("/" + kBase + kName, route);
-  EXPECT_EQ(CheckNow(), CHECK_FILE_UPDATE);
+  route.body = manifestXml("2.8.0.2", "s", "f", "n");
+  server.set("/" + kBase + kName, route);
+  server.set("/" + kBase + kName + ".sig", signBytes(route.body));
+  EXPECT_EQ(checkNow(), CHECK_NO_CONNECTION);
+  EXPECT_EQ(checker.reason(), "the server answered 500");
 }
 
 TEST_F(CheckForUpdateTest, NoServerGivesOutcome2) {
-  checker.SetTempFolder(temp.path());
-  const QString base = QStringLiteral("http://127.0.0.1:%1/").arg(ClosedPort()) + kBase;
-  EXPECT_EQ(checker.CheckForUpdate(base, "2.8.0.1", kName), CHECK_NO_CONNECTION);
+  const QString base = QStringLiteral("http://127.0.0.1:%1/").arg(closedPort()) + kBase;
+  EXPECT_EQ(checker.checkForUpdate(base, "2.8.0.1", kName), CHECK_NO_CONNECTION);
+  EXPECT_FALSE(checker.reason().isEmpty());
   EXPECT_FALSE(QFileInfo::exists(temp.filePath(kName)));
   // Not an HTTP address at all.
-  EXPECT_EQ(checker.CheckForUpdate("file:///etc/", "2.8.0.1", "hostname"), CHECK_NO_CONNECTION);
+  EXPECT_EQ(checker.checkForUpdate("file:///etc/", "2.8.0.1", "hostname"), CHECK_NO_CONNECTION);
 }
 
 TEST_F(CheckForUpdateTest, EmptyCurrentVersionGivesOutcome5) {
-  EXPECT_EQ(Check(ManifestXml("2.9", "s", "f", "n"), QString()), CHECK_NO_VERSION);
+  EXPECT_EQ(check(manifestXml("2.9", "s", "f", "n"), QString()), CHECK_NO_VERSION);
   // A broken manifest is reported first.
-  EXPECT_EQ(Check("<u/>", QString()), CHECK_BAD_MANIFEST);
+  EXPECT_EQ(check("<u/>", QString()), CHECK_BAD_MANIFEST);
 }
 
 TEST_F(CheckForUpdateTest, FifthChildIsTheDigest) {
   const QString digest(64, 'c');
-  ASSERT_EQ(Check(ManifestXml("2.8.0.2", "s", "f", "n", "\n   " + digest + "  ")), CHECK_FILE_UPDATE);
-  EXPECT_EQ(checker.m_strDigest, digest);
+  ASSERT_EQ(check(manifestXml("2.8.0.2", "s", "f", "n", "\n   " + digest + "  ")), CHECK_FILE_UPDATE);
+  EXPECT_EQ(checker.manifest().digest, digest);
 }

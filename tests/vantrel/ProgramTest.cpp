@@ -13,19 +13,21 @@ namespace {
 class ProgramTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    server.Set("/rel/App_Update.xml", ManifestXml("2.8.0.1", "http://x/setup.exe", "http://x/lexaro", ">n"));
+    server.set("/rel/App_Update.xml", manifestXml("2.8.0.1", "http://x/setup.exe", "http://x/lexaro", ">n"));
   }
-  void Start(QProcess& process, const QStringList& args) {
+  void start(QProcess& process, const QStringList& args) {
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert("XDG_RUNTIME_DIR", runtime.path());
     env.insert("TMPDIR", temp.path());
+    env.insert("XDG_CACHE_HOME", temp.filePath("cache"));
+    env.insert("XDG_STATE_HOME", temp.filePath("state"));
     env.insert("QT_QPA_PLATFORM", "offscreen");
     process.setProcessEnvironment(env);
     process.start(VANTREL_PROGRAM, args);
     ASSERT_TRUE(process.waitForStarted());
   }
-  QStringList Args(const QString& showFlag = QString()) {
-    QStringList args = {"2.8.0.1", temp.filePath("lexaro"), server.BaseUrl() + "rel/", "App_Update.xml",
+  QStringList arguments(const QString& showFlag = QString()) {
+    QStringList args = {"2.8.0.1", temp.filePath("lexaro"), server.baseUrl() + "rel/", "App_Update.xml",
                         "Lexaro for windows"};
     if (!showFlag.isNull()) args << showFlag;
     return args;
@@ -41,12 +43,12 @@ TEST_F(ProgramTest, FewerThanFiveArgumentsEndAtOnceWithoutNetwork) {
   for (int count = 0; count < 5; ++count) {
     SCOPED_TRACE(count);
     QProcess process;
-    Start(process, Args().mid(0, count));
+    start(process, arguments().mid(0, count));
     ASSERT_TRUE(process.waitForFinished(30000));
     EXPECT_EQ(process.exitStatus(), QProcess::NormalExit);
     EXPECT_EQ(process.exitCode(), 0);
   }
-  EXPECT_EQ(server.RequestCount(), 0);
+  EXPECT_EQ(server.requestCount(), 0);
 }
 
 TEST_F(ProgramTest, SilentStartWithNothingNewEndsWithoutAWindow) {
@@ -54,34 +56,35 @@ TEST_F(ProgramTest, SilentStartWithNothingNewEndsWithoutAWindow) {
   // a window would keep the process running.
   for (const QString& flag : {QString(), QStringLiteral("abc"), QStringLiteral("0")}) {
     SCOPED_TRACE(flag.toStdString());
-    const int before = server.RequestCount();
+    const int before = server.requestCount();
     QProcess process;
-    Start(process, Args(flag));
+    start(process, arguments(flag));
     ASSERT_TRUE(process.waitForFinished(30000));
     EXPECT_EQ(process.exitCode(), 0);
-    EXPECT_EQ(server.RequestCount(), before + 1);
+    // The manifest and its signature.
+    EXPECT_EQ(server.requestCount(), before + 2);
   }
 }
 
 TEST_F(ProgramTest, ASecondUpdaterEndsAtOnceWithoutChecking) {
   QProcess first;
-  Start(first, Args("1"));
-  // The first one shows its window and checks.
-  ASSERT_TRUE(WaitUntil([&]() { return server.RequestCount() == 1; }));
+  start(first, arguments("1"));
+  // The first one shows its window and checks (manifest and signature).
+  ASSERT_TRUE(waitUntil([&]() { return server.requestCount() == 2; }));
 
   QProcess second;
-  Start(second, Args("1"));
+  start(second, arguments("1"));
   ASSERT_TRUE(second.waitForFinished(30000));
   EXPECT_EQ(second.exitCode(), 1);
   EXPECT_EQ(first.state(), QProcess::Running);
-  EXPECT_EQ(server.RequestCount(), 1);
+  EXPECT_EQ(server.requestCount(), 2);
 
   first.kill();
   first.waitForFinished();
   // With the first one gone, the next may run.
   QProcess third;
-  Start(third, Args("0"));
+  start(third, arguments("0"));
   ASSERT_TRUE(third.waitForFinished(30000));
   EXPECT_EQ(third.exitCode(), 0);
-  EXPECT_EQ(server.RequestCount(), 2);
+  EXPECT_EQ(server.requestCount(), 4);
 }

@@ -19,7 +19,7 @@ TEST(ProgressText, Speed) {
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(row.text);
-    EXPECT_EQ(FormatSpeed(row.bytes, row.ms), QString::fromLatin1(row.text));
+    EXPECT_EQ(formatSpeed(row.bytes, row.ms), QString::fromLatin1(row.text));
   }
 }
 
@@ -40,17 +40,17 @@ TEST(ProgressText, RemainTime) {
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(row.seconds);
-    EXPECT_EQ(FormatRemainTime(row.seconds), QString::fromLatin1(row.text));
+    EXPECT_EQ(formatRemainTime(row.seconds), QString::fromLatin1(row.text));
   }
 }
 
 TEST(ProgressText, SizesAndPercent) {
-  EXPECT_EQ(FormatTotalSize(12939428), "/12.34MB)");
-  EXPECT_EQ(FormatDownloadedSize(3670016), "(3.50MB");
-  EXPECT_EQ(FormatPercent(3670016, 12939428), "28%");
-  EXPECT_EQ(FormatPercent(12939428, 12939428), "100%");
+  EXPECT_EQ(formatTotalSize(12939428), "/12.34MB)");
+  EXPECT_EQ(formatDownloadedSize(3670016), "(3.50MB");
+  EXPECT_EQ(formatPercent(3670016, 12939428), "28%");
+  EXPECT_EQ(formatPercent(12939428, 12939428), "100%");
   // Without a Content-Length what depends on the total cannot be known.
-  EXPECT_EQ(FormatTotalSize(-1), "/-- --)");
-  EXPECT_EQ(FormatPercent(3670016, -1), "-- --");
-  EXPECT_EQ(FormatPercent(0, 0), "-- --");
+  EXPECT_EQ(formatTotalSize(-1), "/-- --)");
+  EXPECT_EQ(formatPercent(3670016, -1), "-- --");
+  EXPECT_EQ(formatPercent(0, 0), "-- --");
 }

@@ -8,13 +8,13 @@ using namespace vantrel;
 
 TEST(SingleInstance, TheSecondAsksTheFirstToComeForward) {
   QTemporaryDir runtime;
-  CSingleInstance first(runtime.path());
+  SingleInstance first(runtime.path());
   int raised = 0;
-  QObject::connect(&first, &CSingleInstance::raiseRequested, [&]() { ++raised; });
-  ASSERT_TRUE(first.Acquire());
+  QObject::connect(&first, &SingleInstance::raiseRequested, [&]() { ++raised; });
+  ASSERT_TRUE(first.acquire());
 
-  CSingleInstance second(runtime.path());
-  EXPECT_FALSE(second.Acquire());
-  second.NotifyRunning();
-  EXPECT_TRUE(WaitUntil([&]() { return raised == 1; }));
+  SingleInstance second(runtime.path());
+  EXPECT_FALSE(second.acquire());
+  second.notifyRunning();
+  EXPECT_TRUE(waitUntil([&]() { return raised == 1; }));
 }

@@ -12,7 +12,7 @@
 
 namespace {
 
-int BindLoopback(int* port) {
+int bindLoopback(int* port) {
   const int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
   if (fd < 0) throw std::runtime_error("socket");
   int yes = 1;
@@ -28,7 +28,7 @@ int BindLoopback(int* port) {
   return fd;
 }
 
-bool SendAll(int fd, const char* data, size_t size) {
+bool sendAll(int fd, const char* data, size_t size) {
   while (size > 0) {
     const ssize_t n = ::send(fd, data, size, MSG_NOSIGNAL);
     if (n <= 0) return false;
@@ -41,9 +41,9 @@ bool SendAll(int fd, const char* data, size_t size) {
 }  // namespace
 
 TestHttpServer::TestHttpServer() {
-  m_listen = BindLoopback(&m_port);
+  m_listen = bindLoopback(&m_port);
   ::listen(m_listen, 16);
-  m_thread = std::thread([this]() { Serve(); });
+  m_thread = std::thread([this]() { serve(); });
 }
 
 TestHttpServer::~TestHttpServer() {
@@ -52,36 +52,36 @@ TestHttpServer::~TestHttpServer() {
   ::close(m_listen);
 }
 
-void TestHttpServer::Set(const QString& path, const Route& route) {
+void TestHttpServer::set(const QString& path, const Route& route) {
   std::lock_guard<std::mutex> lock(m_mutex);
   m_routes[path.toStdString()] = route;
 }
 
-void TestHttpServer::Set(const QString& path, const QByteArray& body) {
+void TestHttpServer::set(const QString& path, const QByteArray& body) {
   Route route;
   route.body = body;
-  Set(path, route);
+  set(path, route);
 }
 
-QString TestHttpServer::BaseUrl() const { return QStringLiteral("http://127.0.0.1:%1/").arg(m_port); }
+QString TestHttpServer::baseUrl() const { return QStringLiteral("http://127.0.0.1:%1/").arg(m_port); }
 
-QStringList TestHttpServer::Requested() const {
+QStringList TestHttpServer::requested() const {
   std::lock_guard<std::mutex> lock(m_mutex);
   return m_requested;
 }
 
-void TestHttpServer::Serve() {
+void TestHttpServer::serve() {
   while (!m_stop) {
     pollfd p{m_listen, POLLIN, 0};
     if (::poll(&p, 1, 50) <= 0) continue;
     const int client = ::accept4(m_listen, nullptr, nullptr, SOCK_CLOEXEC);
     if (client < 0) continue;
-    Answer(client);
+    answer(client);
     ::close(client);
   }
 }
 
-void TestHttpServer::Answer(int client) {
+void TestHttpServer::answer(int client) {
   std::string request;
   char buffer[4096];
   while (request.find("\r\n\r\n") == std::string::npos) {
@@ -114,13 +114,13 @@ void TestHttpServer::Answer(int client) {
     head += "Content-Length: " + std::to_string(length) + "\r\n";
   }
   head += "\r\n";
-  if (!SendAll(client, head.data(), head.size())) return;
+  if (!sendAll(client, head.data(), head.size())) return;
   const char* body = route.body.constData();
   size_t size = static_cast<size_t>(route.body.size());
   const size_t step = route.pauseEvery > 0 ? static_cast<size_t>(route.pauseEvery) : size;
   while (size > 0) {
     const size_t n = std::min(step, size);
-    if (!SendAll(client, body, n)) return;
+    if (!sendAll(client, body, n)) return;
     body += n;
     size -= n;
     if (size > 0) std::this_thread::sleep_for(std::chrono::milliseconds(route.pauseMs));
@@ -132,9 +132,9 @@ void TestHttpServer::Answer(int client) {
   }
 }
 
-int ClosedPort() {
+int closedPort() {
   int port = 0;
-  const int fd = BindLoopback(&port);
+  const int fd = bindLoopback(&port);
   ::close(fd);
   return port;
 }

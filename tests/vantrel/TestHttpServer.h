@@ -25,16 +25,16 @@ class TestHttpServer {
   TestHttpServer();
   ~TestHttpServer();
 
-  void Set(const QString& path, const Route& route);
-  void Set(const QString& path, const QByteArray& body);
-  QString BaseUrl() const;  // ends with '/'
-  int Port() const { return m_port; }
-  int RequestCount() const { return m_requests.load(); }
-  QStringList Requested() const;
+  void set(const QString& path, const Route& route);
+  void set(const QString& path, const QByteArray& body);
+  QString baseUrl() const;  // ends with '/'
+  int port() const { return m_port; }
+  int requestCount() const { return m_requests.load(); }
+  QStringList requested() const;
 
  private:
-  void Serve();
-  void Answer(int client);
+  void serve();
+  void answer(int client);
 
   int m_listen = -1;
   int m_port = 0;
@@ -47,4 +47,4 @@ class TestHttpServer {
 };
 
 // A port on 127.0.0.1 where nothing listens.
-int ClosedPort();
+int closedPort();

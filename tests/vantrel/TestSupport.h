@@ -5,15 +5,20 @@
 #include <functional>
 
 // Runs the event loop until `done` holds or `limitMs` has passed; returns `done()`.
-bool WaitUntil(const std::function<bool()>& done, int limitMs = 15000);
+bool waitUntil(const std::function<bool()>& done, int limitMs = 15000);
 
-QByteArray ReadBytes(const QString& path);
-void WriteBytes(const QString& path, const QByteArray& bytes);
-QString Sha256Hex(const QByteArray& bytes);
+QByteArray readBytes(const QString& path);
+void writeBytes(const QString& path, const QByteArray& bytes);
+QString sha256Hex(const QByteArray& bytes);
 
-// A manifest in the usual shape: root, release entry, then the children given.
-QByteArray ManifestXml(const QString& version, const QString& setupUrl, const QString& fileUrl,
-                       const QString& notes, const QString& digest = QString());
+// A digest that stands for "some file" where the file does not matter.
+QString anyDigest();
+
+// A manifest in the usual shape: root, release entry, then the children given;
+// an empty digest, size or issue number leaves its element out.
+QByteArray manifestXml(const QString& version, const QString& setupUrl, const QString& fileUrl,
+                       const QString& notes, const QString& digest = anyDigest(),
+                       const QString& size = QStringLiteral("1048576"), const QString& issued = QStringLiteral("1"));
 
 // The names in a folder, for checking that nothing was left behind.
-QStringList FolderEntries(const QString& folder);
+QStringList folderEntries(const QString& folder);

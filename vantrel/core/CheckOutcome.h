@@ -11,9 +11,13 @@ enum CheckOutcome {
   CHECK_UP_TO_DATE = 6,
   CHECK_FILE_UPDATE = 8,
   CHECK_SETUP_UPDATE = 9,
+  CHECK_REFUSED = 10,      // no valid signature, or no digest to bind the file
+  CHECK_REPLAYED = 11,     // signed, but older than a manifest already accepted
+  CHECK_SYSTEM_WIDE = 12,  // newer release, but the application folder is not writable
+  CHECK_NO_KEY = 13,       // no release key configured: nothing can be verified
 };
 
-inline bool IsNewRelease(int outcome) {
+inline bool isNewRelease(int outcome) {
   return outcome == CHECK_FILE_UPDATE || outcome == CHECK_SETUP_UPDATE;
 }
 

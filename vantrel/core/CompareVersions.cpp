@@ -9,19 +9,19 @@ namespace {
 
 using Components = std::array<long long, 4>;
 
-bool IsDigits(const QString& token) {
+bool isDigits(const QString& token) {
   for (QChar c : token)
     if (c < QLatin1Char('0') || c > QLatin1Char('9')) return false;
   return true;
 }
 
 // Runs of dots are one separator; missing trailing components are 0.
-bool ParseVersion(const QString& text, Components* parts) {
+bool parseVersion(const QString& text, Components* parts) {
   parts->fill(0);
   const QStringList tokens = text.split(QLatin1Char('.'), Qt::SkipEmptyParts);
   if (tokens.size() > 4) return false;
   for (int i = 0; i < tokens.size(); ++i) {
-    if (!IsDigits(tokens[i])) return false;
+    if (!isDigits(tokens[i])) return false;
     bool ok = false;
     const long long value = tokens[i].toLongLong(&ok);
     // A component beyond a signed 32-bit integer cannot be compared faithfully.
@@ -33,10 +33,10 @@ bool ParseVersion(const QString& text, Components* parts) {
 
 }  // namespace
 
-int CompareVersions(const QString& newVersion, const QString& curVersion) {
+int compareVersions(const QString& newVersion, const QString& curVersion) {
   Components a, b;
-  if (!ParseVersion(newVersion, &a)) return -21;
-  if (!ParseVersion(curVersion, &b)) return -22;
+  if (!parseVersion(newVersion, &a)) return -21;
+  if (!parseVersion(curVersion, &b)) return -22;
   for (int i = 0; i < 4; ++i) {
     if (a[i] > b[i]) return i < 2 ? 2 : 1;
     if (a[i] < b[i]) return -1;

@@ -7,19 +7,19 @@ namespace vantrel {
 
 // The positional arguments the launching product passes.
 struct LaunchArguments {
-  QString m_strCurVersion;
-  QString m_strAppPath;      // double quotes removed
-  QString m_strBaseUrl;
-  QString m_strManifestName;
-  QString m_strAppName;
-  int m_nShowUI = 0;
-  QString m_strAppFileName;  // last segment of m_strAppPath
+  QString currentVersion;
+  QString appPath;      // double quotes removed
+  QString baseUrl;
+  QString manifestName;
+  QString appName;
+  int showFlag = 0;
+  QString appFileName;  // last segment of appPath
 };
 
 // `args` excludes the program name. False when fewer than five are given.
-bool ParseLaunchArguments(const QStringList& args, LaunchArguments* out);
+bool parseLaunchArguments(const QStringList& args, LaunchArguments* out);
 
 // The file-name part of a program path, after its last separator.
-QString FileNamePart(const QString& path);
+QString fileNamePart(const QString& path);
 
 }  // namespace vantrel

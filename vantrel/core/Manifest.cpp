@@ -1,6 +1,5 @@
 #include "Manifest.h"
 
-#include <QFile>
 #include <QRegularExpression>
 #include <QStringList>
 #include <tinyxml2.h>
@@ -9,7 +8,7 @@ namespace vantrel {
 namespace {
 
 // The whole value of an element's first child node, if it has one.
-bool FirstChildValue(const tinyxml2::XMLElement* element, QString* value) {
+bool firstChildValue(const tinyxml2::XMLElement* element, QString* value) {
   if (!element) return false;
   const tinyxml2::XMLNode* child = element->FirstChild();
   if (!child || !child->Value()) return false;
@@ -19,11 +18,8 @@ bool FirstChildValue(const tinyxml2::XMLElement* element, QString* value) {
 
 }  // namespace
 
-bool ReadManifest(const QString& path, Manifest* out) {
+bool readManifest(const QByteArray& bytes, Manifest* out) {
   *out = Manifest();
-  QFile file(path);
-  if (!file.open(QIODevice::ReadOnly)) return false;
-  const QByteArray bytes = file.readAll();
   tinyxml2::XMLDocument doc;
   if (doc.Parse(bytes.constData(), static_cast<size_t>(bytes.size())) != tinyxml2::XML_SUCCESS)
     return false;
@@ -34,24 +30,35 @@ bool ReadManifest(const QString& path, Manifest* out) {
   const tinyxml2::XMLElement* item = entry->FirstChildElement();
   QString* const fields[] = {&out->version, &out->setupUrl, &out->fileUrl, &out->notes};
   for (QString* field : fields) {
-    if (!FirstChildValue(item, field)) {
+    if (!firstChildValue(item, field)) {
       *out = Manifest();
       return false;
     }
     item = item->NextSiblingElement();
   }
-  QString digest;
-  if (FirstChildValue(item, &digest)) out->digest = digest.trimmed();
+  QString text;
+  if (firstChildValue(item, &text)) out->digest = text.trimmed();
+  item = item ? item->NextSiblingElement() : nullptr;
+  bool ok = false;
+  if (firstChildValue(item, &text)) {
+    const qint64 size = text.trimmed().toLongLong(&ok);
+    if (ok && size >= 0) out->size = size;
+  }
+  item = item ? item->NextSiblingElement() : nullptr;
+  if (firstChildValue(item, &text)) {
+    const quint64 issued = text.trimmed().toULongLong(&ok);
+    if (ok) out->issued = issued;
+  }
   return true;
 }
 
-QString NotesForDisplay(const QString& notes) {
+QString notesForDisplay(const QString& notes) {
   QString shown = notes;
   shown.replace(QLatin1Char('>'), QStringLiteral("\n>"));
   return shown;
 }
 
-bool DigestListed(const QString& digestText, const QByteArray& actualHex) {
+bool digestListed(const QString& digestText, const QByteArray& actualHex) {
   static const QRegularExpression separators(QStringLiteral("[\\s,]+"));
   const QString actual = QString::fromLatin1(actualHex).toLower();
   const QStringList listed = digestText.split(separators, Qt::SkipEmptyParts);

@@ -6,7 +6,7 @@
 
 namespace vantrel {
 
-CSingleInstance::CSingleInstance(const QString& folder, QObject* parent) : QObject(parent) {
+SingleInstance::SingleInstance(const QString& folder, QObject* parent) : QObject(parent) {
   QString dir = folder;
   if (dir.isEmpty()) dir = QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation);
   if (dir.isEmpty()) dir = QDir::tempPath();
@@ -20,7 +20,7 @@ CSingleInstance::CSingleInstance(const QString& folder, QObject* parent) : QObje
   });
 }
 
-bool CSingleInstance::Acquire() {
+bool SingleInstance::acquire() {
   m_lock = std::make_unique<QLockFile>(m_lockPath);
   // Never stale by age (a window may stay open for long); a dead owner still frees it.
   m_lock->setStaleLockTime(0);
@@ -31,7 +31,7 @@ bool CSingleInstance::Acquire() {
   return true;
 }
 
-void CSingleInstance::NotifyRunning() {
+void SingleInstance::notifyRunning() {
   QLocalSocket socket;
   socket.connectToServer(m_socketPath);
   if (socket.waitForConnected(1000)) {

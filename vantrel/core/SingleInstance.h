@@ -9,16 +9,16 @@ namespace vantrel {
 
 // One updater per user: a lock file decides who runs, and a local socket
 // beside it lets a second copy ask the first to bring its window forward.
-class CSingleInstance : public QObject {
+class SingleInstance : public QObject {
   Q_OBJECT
  public:
   // `folder` holds the lock and the socket; the user's runtime folder by default.
-  explicit CSingleInstance(const QString& folder = QString(), QObject* parent = nullptr);
+  explicit SingleInstance(const QString& folder = QString(), QObject* parent = nullptr);
 
   // True when this process is the only updater; it then listens for others.
-  bool Acquire();
+  bool acquire();
   // Asks the running updater to come forward.
-  void NotifyRunning();
+  void notifyRunning();
 
  signals:
   void raiseRequested();

@@ -4,14 +4,17 @@
 #include <atomic>
 #include <functional>
 
+#include "UpdateSettings.h"
+
 namespace vantrel {
 
 struct DownloadRequest {
   int outcome = 0;        // CHECK_FILE_UPDATE or CHECK_SETUP_UPDATE
   QString url;            // of the replacement file or of the installer
   QString appPath;        // program file an in-place update replaces
-  QString tempFolder;     // where an installer lands
-  QString digest;         // the manifest's digest text; may be empty
+  QString digest;         // the signed manifest's digest text
+  qint64 maxBytes = -1;   // the signed manifest's size limit
+  UpdateSettings settings;  // cache folder, time-outs and the minimum rate
   const std::atomic_bool* cancel = nullptr;
 };
 
@@ -29,19 +32,20 @@ struct DownloadProgress {
 
 struct DownloadResult {
   bool ok = false;
-  QString path;   // the final local file, present only when ok
-  QString error;  // why it failed, for diagnostics
+  QString path;   // the downloaded file, present only when ok
+  QString error;  // why it failed, as the user reads it
 };
 
-// Local path of the update: the program path with ".new" appended for an
-// in-place update, the URL's last segment inside `tempFolder` for an installer.
-bool DownloadTargetPath(int outcome, const QString& url, const QString& appPath,
-                        const QString& tempFolder, QString* path, QString* error);
+// The installer's file name: the URL's last segment, when it is a plain name.
+bool installerNameFromUrl(const QString& url, QString* name, QString* error);
 
-// Streams the update into a temporary name beside the target and renames it
-// only once it is complete and its digest is accepted; otherwise nothing stays.
+// An in-place update is written beside the program under a unique name made
+// exclusively ("<program>.new-XXXXXX", mode 600); an installer into a fresh
+// private folder under the cache folder, under its URL's name. Nothing is
+// ever opened through a link. The file stays only when it is complete, within
+// the size limit and matches the digest; otherwise nothing stays.
 // `onProgress` runs on the calling thread.
-DownloadResult DownloadUpdate(const DownloadRequest& request,
+DownloadResult downloadUpdate(const DownloadRequest& request,
                               const std::function<void(const DownloadProgress&)>& onProgress);
 
 }  // namespace vantrel

@@ -92,9 +92,7 @@ def icon():
 
 left_panel()
 message_picture("norelease.png", (560, 120), "No new release found.", None, 48, 0, (38, 110, 190))
-message_picture("errorpic.png", (280, 60), "Update Error!",
-                # One sentence run-on as written, broken after "update." to fit.
-                ["An error occurred while installing the update.", "Please try again later."], 17, 11,
-                (200, 40, 40))
+# The heading only: the window writes what went wrong under it.
+message_picture("errorpic.png", (280, 30), "Update Error!", None, 17, 0, (200, 40, 40))
 loading()
 icon()
