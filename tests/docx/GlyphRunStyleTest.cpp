@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstdlib>
 
+#include "docx/GapSpacing.h"
 #include "docx/GlyphRunStyle.h"
 
 namespace lexaro {

@@ -1,7 +1,6 @@
 #include "docx/GlyphRunStyle.h"
 
 #include <algorithm>
-#include <cmath>
 
 #include "docx/Measures.h"
 
@@ -32,13 +31,6 @@ RunStyle GlyphRunStyle(const CharRecord& c) {
     s.scalePercent = std::min(std::max(ToPercent(scaling * sizeRatio), kMinScalePercent), kMaxScalePercent);
     if (c.raised) s.raiseHalfPoints = ToHalfPoints(c.raise);
     return s;
-}
-
-int GapSpacing::place(double wantedTwips, int previousTwips) {
-    const double wanted = wantedTwips + carry_;
-    const int spacing = std::fabs(wanted - previousTwips) <= kGapSnapTwips ? previousTwips : RoundToInt(wanted);
-    carry_ = wanted - spacing;
-    return spacing;
 }
 
 }  // namespace lexaro
