@@ -95,15 +95,9 @@ void StatusBar::writeReason(RowId id, const QString& reason) {
 
 namespace {
 
-// A file given up half-way leaves no output: its working folders go (the
-// folder holding them only when it is empty, so nothing of the user's goes).
-void discardJob(ConvertJob& job) {
-    const JobFolders folders = job.folders();
-    job.close();
-    for (const std::string& folder : {folders.resultFolder, folders.packageFolder, folders.imagesFolder})
-        if (!folder.empty()) QDir(QString::fromStdString(folder)).removeRecursively();
-    if (!folders.scratchRoot.empty()) QDir().rmdir(QString::fromStdString(folders.scratchRoot));
-}
+// A file given up half-way leaves no output: closing the job removes its
+// private working folder with everything in it.
+void discardJob(ConvertJob& job) { job.close(); }
 
 }  // namespace
 

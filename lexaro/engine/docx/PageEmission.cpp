@@ -63,14 +63,6 @@ private:
 
 const std::vector<const PageAnchor*> kNoAnchors;
 
-// The paragraph mark's properties: the line's font and size.
-RunStyle MarkStyle(const std::string& font, double fontSize) {
-    RunStyle mark;
-    mark.font = font;
-    mark.halfPoints = std::max(ToHalfPoints(fontSize), 1);
-    return mark;
-}
-
 void WritePageSize(XmlWriter& xml, double width, double height) {
     xml.empty("w:pgSz", {{"w:w", Twips(width)}, {"w:h", Twips(height)}});
     xml.empty("w:pgMar", {{"w:top", "0"},
@@ -80,6 +72,14 @@ void WritePageSize(XmlWriter& xml, double width, double height) {
                           {"w:header", "0"},
                           {"w:footer", "0"},
                           {"w:gutter", "0"}});
+}
+
+// The paragraph mark's properties: the line's font and size.
+RunStyle MarkStyle(const std::string& font, double fontSize) {
+    RunStyle mark;
+    mark.font = font;
+    mark.halfPoints = std::max(ToHalfPoints(fontSize), 1);
+    return mark;
 }
 
 void PageWriter::emitSections() {

@@ -159,7 +159,8 @@ int ConvertJob::open(const std::string& sourcePath, const std::string& configPat
 void ConvertJob::setPages(const std::vector<int>& pages) {
     if (!doc_) return;
     std::vector<int> converted;
-    for (int p : pages) converted.push_back(p == 0 ? 1 : p);
+    // The pages convertPage will display for these entries.
+    for (int p : pages) converted.push_back(std::clamp(p, 1, std::max(pageCount_, 1)));
     structure_.load(*doc_, converted);
 }
 
@@ -202,7 +203,7 @@ int ConvertJob::displayPage(bool lastEntry) {
 bool ConvertJob::writePageContent(bool lastEntry, double pageWidth, double pageHeight) {
     std::vector<PageGraphic>& pictures = graphicsDevice_->graphics();
     PrepareGraphics(pictures);
-    RegisterPictures(pictures, currentPage_, folders_.packageFolder);
+    RegisterPictures(pictures, currentPage_, folders_.packageFolder, &graphicsDevice_->pictureStore());
     if (!structure_.loaded()) {
         std::vector<int> all;
         for (int p = 1; p <= pageCount_; ++p) all.push_back(p);
