@@ -43,6 +43,7 @@ bool ConvertPages(ConvertJob& job, const std::string& configPath, const CliOptio
         Fail(file, "the page range \"" + options.pageRange + "\" selects no page");
         return false;
     }
+    job.setPages(pages);
     ProgressLine progress(options.quiet);
     for (size_t i = 0; i < pages.size(); ++i) {
         progress.show(file, i + 1, pages.size(), i);

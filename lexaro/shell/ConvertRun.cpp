@@ -143,6 +143,7 @@ void StatusBar::convertRow(RowId id, const RowTexts& row, const std::string& out
         tally.failures << row.fileName + ": " + reason;
         return;
     }
+    job.setPages(pages);
     const int m = static_cast<int>(pages.size());
     auto pageShown = [&](int r) { return std::clamp(pages[r], 1, std::max(1, job.pageCount())); };
     for (int r = 0; r < m; ++r) {

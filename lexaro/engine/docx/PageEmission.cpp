@@ -11,6 +11,7 @@
 #include "docx/PictureRegistry.h"
 #include "docx/RotatedTextBox.h"
 #include "docx/RunWriter.h"
+#include "docx/StructureEmission.h"
 #include "docx/Vml.h"
 #include "pictures/PicturePreparation.h"
 
@@ -25,7 +26,11 @@ class PageWriter {
 public:
     PageWriter(EmissionState& state, int page, std::vector<CharRecord>& records, XmlWriter& xml,
                std::vector<PageGraphic>& pictures, const PageLayout& layout)
-        : state_(state), page_(page), records_(records), xml_(xml), pictures_(pictures), layout_(layout) {}
+        : state_(state), page_(page), records_(records), xml_(xml), pictures_(pictures), layout_(layout) {
+        if (!state_.structure) return;
+        anchorsByLine_ = AnchorsByLine(layout_, state_.structure->anchors);
+        for (const LinkSpan& span : state_.structure->links) links_.push_back({span.relationshipId, span.anchor});
+    }
 
     void emitSections();
     void emitPictureOnlyPage();
@@ -40,7 +45,10 @@ private:
     void emitRotatedLines();
     void emitRotatedParagraph(const RotatedLine& line);
     void emitParagraphProperties(const std::vector<double>& tabStops, double columnOrigin, double beforeTwips,
-                                 double lineTwips, double leftPoints, const RunStyle& mark);
+                                 double lineTwips, double leftPoints, const RunStyle& mark, int outlineLevel = -1);
+    void emitBookmarkStarts(const std::vector<const PageAnchor*>& anchors);
+    void emitBookmarkEnds(const std::vector<const PageAnchor*>& anchors);
+    const RunLink* linkOf(const CharRecord& glyph) const;
     void emitColumnBreak();
     void emitSectionBreak(std::size_t section);
     void writePageSetup(const CharRecord& f, const TextSection& section, bool continuous);
@@ -52,7 +60,12 @@ private:
     XmlWriter& xml_;
     std::vector<PageGraphic>& pictures_;
     const PageLayout& layout_;
+    // The page's bookmarks by line and its links in the run writer's terms.
+    std::vector<std::vector<const PageAnchor*>> anchorsByLine_;
+    std::vector<RunLink> links_;
 };
+
+const std::vector<const PageAnchor*> kNoAnchors;
 
 // The paragraph mark's properties: the line's font and size.
 RunStyle MarkStyle(const std::string& font, double fontSize) {
@@ -128,12 +141,15 @@ void PageWriter::emitColumnBreak() {
 void PageWriter::emitLine(std::size_t line, double gap) {
     const CharRecord& r = head(line);
     const TextLine& l = layout_.lines[line];
+    const std::vector<const PageAnchor*>& anchors = line < anchorsByLine_.size() ? anchorsByLine_[line] : kNoAnchors;
     xml_.start("w:p");
     emitParagraphProperties(l.tabStops, l.columnOrigin, std::max(gap, 0.0) * 20, (r.baseline - l.minTop) * 20,
-                            r.x - l.columnOrigin, MarkStyle(r.fontName, r.fontSize));
+                            r.x - l.columnOrigin, MarkStyle(r.fontName, r.fontSize), OutlineLevelOf(anchors));
+    emitBookmarkStarts(anchors);
     if (l.columnBreakBefore && !state_.breakEmitted) emitColumnBreak();
     emitLineRuns(l.glyphs);
     emitPageFloats();
+    emitBookmarkEnds(anchors);
     xml_.end();
 }
 
@@ -169,10 +185,25 @@ void PageWriter::emitRotatedParagraph(const RotatedLine& line) {
     xml_.end();
 }
 
-// Children in the schema's pPr order: tabs, spacing, ind, jc, rPr.
+void PageWriter::emitBookmarkStarts(const std::vector<const PageAnchor*>& anchors) {
+    for (const PageAnchor* a : anchors)
+        xml_.empty("w:bookmarkStart", {{"w:id", IntegerText(a->id)}, {"w:name", a->name}});
+}
+
+void PageWriter::emitBookmarkEnds(const std::vector<const PageAnchor*>& anchors) {
+    for (const PageAnchor* a : anchors) xml_.empty("w:bookmarkEnd", {{"w:id", IntegerText(a->id)}});
+}
+
+const RunLink* PageWriter::linkOf(const CharRecord& glyph) const {
+    if (links_.empty()) return nullptr;
+    const int link = LinkOfGlyph(state_.structure->links, glyph);
+    return link >= 0 ? &links_[static_cast<std::size_t>(link)] : nullptr;
+}
+
+// Children in the schema's pPr order: tabs, spacing, ind, jc, outlineLvl, rPr.
 void PageWriter::emitParagraphProperties(const std::vector<double>& tabStops, double columnOrigin,
                                          double beforeTwips, double lineTwips, double leftPoints,
-                                         const RunStyle& mark) {
+                                         const RunStyle& mark, int outlineLevel) {
     xml_.start("w:pPr");
     if (!tabStops.empty()) {
         xml_.start("w:tabs");
@@ -185,6 +216,7 @@ void PageWriter::emitParagraphProperties(const std::vector<double>& tabStops, do
                              {"w:lineRule", "exact"}});
     xml_.empty("w:ind", {{"w:left", Twips(leftPoints)}});
     xml_.empty("w:jc", {{"w:val", "left"}});
+    if (outlineLevel >= 0) xml_.empty("w:outlineLvl", {{"w:val", IntegerText(outlineLevel)}});
     const std::string markXml = RunPropertiesXml(mark);
     if (!markXml.empty()) xml_.raw(markXml);
     xml_.end();
@@ -201,6 +233,7 @@ void PageWriter::emitLineRuns(const std::vector<std::size_t>& glyphs) {
         RunStyle style = GlyphRunStyle(c);
         if (blank) style.spacingTwips = gaps.place(GlyphSpacingTwips(c), previousSpacing);
         previousSpacing = style.spacingTwips;
+        runs.setLink(linkOf(c));
         runs.add(style, c.text, c.tabBefore && !blank);
     }
     runs.flush();
@@ -249,8 +282,13 @@ void PageWriter::writePageSetup(const CharRecord& f, const TextSection& section,
 
 void PageWriter::emitPictureOnlyPage() {
     if (pictures_.empty() && layout_.rotatedLines.empty()) return;
+    std::vector<const PageAnchor*> anchors;
+    if (state_.structure)
+        for (const PageAnchor& a : state_.structure->anchors) anchors.push_back(&a);
     xml_.start("w:p");
+    emitBookmarkStarts(anchors);
     emitPageFloats();
+    emitBookmarkEnds(anchors);
     xml_.end();
     double width, height;
     if (!pictures_.empty()) {

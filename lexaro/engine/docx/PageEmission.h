@@ -5,6 +5,7 @@
 #include "text/CharRecord.h"
 #include "pictures/PageGraphic.h"
 #include "docx/XmlWriter.h"
+#include "structure/PageStructure.h"
 
 namespace lexaro {
 
@@ -14,6 +15,8 @@ struct EmissionState {
     int lastPicturePage = -1;
     int lastBreakPage = -1;
     bool breakEmitted = false;
+    // The page's links and bookmarks; none when null.
+    const PageStructure* structure = nullptr;
 };
 
 // A page with neither text nor pictures: an empty paragraph and the page's

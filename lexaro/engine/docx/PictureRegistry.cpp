@@ -17,6 +17,8 @@ namespace {
 
 constexpr const char kImageRelationshipType[] =
     "http://schemas.openxmlformats.org/officeDocument/2006/relationships/image";
+constexpr const char kHyperlinkRelationshipType[] =
+    "http://schemas.openxmlformats.org/officeDocument/2006/relationships/hyperlink";
 constexpr const char kRelationshipsEnd[] = "</Relationships>";
 constexpr long kTailWindow = 4096;
 
@@ -28,6 +30,22 @@ std::string RelationshipId(int page, std::size_t index, int visit) {
     std::string id = "rID" + std::to_string(page) + "p" + std::to_string(index);
     if (visit > 0) id += "v" + std::to_string(visit);
     return id;
+}
+
+std::string LinkRelationshipId(int serial) { return "rIDLink" + std::to_string(serial); }
+
+bool AppendExternalRelationships(const std::string& relsPath,
+                                 const std::vector<std::pair<std::string, std::string>>& links) {
+    XmlWriter rels;
+    for (const auto& link : links) {
+        rels.start("Relationship");
+        rels.attr("Id", link.first);
+        rels.attr("Type", kHyperlinkRelationshipType);
+        rels.attr("Target", link.second);
+        rels.attr("TargetMode", "External");
+        rels.end();
+    }
+    return AppendRelationships(relsPath, rels.take());
 }
 
 bool AppendRelationships(const std::string& relsPath, const std::string& elements) {

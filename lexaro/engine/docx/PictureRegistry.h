@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "pictures/PageGraphic.h"
@@ -23,6 +24,15 @@ std::string ContentKey(const std::string& path);
 // second time in the job, gets "rID<page>p<index>[v<visit>]" instead, which no
 // number-only id can equal.
 std::string RelationshipId(int page, std::size_t index, int visit);
+
+// The relationship id of the document's serial-th external link: "rIDLink"
+// + serial, which no picture id ("rID" + digit) can equal.
+std::string LinkRelationshipId(int serial);
+
+// Appends one external relationship (TargetMode="External") of the hyperlink
+// type per (id, address) pair. False when nothing could be written.
+bool AppendExternalRelationships(const std::string& relsPath,
+                                 const std::vector<std::pair<std::string, std::string>>& links);
 
 // Appends Relationship elements before "</Relationships>" without reading
 // the whole file. False when the file or its closing tag is missing.

@@ -6,10 +6,11 @@
 namespace lexaro {
 
 std::string RunPropertiesXml(const RunStyle& s) {
-    // Children in the order of the schema's rPr sequence: rFonts, b, i,
-    // vanish, color, spacing, w, position, sz, szCs.
+    // Children in the order of the schema's rPr sequence: rStyle, rFonts, b,
+    // i, vanish, color, spacing, w, position, sz, szCs.
     XmlWriter xml;
     xml.start("w:rPr");
+    if (!s.characterStyle.empty()) xml.empty("w:rStyle", {{"w:val", s.characterStyle}});
     if (!s.font.empty())
         xml.empty("w:rFonts", {{"w:ascii", s.font}, {"w:hAnsi", s.font}, {"w:eastAsia", s.font}, {"w:cs", s.font}});
     if (s.bold) xml.empty("w:b");

@@ -21,11 +21,13 @@ struct RunStyle {
     int scalePercent = 100;       // w:w, 1..600
     int raiseHalfPoints = 0;      // w:position, positive raises
     bool vanish = false;          // w:vanish: hidden text (searchable, not shown)
+    std::string characterStyle;   // w:rStyle: a character style of styles.xml; empty: none
 
     bool operator==(const RunStyle& o) const {
         return font == o.font && halfPoints == o.halfPoints && red == o.red && green == o.green &&
                blue == o.blue && bold == o.bold && italic == o.italic && spacingTwips == o.spacingTwips &&
-               scalePercent == o.scalePercent && raiseHalfPoints == o.raiseHalfPoints && vanish == o.vanish;
+               scalePercent == o.scalePercent && raiseHalfPoints == o.raiseHalfPoints && vanish == o.vanish &&
+               characterStyle == o.characterStyle;
     }
     bool operator!=(const RunStyle& o) const { return !(*this == o); }
 };

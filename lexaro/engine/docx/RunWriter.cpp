@@ -16,10 +16,25 @@ bool NeedsPreservedSpace(const std::string& text) {
     return false;
 }
 
-void RunWriter::add(const RunStyle& style, const std::string& text, bool tabBefore) {
+void RunWriter::add(const RunStyle& glyphStyle, const std::string& text, bool tabBefore) {
     if (text.empty() && !tabBefore) return;
-    if (open_ && style != style_) flush();
+    RunStyle linkedStyle;
+    if (linked_) {
+        linkedStyle = glyphStyle;
+        linkedStyle.characterStyle = kHyperlinkStyle;
+    }
+    const RunStyle& style = linked_ ? linkedStyle : glyphStyle;
+    if (open_ && style != style_) writeRun();
     if (!open_) {
+        if (linked_ && !linkOpen_) {
+            xml_.start("w:hyperlink");
+            if (!link_.relationshipId.empty())
+                xml_.attr("r:id", link_.relationshipId);
+            else
+                xml_.attr("w:anchor", link_.anchor);
+            xml_.attr("w:history", "1");
+            linkOpen_ = true;
+        }
         style_ = style;
         open_ = true;
     }
@@ -31,7 +46,22 @@ void RunWriter::add(const RunStyle& style, const std::string& text, bool tabBefo
         pieces_.push_back({false, text});
 }
 
+void RunWriter::setLink(const RunLink* link) {
+    if (link ? linked_ && *link == link_ : !linked_) return;
+    flush();
+    linked_ = link != nullptr;
+    if (link) link_ = *link;
+}
+
 void RunWriter::flush() {
+    writeRun();
+    if (linkOpen_) {
+        xml_.end();
+        linkOpen_ = false;
+    }
+}
+
+void RunWriter::writeRun() {
     if (!open_) return;
     if (!formatted_ || formattedStyle_ != style_) {
         formattedXml_ = RunPropertiesXml(style_);

@@ -9,6 +9,21 @@
 
 namespace lexaro {
 
+// The character style of runs inside a hyperlink (templates/styles.xml). It
+// carries no formatting, so the page looks the same; LibreOffice exports a
+// link to PDF only from runs that have a character style.
+constexpr char kHyperlinkStyle[] = "Hyperlink";
+
+// The target of a w:hyperlink: an external relationship's id, or else the
+// name of a bookmark in the document.
+struct RunLink {
+    std::string relationshipId;
+    std::string anchor;
+
+    bool operator==(const RunLink& o) const { return relationshipId == o.relationshipId && anchor == o.anchor; }
+    bool operator!=(const RunLink& o) const { return !(*this == o); }
+};
+
 // Writes a paragraph's text as runs: glyphs are added in reading order and
 // every stretch of equal styles becomes one w:r, w:rPr first, then its w:t
 // and w:tab children in order.
@@ -25,13 +40,21 @@ public:
     // Appends text in style; tabBefore puts a w:tab in front of it. Empty
     // text with no tab adds nothing.
     void add(const RunStyle& style, const std::string& text, bool tabBefore = false);
-    // Writes the open run, if any.
+    // Writes the open run, if any, and closes an open hyperlink.
     void flush();
+    // Runs added from now on stand inside a w:hyperlink to link (none when
+    // null) and take the kHyperlinkStyle character style; a different link
+    // ends the open run and hyperlink. The hyperlink
+    // opens with the first run after the call, so a link without text writes
+    // nothing.
+    void setLink(const RunLink* link);
 
     // Runs written so far.
     std::size_t runCount() const { return runs_; }
 
 private:
+    void writeRun();
+
     struct Piece {
         bool tab;
         std::string text;
@@ -46,6 +69,9 @@ private:
     RunStyle formattedStyle_;
     std::string formattedXml_;
     std::size_t runs_ = 0;
+    bool linked_ = false;      // runs added now belong to link_
+    bool linkOpen_ = false;    // a w:hyperlink element is open
+    RunLink link_;
 };
 
 // True when text needs xml:space="preserve" to keep its blanks (leading or

@@ -31,6 +31,7 @@
 #include "text/TextDevice.h"
 #include "docx/XmlWriter.h"
 #include "docx/ZipLibrary.h"
+#include "structure/DocumentProperties.h"
 
 namespace lexaro {
 
@@ -142,7 +143,9 @@ int ConvertJob::open(const std::string& sourcePath, const std::string& configPat
     if (!MakeDirs(folders_.packageFolder) || !MakeDirs(folders_.imagesFolder))
         return failOpen(OpenFailure::OutputFolder);
 
-    if (WriteTemplateParts(folders_.packageFolder) != 0) return failOpen(OpenFailure::Package);
+    if (WriteTemplateParts(folders_.packageFolder) != 0 ||
+        !WriteCoreProperties(folders_.packageFolder, ReadDocumentProperties(*doc_)))
+        return failOpen(OpenFailure::Package);
 
     graphicsDevice_ = std::make_unique<PageGraphicsDevice>(folders_.imagesFolder, "Image");
     textDevice_ = std::make_unique<TextDevice>();
@@ -151,6 +154,14 @@ int ConvertJob::open(const std::string& sourcePath, const std::string& configPat
     if (!DocumentPart::create(documentPartPath_)) return failOpen(OpenFailure::Package);
     ExtendContentTypes(folders_.packageFolder);
     return pageCount_;
+}
+
+void ConvertJob::setPages(const std::vector<int>& pages) {
+    if (!doc_) return;
+    std::vector<int> converted;
+    // The pages convertPage will display for these entries.
+    for (int p : pages) converted.push_back(std::clamp(p, 1, std::max(pageCount_, 1)));
+    structure_.load(*doc_, converted);
 }
 
 int ConvertJob::convertPage(int page, bool lastEntry) {
@@ -193,8 +204,15 @@ bool ConvertJob::writePageContent(bool lastEntry, double pageWidth, double pageH
     std::vector<PageGraphic>& pictures = graphicsDevice_->graphics();
     PrepareGraphics(pictures);
     RegisterPictures(pictures, currentPage_, folders_.packageFolder, &graphicsDevice_->pictureStore());
+    if (!structure_.loaded()) {
+        std::vector<int> all;
+        for (int p = 1; p <= pageCount_; ++p) all.push_back(p);
+        structure_.load(*doc_, all);
+    }
+    const PageStructure structure = structure_.page(*doc_, currentPage_, folders_.packageFolder);
     EmissionState state;
     state.lastPageFlag = lastEntry;
+    state.structure = &structure;
     XmlWriter xml;
     // A page of text is about a megabyte of XML; growing the buffer from
     // nothing copied it and faulted fresh pages in over and over.

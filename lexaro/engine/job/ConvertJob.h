@@ -6,6 +6,7 @@
 
 #include "job/ResultCodes.h"
 #include "job/WorkingFolder.h"
+#include "structure/DocumentStructure.h"
 
 class PDFDoc;
 
@@ -55,6 +56,10 @@ public:
     // The page count on success, -1 on any failure (see openFailure()).
     int open(const std::string& sourcePath, const std::string& configPath,
              const std::string& outputFolder, const std::string& password);
+    // The pages the caller will convert, for links and outline entries: a
+    // link to any other page stays plain text, an outline entry pointing
+    // elsewhere is left out. Without this call every page counts.
+    void setPages(const std::vector<int>& pages);
     // Converts one page; lastEntry marks the last entry of the page list, the
     // page that closes the document's final section. kJobStopped, converting
     // nothing, once a stop signal came (see StopRequest.h).
@@ -97,6 +102,7 @@ private:
     std::string documentPartPath_;
     OpenFailure openFailure_ = OpenFailure::None;
     std::string finishFailure_;
+    DocumentStructure structure_;
 };
 
 // The output name's time suffix, "-[%Y-%m-%d %H-%M-%S]" in local time.

@@ -8,36 +8,12 @@
 #include "text/FontMapping.h"
 #include "text/PdfFontName.h"
 #include "base/ColourByte.h"
+#include "base/Utf8.h"
 
 namespace lexaro {
 
-namespace {
-
-void AppendUtf8(std::string& out, Unicode c) {
-    if (c == 9) c = ' ';
-    // Surrogates, U+FFFE, U+FFFF and values past Unicode cannot stand in XML.
-    if ((c >= 0xD800 && c <= 0xDFFF) || c == 0xFFFE || c == 0xFFFF || c > 0x10FFFF) c = 0xFFFD;
-    if (c < 0x80) {
-        out += static_cast<char>(c);
-    } else if (c < 0x800) {
-        out += static_cast<char>(0xC0 | (c >> 6));
-        out += static_cast<char>(0x80 | (c & 0x3F));
-    } else if (c < 0x10000) {
-        out += static_cast<char>(0xE0 | (c >> 12));
-        out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (c & 0x3F));
-    } else {
-        out += static_cast<char>(0xF0 | (c >> 18));
-        out += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
-        out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (c & 0x3F));
-    }
-}
-
-}  // namespace
-
 void AppendGlyphText(std::string& out, const Unicode* u, int uLen) {
-    for (int i = 0; i < uLen; ++i) AppendUtf8(out, u[i]);
+    for (int i = 0; i < uLen; ++i) AppendUtf8(out, u[i] == 9 ? Unicode(' ') : u[i]);
 }
 
 void TextDevice::startPage(int, GfxState* state, XRef*) {
