@@ -187,10 +187,10 @@ class ConversionSafetyTest(unittest.TestCase):
         while not leftovers(self.out):
             self.assertIsNone(proc.poll(), "finished before it could be stopped")
             time.sleep(0.05)
-        time.sleep(0.3)  # into the pages
+        time.sleep(0.1)  # into the pages
 
     def test_a_stop_signal_leaves_nothing_behind(self):
-        pdf = write_pdf(os.path.join(self.tmp, "big.pdf"), text_pages(400, "big"))
+        pdf = write_pdf(os.path.join(self.tmp, "big.pdf"), text_pages(3000, "big"))  # long enough to be stopped mid-run
         for sig in (signal.SIGTERM, signal.SIGINT):
             with self.subTest(signal=sig.name):
                 proc = subprocess.Popen([CONVERT, "-o", self.out, pdf], stdout=subprocess.PIPE,

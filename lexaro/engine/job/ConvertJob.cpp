@@ -243,6 +243,8 @@ std::string ConvertJob::finish() {
     if (convertedPages_ == 0) return failFinish("no page was converted");
     if (!DocumentPart::seal(documentPartPath_) || !ZipPackage(zip_, folders_.packageFolder, folders_.archivePath))
         return failFinish("the .docx could not be written into the output folder");
+    // A stop that came while zipping still leaves nothing behind.
+    if (StopRequested()) return failFinish("stopped");
     const std::string output =
         PlaceExclusively(folders_.archivePath, folders_.outputFolder, BaseNameOf(sourcePath_), TimeSuffix());
     if (output.empty()) return failFinish("the .docx could not be given a name in the output folder");
