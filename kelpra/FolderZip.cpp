@@ -1,10 +1,13 @@
 #include "FolderZip.h"
 
 #include <dirent.h>
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 #include <zlib.h>
 #include <minizip/zip.h>
 
+#include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <fstream>
@@ -14,7 +17,7 @@ namespace kelpra {
 
 namespace {
 
-constexpr size_t kChunk = 1024;
+constexpr size_t kChunk = 64 * 1024;
 
 std::string withSlash(const std::string& folder) {
     if (folder.empty() || folder.back() == '/') return folder;
@@ -36,43 +39,57 @@ std::set<std::string> hiddenNames(const std::string& folder) {
     return names;
 }
 
+// The archive is only reported written once it is on the disk.
+bool syncFile(const std::string& path) {
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return false;
+    const bool synced = fsync(fd) == 0;
+    return ::close(fd) == 0 && synced;
+}
+
 }  // namespace
 
-CFolderZip::CFolderZip(const std::string& zipPath) {
+FolderZip::FolderZip(const std::string& zipPath) : zipPath_(zipPath) {
     handle_ = zipOpen64(zipPath.c_str(), APPEND_STATUS_CREATE);
 }
 
-CFolderZip::~CFolderZip() {
-    if (handle_) zipClose(static_cast<zipFile>(handle_), nullptr);
-}
+FolderZip::~FolderZip() { close(); }
 
-void CFolderZip::addDir(const std::string& folder) {
+int FolderZip::addDir(const std::string& folder) {
+    if (!handle_) return -1;
     baseFolder_ = withSlash(folder);
-    walk(folder);
+    if (!walk(folder)) failed_ = true;
+    return failed_ ? -1 : 0;
 }
 
-void CFolderZip::walk(const std::string& folder) {
+bool FolderZip::walk(const std::string& folder) {
     const std::string dir = withSlash(folder);
     DIR* d = opendir(dir.c_str());
-    if (!d) return;
+    if (!d) return false;
     const std::set<std::string> hidden = hiddenNames(dir);
+    bool ok = true;
+    errno = 0;
     while (dirent* e = readdir(d)) {
         const std::string name = e->d_name;
         if (name == "." || name == "..") continue;
         const std::string path = dir + name;
         struct stat st;
-        if (lstat(path.c_str(), &st) != 0) continue;
-        if (S_ISDIR(st.st_mode)) {
-            walk(path);  // hidden folders are still walked
+        if (lstat(path.c_str(), &st) != 0) {
+            ok = false;
+        } else if (S_ISDIR(st.st_mode)) {
+            ok = walk(path) && ok;  // hidden folders are still walked
         } else if (S_ISREG(st.st_mode) && !hidden.count(name)) {
-            addFile(path);
+            ok = addFile(path) && ok;
         }
+        if (!ok) break;
+        errno = 0;
     }
+    if (ok && errno != 0) ok = false;  // readdir failed rather than ended
     closedir(d);
+    return ok;
 }
 
-int CFolderZip::addFile(const std::string& path) {
-    if (!handle_) return -1;
+bool FolderZip::addFile(const std::string& path) {
     const std::string entryName = path.substr(baseFolder_.size());
     zip_fileinfo info;
     std::memset(&info, 0, sizeof info);  // no time stamp: DOS date 0x0020, time 0
@@ -80,24 +97,43 @@ int CFolderZip::addFile(const std::string& path) {
     if (zipOpenNewFileInZip3(zf, entryName.c_str(), &info, nullptr, 0, nullptr, 0, nullptr,
                              Z_DEFLATED, Z_DEFAULT_COMPRESSION, 0, -MAX_WBITS, DEF_MEM_LEVEL,
                              Z_DEFAULT_STRATEGY, nullptr, 0) != ZIP_OK)
-        return -1;
-    // A file that cannot be read becomes an empty entry.
-    if (FILE* f = std::fopen(path.c_str(), "rb")) {
-        char buf[kChunk];
-        size_t n;
-        while ((n = std::fread(buf, 1, sizeof buf, f)) > 0) {
-            if (zipWriteInFileInZip(zf, buf, static_cast<unsigned>(n)) != ZIP_OK) break;
-        }
-        std::fclose(f);
-    }
-    return zipCloseFileInZip(zf) == ZIP_OK ? 0 : -1;
+        return false;
+    const bool copied = copyInto(path);
+    // The entry is closed even after a failed copy, so minizip's state stays whole.
+    const bool closed = zipCloseFileInZip(zf) == ZIP_OK;
+    return copied && closed;
 }
 
-int CFolderZip::close() {
+bool FolderZip::copyInto(const std::string& path) {
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return false;
+    zipFile zf = static_cast<zipFile>(handle_);
+    char buf[kChunk];
+    bool ok = true;
+    for (;;) {
+        const ssize_t n = ::read(fd, buf, sizeof buf);
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) ok = false;
+        if (n <= 0) break;
+        if (zipWriteInFileInZip(zf, buf, static_cast<unsigned>(n)) != ZIP_OK) {
+            ok = false;
+            break;
+        }
+    }
+    ::close(fd);
+    return ok;
+}
+
+int FolderZip::close() {
     if (!handle_) return 0;
-    if (zipClose(static_cast<zipFile>(handle_), nullptr) != ZIP_OK) return -1;
+    // zipClose frees its state whether or not it succeeds: the handle is
+    // gone from here on, so nothing can close it twice.
+    void* handle = handle_;
     handle_ = nullptr;
-    return 0;
+    if (zipClose(static_cast<zipFile>(handle), nullptr) != ZIP_OK) failed_ = true;
+    if (!failed_ && !syncFile(zipPath_)) failed_ = true;
+    if (failed_) std::remove(zipPath_.c_str());
+    return failed_ ? -1 : 0;
 }
 
 }  // namespace kelpra

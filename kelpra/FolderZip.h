@@ -4,24 +4,33 @@
 
 namespace kelpra {
 
-// The one archive a process writes at a time.
-class CFolderZip {
+// One archive being written from the files of folder trees. Every failure
+// is remembered: a failed archive closes with -1 and is removed, so a caller
+// never keeps a zip that silently lacks a file.
+class FolderZip {
 public:
-    explicit CFolderZip(const std::string& zipPath);
-    ~CFolderZip();
-    CFolderZip(const CFolderZip&) = delete;
-    CFolderZip& operator=(const CFolderZip&) = delete;
+    explicit FolderZip(const std::string& zipPath);
+    // Closes the archive when the caller did not (a failure removes it).
+    ~FolderZip();
+    FolderZip(const FolderZip&) = delete;
+    FolderZip& operator=(const FolderZip&) = delete;
 
     bool isOpen() const { return handle_ != nullptr; }
-    void addDir(const std::string& folder);
+    // Adds every non-hidden regular file below folder. 0, or -1 on any failure.
+    int addDir(const std::string& folder);
+    // Writes the central directory, flushes the file to disk and releases the
+    // archive whatever happens. 0, or -1 when anything failed since opening.
     int close();
 
 private:
-    void walk(const std::string& folder);
-    int addFile(const std::string& path);
+    bool walk(const std::string& folder);
+    bool addFile(const std::string& path);
+    bool copyInto(const std::string& path);
 
+    std::string zipPath_;
     void* handle_ = nullptr;  // minizip zipFile
     std::string baseFolder_;
+    bool failed_ = false;
 };
 
 }  // namespace kelpra

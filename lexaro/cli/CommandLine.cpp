@@ -2,6 +2,8 @@
 
 #include <string>
 
+#include "job/PageRange.h"
+
 namespace lexaro {
 
 const char kUsage[] =
@@ -80,6 +82,11 @@ bool ParseCommandLine(const std::vector<std::string>& args, CliOptions& options,
     }
     if (!options.help && options.files.empty()) {
         error = "no PDF file given";
+        return false;
+    }
+    std::string badPart;
+    if (!CheckPageRange(options.pageRange, badPart)) {
+        error = "the page range part \"" + badPart + "\" is not a page number (from 1) or a range such as 3-12";
         return false;
     }
     return true;

@@ -4,21 +4,21 @@
 #include <poll.h>
 #include <signal.h>
 #include <sys/mman.h>
+#include <sys/prctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <chrono>
-#include <climits>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <set>
 #include <thread>
 
-#include "job/ConvertJob.h"
 #include "job/Paths.h"
+#include "job/StopRequest.h"
+#include "language/PopplerDataFolder.h"
 
 namespace lexaro {
 
@@ -30,7 +30,6 @@ enum class State { Waiting, Running, Done };
 
 struct FileTask {
     std::string file;
-    std::string scratchKey;
     State state = State::Waiting;
     bool ok = false;
     std::string out, err;  // what its conversion printed
@@ -51,16 +50,6 @@ struct FrameHeader {
     uint64_t errSize;
 };
 
-// Two files whose jobs share a scratch folder (same base name, same output
-// folder) must not run at the same time: each would delete the other's
-// working files.
-std::string ScratchKey(const std::string& file, const std::string& outputFolder) {
-    const JobFolders folders = MakeJobFolders(file, outputFolder);
-    char buf[PATH_MAX];
-    const std::string parent = realpath(folders.outputFolder.c_str(), buf) ? std::string(buf) : folders.outputFolder;
-    return WithSlash(parent) + BaseNameOf(file);
-}
-
 std::string FailureLine(const std::string& file, const std::string& reason) {
     return "lexaro-convert: " + file + ": " + reason + "\n";
 }
@@ -70,7 +59,7 @@ bool ReadAll(int fd, void* data, size_t size) {
     char* p = static_cast<char*>(data);
     while (size > 0) {
         const ssize_t n = read(fd, p, size);
-        if (n < 0 && errno == EINTR) continue;
+        if (n < 0 && errno == EINTR && !StopRequested()) continue;
         if (n <= 0) return false;
         p += n;
         size -= static_cast<size_t>(n);
@@ -119,7 +108,7 @@ void ConvertCaught(const FileTask& task, const ConvertOne& convertOne, FrameHead
 
 [[noreturn]] void RunWorker(const Lane& lane, const std::vector<FileTask>& tasks, const ConvertOne& convertOne) {
     uint32_t index = 0;
-    while (ReadAll(lane.cmd, &index, sizeof index) && index < tasks.size()) {
+    while (!StopRequested() && ReadAll(lane.cmd, &index, sizeof index) && index < tasks.size()) {
         FrameHeader header{};
         std::string out, err;
         ConvertCaught(tasks[index], convertOne, header, out, err);
@@ -127,7 +116,9 @@ void ConvertCaught(const FileTask& task, const ConvertOne& convertOne, FrameHead
             !WriteAll(lane.res, err.data(), err.size()))
             break;
     }
-    // Not exit(): the parent's buffers and handlers are not ours to run.
+    // Not exit(): the parent's buffers and handlers are not ours to run;
+    // so this process's own Poppler data folder is removed here.
+    ProcessPopplerDataFolder().remove();
     _exit(0);
 }
 
@@ -161,7 +152,7 @@ public:
 
     int Run() {
         for (Lane& lane : lanes_) StartWorker(lane);
-        while (reported_ < tasks_.size()) {
+        while (reported_ < tasks_.size() && !StopRequested()) {
             Dispatch();
             Report();
             if (reported_ < tasks_.size() && !Collect()) {
@@ -171,6 +162,10 @@ public:
                 Report();
             }
         }
+        // Stopped: the workers stop too, removing their working files.
+        if (StopRequested())
+            for (Lane& lane : lanes_)
+                if (lane.pid > 0) kill(lane.pid, SIGTERM);
         for (Lane& lane : lanes_) StopWorker(lane);
         return failures_;
     }
@@ -187,8 +182,11 @@ private:
         // Buffered output would otherwise be written once more by the child.
         std::fflush(stdout);
         std::fflush(stderr);
+        const pid_t parent = getpid();
         const pid_t pid = fork();
         if (pid == 0) {
+            // A worker must not outlive its parent: it stops as if told to.
+            if (prctl(PR_SET_PDEATHSIG, SIGTERM) != 0 || getppid() != parent) _exit(1);
             // Holding another lane's pipe ends would keep that worker from
             // ever seeing the end of its commands.
             for (const Lane& other : lanes_) {
@@ -237,7 +235,6 @@ private:
             }
             const uint32_t index = static_cast<uint32_t>(next);
             tasks_[index].state = State::Running;
-            busy_.insert(tasks_[index].scratchKey);
             lane.task = next;
             if (!WriteAll(lane.cmd, &index, sizeof index)) WorkerLost(lane);
         }
@@ -245,7 +242,7 @@ private:
 
     long NextTask() const {
         for (size_t i = reported_; i < tasks_.size(); ++i)
-            if (tasks_[i].state == State::Waiting && !busy_.count(tasks_[i].scratchKey)) return static_cast<long>(i);
+            if (tasks_[i].state == State::Waiting) return static_cast<long>(i);
         return -1;
     }
 
@@ -283,6 +280,7 @@ private:
         FileTask& task = tasks_[static_cast<size_t>(lane.task)];
         close(lane.cmd);
         close(lane.res);
+        if (StopRequested()) kill(lane.pid, SIGTERM);
         int status = 0;
         while (waitpid(lane.pid, &status, 0) < 0 && errno == EINTR) {
         }
@@ -302,7 +300,6 @@ private:
     void Finish(Lane& lane) {
         FileTask& task = tasks_[static_cast<size_t>(lane.task)];
         task.state = State::Done;
-        busy_.erase(task.scratchKey);
         lane.task = -1;
     }
 
@@ -326,14 +323,13 @@ private:
     std::vector<FileTask>& tasks_;
     const ConvertOne& convertOne_;
     std::vector<Lane> lanes_;
-    std::set<std::string> busy_;
     size_t reported_ = 0;
     int failures_ = 0;
 };
 
 }  // namespace
 
-int RunInWorkers(const std::vector<std::string>& files, const std::string& outputFolder, int jobs,
+int RunInWorkers(const std::vector<std::string>& files, int jobs,
                  const ConvertOne& convertOne) {
     if (!WaitUntilSingleThreaded(std::chrono::seconds(60))) {
         // Forking now could hang the workers; convert here, one after another.
@@ -345,10 +341,7 @@ int RunInWorkers(const std::vector<std::string>& files, const std::string& outpu
     // A dead worker's pipe must give an error here, not end this process.
     signal(SIGPIPE, SIG_IGN);
     std::vector<FileTask> tasks(files.size());
-    for (size_t i = 0; i < tasks.size(); ++i) {
-        tasks[i].file = files[i];
-        tasks[i].scratchKey = ScratchKey(files[i], outputFolder);
-    }
+    for (size_t i = 0; i < tasks.size(); ++i) tasks[i].file = files[i];
     return Pool(tasks, jobs, convertOne).Run();
 }
 

@@ -15,8 +15,9 @@ namespace lexaro {
 // dies fails its file and is replaced. Workers are forked only once no other
 // thread runs in this process (waiting up to a minute for start-up threads to
 // end; failing that, the files are converted here one after another). Returns
-// the number of files that failed.
-int RunInWorkers(const std::vector<std::string>& files, const std::string& outputFolder, int jobs,
+// the number of files that failed. Workers end with this process; on a stop
+// signal each worker stops its file and removes its working files.
+int RunInWorkers(const std::vector<std::string>& files, int jobs,
                  const std::function<bool(const std::string&)>& convertOne);
 
 }  // namespace lexaro

@@ -1,5 +1,6 @@
 // lexaro-convert: the command-line converter.
 #include <chrono>
+#include <exception>
 #include <cstdio>
 #include <cstdlib>
 #include <iostream>
@@ -10,7 +11,9 @@
 #include "job/ConvertJob.h"
 #include "text/FontMapping.h"
 #include "language/LanguageData.h"
+#include "language/PopplerDataFolder.h"
 #include "job/PageRange.h"
+#include "job/StopRequest.h"
 #include "base/AsciiText.h"
 #include "job/Paths.h"
 #include "language/PopplerSetup.h"
@@ -25,9 +28,8 @@ void Fail(const std::string& file, const std::string& reason) {
     std::fprintf(stderr, "lexaro-convert: %s: %s\n", file.c_str(), reason.c_str());
 }
 
-bool ConvertFile(const ZipLibrary& zip, const std::string& configPath, const CliOptions& options,
-                 const std::string& file) {
-    ConvertJob job(zip);
+bool ConvertPages(ConvertJob& job, const std::string& configPath, const CliOptions& options,
+                  const std::string& file) {
     const int pageCount = job.open(file, configPath, options.outputFolder, options.password);
     if (pageCount < 0) {
         Fail(file, DescribeOpenFailure(job.openFailure()));
@@ -36,24 +38,42 @@ bool ConvertFile(const ZipLibrary& zip, const std::string& configPath, const Cli
     std::vector<int> pages;
     ParsePageRange(options.pageRange, pageCount, pages);
     if (pages.empty()) {
-        job.finish();  // writes a .docx without pages and removes the working folders
         Fail(file, "the page range \"" + options.pageRange + "\" selects no page");
         return false;
     }
     for (size_t i = 0; i < pages.size(); ++i) {
         const int result = job.convertPage(pages[i] == 0 ? 1 : pages[i], i + 1 == pages.size());
+        if (result == kJobStopped) {
+            Fail(file, "stopped");
+            return false;
+        }
         if (result != kJobOk)
             std::fprintf(stderr, "lexaro-convert: %s: page %d could not be converted (code %d)\n",
                          file.c_str(), pages[i], result);
     }
     const std::string output = job.finish();
     if (output.empty()) {
-        Fail(file, "the .docx could not be written into the output folder");
+        Fail(file, job.finishFailure() + "; no .docx was written");
         return false;
     }
     std::printf("%s\n", output.c_str());
     std::fflush(stdout);
     return true;
+}
+
+// Whatever goes wrong inside one file fails that file only; the job's
+// destructor removes its working folder.
+bool ConvertFile(const ZipLibrary& zip, const std::string& configPath, const CliOptions& options,
+                 const std::string& file) {
+    try {
+        ConvertJob job(zip);
+        return ConvertPages(job, configPath, options, file);
+    } catch (const std::exception& e) {
+        Fail(file, std::string("the conversion failed unexpectedly (") + e.what() + ")");
+    } catch (...) {
+        Fail(file, "the conversion failed unexpectedly");
+    }
+    return false;
 }
 
 }  // namespace
@@ -76,6 +96,7 @@ int main(int argc, char** argv) {
         if (const char* env = std::getenv("LEXARO_PASSWORD")) options.password = env;
     }
 
+    InstallStopHandlers();
     RoutePopplerErrors();
     BuildInstalledFontTable();
     const std::string appFolder = AppFolder();
@@ -93,12 +114,19 @@ int main(int argc, char** argv) {
     const std::string configPath = LanguageConfigPath(appFolder);
     int failures = 0;
     if (options.jobs > 1 && options.files.size() > 1)
-        failures = RunInWorkers(options.files, options.outputFolder, options.jobs,
+        failures = RunInWorkers(options.files, options.jobs,
                                 [&](const std::string& file) { return ConvertFile(zip, configPath, options, file); });
     else
-        for (const std::string& file : options.files)
+        for (const std::string& file : options.files) {
+            if (StopRequested()) break;
             if (!ConvertFile(zip, configPath, options, file)) ++failures;
+        }
     UnbindZipLibrary(zip);
+    if (StopRequested()) {
+        // Ends by the signal, without destructors: the data folder goes first.
+        ProcessPopplerDataFolder().remove();
+        EndByStopSignal();
+    }
     // A first run with nothing to convert must not cut the extraction short.
     WaitForLanguageFiles(std::chrono::minutes(1));
     return failures == 0 ? 0 : 1;

@@ -4,9 +4,13 @@ import os
 import re
 import shutil
 import subprocess
+import sys
 import tempfile
 import unittest
 import zipfile
+
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "support"))
+from text_pdf import text_pdf  # noqa: E402
 
 APP = os.environ.get("LEXARO_APP_DIR", "build/app/")
 CONVERT = os.path.join(APP, "lexaro-convert")
@@ -15,28 +19,10 @@ STAMP = re.compile(r"-\[\d{4}-\d\d-\d\d \d\d-\d\d-\d\d\]\.docx$")
 
 def write_pdf(path, pages):
     """A small valid PDF with one line of Helvetica text per page."""
-    objs = ["<< /Type /Catalog /Pages 2 0 R >>", None,
-            "<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica >>"]
-    kids = []
-    for n in range(pages):
-        text = "BT /F1 12 Tf 72 720 Td (Page %d of %s) Tj ET" % (n + 1, os.path.basename(path))
-        objs.append("<< /Length %d >>\nstream\n%s\nendstream" % (len(text), text))
-        objs.append("<< /Type /Page /Parent 2 0 R /MediaBox [0 0 612 792] "
-                    "/Resources << /Font << /F1 3 0 R >> >> /Contents %d 0 R >>" % len(objs))
-        kids.append("%d 0 R" % len(objs))
-    objs[1] = "<< /Type /Pages /Kids [%s] /Count %d >>" % (" ".join(kids), pages)
-    out = b"%PDF-1.4\n"
-    offsets = []
-    for i, body in enumerate(objs):
-        offsets.append(len(out))
-        out += ("%d 0 obj\n%s\nendobj\n" % (i + 1, body)).encode("latin-1")
-    xref = len(out)
-    out += ("xref\n0 %d\n0000000000 65535 f \n" % (len(objs) + 1)).encode()
-    out += "".join("%010d 00000 n \n" % o for o in offsets).encode()
-    out += ("trailer\n<< /Size %d /Root 1 0 R >>\nstartxref\n%d\n%%%%EOF\n"
-            % (len(objs) + 1, xref)).encode()
+    contents = ["BT /F1 12 Tf 72 720 Td (Page %d of %s) Tj ET" % (n + 1, os.path.basename(path))
+                for n in range(pages)]
     with open(path, "wb") as f:
-        f.write(out)
+        f.write(text_pdf(contents))
 
 
 def run(args, stdin=None):

@@ -1,11 +1,17 @@
 #include <gtest/gtest.h>
 
+#include <GlobalParams.h>
+
+#include <atomic>
+#include <chrono>
 #include <regex>
+#include <thread>
 
 #include "job/ConvertJob.h"
 #include "job/Paths.h"
 #include "TestSupport.h"
 #include "docx/ZipLibrary.h"
+#include "language/PopplerSetup.h"
 
 using namespace lexaro;
 using testsupport::ListFolder;
@@ -46,9 +52,11 @@ ZipLibrary ConvertJobTest::zip_;
 
 }  // namespace
 
-TEST_F(ConvertJobTest, EmptyJobGivesAPackageOfTheListedPartsAndAnEmptyBody) {
+TEST_F(ConvertJobTest, EmptyJobGivesNoDocxAndAPageGivesThePackageOfTheListedParts) {
     const std::string pdf = Stage("plain.pdf", "report.pdf");
-    const std::string out = Convert(pdf, {});
+    EXPECT_EQ(Convert(pdf, {}), "");
+    EXPECT_EQ(ListFolder(dir_.path()), (std::vector<std::string>{"report.pdf"}));
+    const std::string out = Convert(pdf, {1});
     ASSERT_NE(out, "<open failed>");
     EXPECT_TRUE(std::regex_match(out, std::regex(".*/report-\\[\\d{4}-\\d\\d-\\d\\d \\d\\d-\\d\\d-\\d\\d\\]\\.docx")))
         << out;
@@ -73,8 +81,8 @@ TEST_F(ConvertJobTest, EmptyJobGivesAPackageOfTheListedPartsAndAnEmptyBody) {
     ASSERT_GE(types.size(), addedTail.size());
     EXPECT_EQ(types.substr(types.size() - addedTail.size()), addedTail);
     const std::string& document = zip.data.at("word/document.xml");
-    EXPECT_NE(document.find("<w:body></w:body></w:document>"), std::string::npos);
-    // The working folders are gone and the scratch root with them.
+    EXPECT_NE(document.find("</w:sectPr></w:body></w:document>"), std::string::npos);
+    // The working folder is gone.
     EXPECT_EQ(ListFolder(dir_.path()), (std::vector<std::string>{FileNameOf(out), "report.pdf"}));
 }
 
@@ -119,12 +127,15 @@ TEST_F(ConvertJobTest, OutputFolderIsTrimmedAndDefaultsToThePdfFolder) {
     EXPECT_EQ(FolderOf(Convert(pdf, {1}, "  " + dir_ / "out" + "/  ")), dir_ / "out");
 }
 
-TEST_F(ConvertJobTest, FileWithoutExtensionUsesTheWholeNameAndSameSecondReplaces) {
+TEST_F(ConvertJobTest, FileWithoutExtensionUsesTheWholeNameAndNoResultIsReplaced) {
     const std::string pdf = Stage("plain.pdf", "noext");
     const std::string first = Convert(pdf, {1});
     const std::string second = Convert(pdf, {2});
     ASSERT_EQ(FileNameOf(first).rfind("noext-[", 0), 0u) << first;
-    if (first == second) EXPECT_EQ(ListFolder(dir_.path()).size(), 2u);  // the pdf and one result
+    EXPECT_NE(first, second);
+    EXPECT_TRUE(ReadZip(first).ok);
+    EXPECT_TRUE(ReadZip(second).ok);
+    EXPECT_EQ(ListFolder(dir_.path()).size(), 3u);  // the pdf and two results
 }
 
 TEST_F(ConvertJobTest, UnwritableOutputFolderFailsAndTouchesNothing) {
@@ -165,15 +176,47 @@ TEST_F(ConvertJobTest, StaleWorkingFoldersOfAnInterruptedRunDoNotEnterThePackage
     EXPECT_EQ(zip.data.count("word/media/stale.png"), 0u);
 }
 
-TEST(JobFolders, AreDerivedFromTheSourceAndTheOutputFolder) {
-    const JobFolders f = MakeJobFolders("/in/report.pdf", "");
-    EXPECT_EQ(f.outputFolder, "/in");
-    EXPECT_EQ(f.scratchRoot, "/in/report");
-    EXPECT_EQ(f.resultFolder, "/in/report/PdfTransResult/");
-    EXPECT_EQ(f.packageFolder, "/in/report/~LexaroFiles/");
-    EXPECT_EQ(f.imagesFolder, "/in/report/PdfImages/");
-    EXPECT_EQ(MakeJobFolders("/in/report.pdf", " /out/ ").scratchRoot, "/out/report");
-    EXPECT_EQ(MakeJobFolders("/in/report.pdf", "/out").scratchRoot, "/out/report");
+TEST_F(ConvertJobTest, EachJobWorksInAPrivateHiddenFolderOfTheOutputFolder) {
+    const std::string pdf = Stage("plain.pdf");
+    ConvertJob a(zip_), b(zip_);
+    ASSERT_EQ(a.open(pdf, "", dir_ / "out", ""), 3);
+    ASSERT_EQ(b.open(pdf, "", " " + dir_ / "out" + " ", ""), 3);
+    const std::string workA = FolderOf(WithoutSlash(a.folders().packageFolder));
+    const std::string workB = FolderOf(WithoutSlash(b.folders().packageFolder));
+    EXPECT_NE(workA, workB);
+    EXPECT_EQ(FolderOf(workA), dir_ / "out");
+    EXPECT_EQ(FileNameOf(workA).rfind(".lexaro-", 0), 0u) << workA;
+    EXPECT_EQ(a.convertPage(1, true), kJobOk);
+    EXPECT_EQ(b.convertPage(2, true), kJobOk);
+    const std::string outA = a.finish();
+    b.close();  // nothing placed
+    EXPECT_EQ(ListFolder(dir_ / "out"), (std::vector<std::string>{FileNameOf(outA)}));
+    EXPECT_EQ(OutputFolderFor("/in/report.pdf", ""), "/in");
+    EXPECT_EQ(OutputFolderFor("report.pdf", ""), ".");
+    EXPECT_EQ(OutputFolderFor("/in/report.pdf", " /out/ "), "/out/");
+}
+
+// Another thread's job with another configuration waits until no document
+// is open before it replaces Poppler's global parameters.
+TEST_F(ConvertJobTest, GlobalParametersNeverChangeUnderAnOpenDocument) {
+    const std::string pdf = Stage("plain.pdf");
+    testsupport::WriteFile(dir_ / "cmapfile", "textEncoding Latin1\n");
+    ConvertJob job(zip_);
+    ASSERT_EQ(job.open(pdf, "", dir_ / "out", ""), 3);
+    const GlobalParams* during = globalParams.get();
+    std::atomic<bool> replaced{false};
+    std::thread other([&] {
+        ResetGlobalParams(dir_ / "cmapfile");
+        replaced = true;
+    });
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    EXPECT_FALSE(replaced);
+    EXPECT_EQ(globalParams.get(), during);
+    EXPECT_EQ(job.convertPage(1, true), kJobOk);
+    EXPECT_FALSE(job.finish().empty());  // closes the document
+    other.join();
+    EXPECT_NE(globalParams.get(), during);
+    ResetGlobalParams("");
 }
 
 TEST(ZipLibraryBinding, BindsFromTheApplicationFolderOnly) {
@@ -185,6 +228,7 @@ TEST(ZipLibraryBinding, BindsFromTheApplicationFolderOnly) {
     EXPECT_TRUE(zip.bound());
     UnbindZipLibrary(zip);
     EXPECT_FALSE(zip.bound());
-    // Without a bound library nothing is placed.
-    EXPECT_EQ(ZipAndPlace(zip, "/in/x.pdf", empty.path(), empty.path()), "");
+    // Without a bound library nothing is written.
+    EXPECT_FALSE(ZipPackage(zip, empty.path(), empty / "x.zip"));
+    EXPECT_FALSE(FileExists(empty / "x.zip"));
 }

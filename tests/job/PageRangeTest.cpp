@@ -5,6 +5,7 @@
 
 #include "job/PageRange.h"
 
+using lexaro::CheckPageRange;
 using lexaro::ParsePageRange;
 
 namespace {
@@ -47,5 +48,26 @@ INSTANTIATE_TEST_SUITE_P(
         // A range reaching far past the end stops at the last page.
         RangeCase{"9-2000000000", 10, {9, 10}},
         RangeCase{"12-15", 10, {12}}));
+
+// What the command line accepts: the bad part is named, or nothing is.
+TEST(PageRangeCheck, NamesTheFirstPartOutsideTheGrammar) {
+    const struct {
+        const char* text;
+        bool ok;
+        const char* badPart;
+    } cases[] = {
+        {"All Pages", true, ""},     {"  aLL pAGES ", true, ""}, {"1,5,3-12", true, ""},
+        {" 1 , 3 - 5 ", true, ""},   {"12-3", true, ""},         {"999", true, ""},
+        {"abc", false, "abc"},       {"1,,2", false, ""},        {"", false, ""},
+        {",4", false, ""},           {"4,", false, ""},          {"0", false, "0"},
+        {"-3", false, "-3"},         {"4-", false, "4-"},        {"1-2-3", false, "1-2-3"},
+        {"2x,+3", false, "2x"},      {"2,+3", false, "+3"},      {"1234567890", false, "1234567890"},
+    };
+    for (const auto& c : cases) {
+        std::string bad = "unset";
+        EXPECT_EQ(CheckPageRange(c.text, bad), c.ok) << '"' << c.text << '"';
+        EXPECT_EQ(bad, c.ok ? std::string("unset") : std::string(c.badPart)) << '"' << c.text << '"';
+    }
+}
 
 }  // namespace

@@ -3,11 +3,34 @@ import ctypes
 import os
 import shutil
 import subprocess
+import sys
 import tempfile
+import threading
 import unittest
 import zipfile
 
 LIB = os.path.join(os.environ["LEXARO_APP_DIR"], "libkelpra.so")
+
+# Zips argv[1] into argv[2] in a separate process, so a crash shows as a
+# signal; RLIMIT_FSIZE (argv[3], bytes, 0 for none) makes writes beyond it
+# fail as on a full disk (Python ignores SIGXFSZ). A second close must be
+# harmless. Prints the three results.
+ZIP_IN_CHILD = r"""
+import ctypes, resource, sys
+lib = ctypes.CDLL(sys.argv[4])
+limit = int(sys.argv[3])
+if limit:
+    resource.setrlimit(resource.RLIMIT_FSIZE, (limit, limit))
+created = lib.CreateZip_kr(sys.argv[2].encode())
+added = lib.AddDir_kr(sys.argv[1].encode())
+closed = lib.CloseZip_kr()
+print(created, added, closed, lib.CloseZip_kr())
+"""
+
+
+def zip_in_child(folder, archive, size_limit=0):
+    return subprocess.run([sys.executable, "-c", ZIP_IN_CHILD, folder, archive,
+                           str(size_limit), LIB], capture_output=True, text=True)
 
 
 class KelpraTest(unittest.TestCase):
@@ -105,12 +128,78 @@ class KelpraTest(unittest.TestCase):
     def test_failures(self):
         missing = os.path.join(self.tmp, "no", "such", "dir", "out.zip")
         self.assertEqual(self.lib.CreateZip_kr(missing.encode()), -1)
-        self.assertEqual(self.lib.AddDir_kr(self.tree.encode()), 0)
+        self.assertEqual(self.lib.AddDir_kr(self.tree.encode()), -1)  # nothing open
         self.assertEqual(self.lib.CloseZip_kr(), 0)
         self.assertFalse(os.path.exists(missing))
         # Without any CreateZip_kr: nothing to add to, nothing to close.
-        self.assertEqual(self.lib.AddDir_kr(self.tree.encode()), 0)
+        self.assertEqual(self.lib.AddDir_kr(self.tree.encode()), -1)
         self.assertEqual(self.lib.CloseZip_kr(), 0)
+
+    def test_a_folder_that_cannot_be_read_fails_the_archive(self):
+        archive = os.path.join(self.tmp, "out.zip")
+        self.assertEqual(self.lib.CreateZip_kr(archive.encode()), 0)
+        self.assertEqual(self.lib.AddDir_kr(os.path.join(self.tmp, "missing").encode()), -1)
+        # Later good content does not make the archive whole again.
+        self.assertEqual(self.lib.AddDir_kr(self.tree.encode()), -1)
+        self.assertEqual(self.lib.CloseZip_kr(), -1)
+        self.assertFalse(os.path.exists(archive))
+        self.assertEqual(self.lib.CloseZip_kr(), 0)  # closed once only
+
+    def test_full_disk(self):
+        # Incompressible content larger than the room left.
+        with open(os.path.join(self.tree, "word", "media", "big.bin"), "wb") as f:
+            f.write(os.urandom(1 << 20))
+        cases = [("file size limit", self.tmp, 64 * 1024)]
+        tmpfs = os.path.join(self.tmp, "small")
+        os.mkdir(tmpfs)
+        mounted = os.geteuid() == 0 and subprocess.run(
+            ["mount", "-t", "tmpfs", "-o", "size=256k", "tmpfs", tmpfs]).returncode == 0
+        if mounted:
+            self.addCleanup(subprocess.run, ["umount", tmpfs])
+            cases.append(("full tmpfs", tmpfs, 0))
+        else:
+            print("full tmpfs case skipped: needs root to mount", file=sys.stderr)
+        for label, folder, limit in cases:
+            with self.subTest(label):
+                archive = os.path.join(folder, "out.zip")
+                result = zip_in_child(self.tree, archive, limit)
+                self.assertEqual(result.returncode, 0, result.stderr)  # no crash
+                created, added, closed, again = map(int, result.stdout.split())
+                self.assertEqual(created, 0)
+                self.assertEqual(-1, min(added, closed))
+                self.assertEqual(closed, -1)  # a failed archive never closes as good
+                self.assertEqual(again, 0)
+                self.assertFalse(os.path.exists(archive))
+
+    def test_two_threads_write_two_archives_at_once(self):
+        other = os.path.join(self.tmp, "other")
+        os.makedirs(os.path.join(other, "word"))
+        other_files = {"word/only-other-%d.xml" % i: os.urandom(20000) for i in range(20)}
+        for name, data in other_files.items():
+            with open(os.path.join(other, name), "wb") as f:
+                f.write(data)
+        expected = {self.tree: set(self.files) - {"hidden/secret.txt"}, other: set(other_files)}
+        failures = []
+
+        def work(folder, tag):
+            for i in range(30):
+                archive = os.path.join(self.tmp, "%s-%d.zip" % (tag, i))
+                results = (self.lib.CreateZip_kr(archive.encode()),
+                           self.lib.AddDir_kr(folder.encode()), self.lib.CloseZip_kr())
+                if results != (0, 0, 0):
+                    failures.append((tag, i, results))
+                    continue
+                with zipfile.ZipFile(archive) as z:
+                    if set(z.namelist()) != expected[folder] or z.testzip() is not None:
+                        failures.append((tag, i, sorted(z.namelist())))
+
+        threads = [threading.Thread(target=work, args=(self.tree, "a")),
+                   threading.Thread(target=work, args=(other, "b"))]
+        for t in threads:
+            t.start()
+        for t in threads:
+            t.join()
+        self.assertEqual(failures, [])
 
     def test_replaces_existing_archive(self):
         archive = os.path.join(self.tmp, "out.zip")

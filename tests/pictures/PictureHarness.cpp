@@ -54,14 +54,13 @@ int main(int argc, char** argv) {
     }
     const std::string pdf = argv[1], output = argv[2];
     const std::string work = WithSlash(FolderOf(output).empty() ? "." : FolderOf(output)) + "harness-work/";
-    const std::string package = work + "package/", result = work + "result/";
+    const std::string package = work + "package/";
     const std::string images = argc > 3 ? WithSlash(argv[3]) : work + "images/";
     RoutePopplerErrors();
     EnsureGlobalParams();
     PDFDoc doc(std::make_unique<GooString>(pdf));
     if (!doc.isOk()) return 1;
     MakeDirs(package);
-    MakeDirs(result);
     MakeDirs(images);
     if (WriteTemplateParts(package) != 0) return 1;
     const std::string documentPart = package + "word/document.xml";
@@ -81,12 +80,12 @@ int main(int argc, char** argv) {
 
     ZipLibrary zip;
     if (!BindZipLibrary(LEXARO_APP_DIR, zip)) return 1;
-    const std::string zipped = ZipAndPlace(zip, pdf, package, result);
+    std::remove(output.c_str());
+    const bool zipped = ZipPackage(zip, package, output);
     UnbindZipLibrary(zip);
-    const bool copied = !zipped.empty() && CopyFileReplacing(zipped, output);
+
     DeleteTree(package);
-    DeleteTree(result);
     if (argc <= 3) DeleteTree(images);
     rmdir(work.c_str());
-    return copied ? 0 : 1;
+    return zipped ? 0 : 1;
 }

@@ -1,5 +1,6 @@
 #include "docx/PageEmission.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "base/AsciiText.h"
@@ -48,6 +49,11 @@ private:
     std::string lastProperties_;
 };
 
+void WritePageSize(XmlWriter& xml, double width, double height) {
+    xml.empty("w:pgSz", {{"w:w", Format("%f", width * 20)}, {"w:h", Format("%f", height * 20)}});
+    xml.empty("w:pgMar", {{"w:top", "0"}, {"w:bottom", "0"}, {"w:left", "0"}, {"w:right", "0"}});
+}
+
 void WriteFonts(XmlWriter& xml, const std::string& name) {
     xml.empty("w:rFonts", {{"w:cs", name}, {"w:hAnsi", name}, {"w:eastAsia", name}, {"w:ascii", name}});
 }
@@ -84,7 +90,10 @@ double PageWriter::emitSpacers(std::size_t line) {
         gap = 0;
     }
     state_.breakEmitted = false;
-    const int n = static_cast<int>(gap / kSpacerHeight);
+    // Text far below the page must not turn into a flood of spacers: no
+    // more than the page's height of them.
+    const double most = std::max(head(line).pageHeight, 0.0) / kSpacerHeight + 1;
+    const int n = static_cast<int>(std::min(gap / kSpacerHeight, most));
     if (n < 1) return gap;
     for (int i = 0; i < n; ++i) emitSpacer(reference, i == 0 && l.columnBreakBefore);
     return gap - kSpacerHeight * n;
@@ -207,10 +216,7 @@ void PageWriter::emitSectionBreak(std::size_t section) {
     if (!continuous) state_.lastBreakPage = page_;
 }
 
-void PageWriter::writePageSize(double width, double height) {
-    xml_.empty("w:pgSz", {{"w:w", Format("%f", width * 20)}, {"w:h", Format("%f", height * 20)}});
-    xml_.empty("w:pgMar", {{"w:top", "0"}, {"w:bottom", "0"}, {"w:left", "0"}, {"w:right", "0"}});
-}
+void PageWriter::writePageSize(double width, double height) { WritePageSize(xml_, width, height); }
 
 void PageWriter::writePageSetup(const CharRecord& f, const TextSection& section, bool continuous) {
     if (continuous) xml_.empty("w:type", {{"w:val", "continuous"}});
@@ -249,6 +255,23 @@ void PageWriter::emitPictureOnlyPage() {
 }
 
 }  // namespace
+
+void EmitBlankPage(EmissionState& state, double pageWidth, double pageHeight, XmlWriter& xml) {
+    // An empty paragraph that carries the page's size as its section.
+    if (state.lastPageFlag) {
+        xml.empty("w:p");
+    } else {
+        xml.start("w:p");
+        xml.start("w:pPr");
+    }
+    xml.start("w:sectPr");
+    WritePageSize(xml, pageWidth, pageHeight);
+    xml.end();
+    if (!state.lastPageFlag) {
+        xml.end();
+        xml.end();
+    }
+}
 
 void EmitPage(EmissionState& state, int page, std::vector<CharRecord>& records, XmlWriter& xml,
               std::vector<PageGraphic>& pictures) {

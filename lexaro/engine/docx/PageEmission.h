@@ -16,6 +16,9 @@ struct EmissionState {
     bool breakEmitted = false;
 };
 
+// A page with neither text nor pictures: an empty paragraph and the page's
+// size (points), so the page is kept.
+void EmitBlankPage(EmissionState& state, double pageWidth, double pageHeight, XmlWriter& xml);
 // Appends the page's paragraphs, runs, section breaks and pictures to xml,
 // which stands inside w:body.
 void EmitPage(EmissionState& state, int page, std::vector<CharRecord>& records, XmlWriter& xml,

@@ -61,7 +61,7 @@ void RegisterPictures(std::vector<PageGraphic>& graphics, int page, const std::s
         g.relationshipId.clear();
         // A relationship to a media file that is not there makes the package
         // unreadable: a picture whose file is missing is left out instead.
-        if (!MakeDirs(mediaFolder) || !CopyFileReplacing(g.filePath, mediaFolder + g.mediaName)) continue;
+        if (!MakeDirs(mediaFolder) || !LinkFileReplacing(g.filePath, mediaFolder + g.mediaName)) continue;
         g.relationshipId = RelationshipId(g.pageNumber ? g.pageNumber : page, i, g.pageVisit);
         rels.start("Relationship");
         rels.attr("Id", g.relationshipId);

@@ -1,13 +1,9 @@
 #include "docx/ZipLibrary.h"
 
 #include <dlfcn.h>
-#include <fcntl.h>
-#include <unistd.h>
 
-#include <cerrno>
 #include <cstdio>
 
-#include "job/MessageSink.h"
 #include "job/Paths.h"
 
 namespace lexaro {
@@ -30,39 +26,15 @@ void UnbindZipLibrary(ZipLibrary& zip) {
     zip = ZipLibrary();
 }
 
-std::string ZipAndPlace(const ZipLibrary& zip, const std::string& sourcePath,
-                        const std::string& packageFolder, const std::string& resultFolder) {
-    if (!zip.bound()) return std::string();
-    const std::string archive = WithSlash(resultFolder) + "tmp.zip";
-    const int created = zip.createZip(archive.c_str());
-    zip.addDir(packageFolder.c_str());
-    const int closed = zip.closeZip();
-    if (created != 0 || closed != 0) {
-        std::remove(archive.c_str());
-        return std::string();
-    }
-
-    const std::string target = WithSlash(resultFolder) + BaseNameOf(sourcePath) + ".docx";
-    if (FileExists(target)) {
-        const int fd = open(target.c_str(), O_RDWR);
-        if (fd < 0 && (errno == EACCES || errno == EPERM || errno == ETXTBSY || errno == EBUSY)) {
-            ShowMessage("Lexaro",
-                        "\nCan't access, please check whether the file has opened yet!\n"
-                        "If it is true, please close the file first");
-            std::remove(archive.c_str());
-            return std::string();
-        }
-        if (fd >= 0) close(fd);
-        if (std::remove(target.c_str()) != 0) {
-            std::remove(archive.c_str());
-            return std::string();
-        }
-    }
-    if (std::rename(archive.c_str(), target.c_str()) != 0) {
-        std::remove(archive.c_str());
-        return std::string();
-    }
-    return target;
+bool ZipPackage(const ZipLibrary& zip, const std::string& packageFolder, const std::string& archivePath) {
+    if (!zip.bound()) return false;
+    const bool created = zip.createZip(archivePath.c_str()) == 0;
+    const bool added = created && zip.addDir(packageFolder.c_str()) == 0;
+    // Closed in any case: the archive must not stay open in this thread.
+    const bool closed = zip.closeZip() == 0;
+    if (created && added && closed) return true;
+    std::remove(archivePath.c_str());
+    return false;
 }
 
 }  // namespace lexaro

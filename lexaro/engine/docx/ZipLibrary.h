@@ -24,9 +24,8 @@ constexpr const char* kZipLibraryMissingText = "Can't load Kelpra.dll! \nProgram
 bool BindZipLibrary(const std::string& appFolder, ZipLibrary& zip);
 void UnbindZipLibrary(ZipLibrary& zip);
 
-// Zips packageFolder into resultFolder/<base name of sourcePath>.docx and
-// returns that path, or an empty string on failure.
-std::string ZipAndPlace(const ZipLibrary& zip, const std::string& sourcePath,
-                        const std::string& packageFolder, const std::string& resultFolder);
+// Zips packageFolder into a new archive at archivePath, written once and
+// flushed to disk. False, with no archive left, when any part failed.
+bool ZipPackage(const ZipLibrary& zip, const std::string& packageFolder, const std::string& archivePath);
 
 }  // namespace lexaro

@@ -4,11 +4,15 @@
 #include <goo/GooString.h>
 #include <PDFDoc.h>
 
+#include <algorithm>
+#include <cerrno>
 #include <cstdio>
 #include <ctime>
 #include <new>
 #include <system_error>
 
+#include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include "docx/DocumentPart.h"
@@ -16,7 +20,9 @@
 #include "language/LanguageData.h"
 #include "docx/PageEmission.h"
 #include "base/AsciiText.h"
+#include "job/OutputName.h"
 #include "job/Paths.h"
+#include "job/StopRequest.h"
 #include "docx/PictureRegistry.h"
 #include "docx/Vml.h"
 #include "pictures/PicturePreparation.h"
@@ -31,17 +37,28 @@ namespace lexaro {
 namespace {
 
 constexpr double kDpi = 72.0;
+// Word takes pages up to 22 inches a side; larger pages are scaled down whole.
+constexpr double kMaxPagePoints = 22 * 72.0;
 
-bool StartsLikePdf(const std::string& path) {
-    FILE* f = std::fopen(path.c_str(), "rb");
-    if (!f) return false;
+// Only a regular file is read: a FIFO or a device could block for good or
+// never end. O_NONBLOCK keeps the open itself from waiting on a FIFO.
+OpenFailure CheckSource(const std::string& path) {
+    const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) return OpenFailure::NotFound;
+    struct stat st;
+    if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        ::close(fd);
+        return OpenFailure::NotRegular;
+    }
     char head[1024];
-    const size_t n = std::fread(head, 1, sizeof head, f);
-    std::fclose(f);
+    ssize_t n;
+    while ((n = pread(fd, head, sizeof head, 0)) < 0 && errno == EINTR) {
+    }
+    ::close(fd);
     // Readers accept the header anywhere in the first kilobyte.
-    for (size_t i = 0; i + 4 <= n; ++i)
-        if (head[i] == '%' && head[i + 1] == 'P' && head[i + 2] == 'D' && head[i + 3] == 'F') return true;
-    return false;
+    for (ssize_t i = 0; i + 4 <= n; ++i)
+        if (head[i] == '%' && head[i + 1] == 'P' && head[i + 2] == 'D' && head[i + 3] == 'F') return OpenFailure::None;
+    return OpenFailure::NotPdf;
 }
 
 OpenFailure FailureOfPopplerCode(int code) {
@@ -54,28 +71,20 @@ OpenFailure FailureOfPopplerCode(int code) {
 
 }  // namespace
 
-JobFolders FoldersBelow(const std::string& outputFolder, const std::string& scratchRoot) {
-    JobFolders f;
-    f.outputFolder = outputFolder;
-    f.scratchRoot = scratchRoot;
-    f.resultFolder = scratchRoot + "/PdfTransResult/";
-    f.packageFolder = scratchRoot + "/~LexaroFiles/";
-    f.imagesFolder = scratchRoot + "/PdfImages/";
-    return f;
-}
-
-JobFolders MakeJobFolders(const std::string& sourcePath, const std::string& outputFolder) {
+std::string OutputFolderFor(const std::string& sourcePath, const std::string& outputFolder) {
     std::string output = Trim(outputFolder);
     if (output.empty()) output = FolderOf(sourcePath);
     if (output.empty()) output = ".";
-    return FoldersBelow(output, WithoutSlash(output) + "/" + BaseNameOf(sourcePath));
+    return output;
 }
 
 const char* DescribeOpenFailure(OpenFailure failure) {
     switch (failure) {
     case OpenFailure::None: return "no error";
     case OpenFailure::NotFound: return "file not found or not readable";
+    case OpenFailure::NotRegular: return "not a regular file";
     case OpenFailure::NotPdf: return "not a PDF file";
+    case OpenFailure::NoPages: return "the PDF has no pages";
     case OpenFailure::Damaged: return "the PDF file is damaged";
     case OpenFailure::NeedsPassword: return "the PDF needs a password (or the password is wrong)";
     case OpenFailure::OutputFolder: return "the output folder cannot be created or written";
@@ -99,40 +108,38 @@ ConvertJob::~ConvertJob() { close(); }
 
 int ConvertJob::failOpen(OpenFailure failure) {
     openFailure_ = failure;
-    removeWorkingFolders();
+    close();
     return kJobCannotOpen;
 }
 
 int ConvertJob::open(const std::string& sourcePath, const std::string& configPath,
-                      const std::string& outputFolder, const std::string& password) {
+                     const std::string& outputFolder, const std::string& password) {
+    close();
     sourcePath_ = sourcePath;
+    convertedPages_ = failedPages_ = 0;
+    openFailure_ = OpenFailure::None;
+    finishFailure_.clear();
+    const OpenFailure source = CheckSource(sourcePath);
+    if (source != OpenFailure::None) return failOpen(source);
     // Language files still being written would leave CJK text without maps.
     WaitForLanguageFiles(kLanguageWait);
     ResetGlobalParams(configPath);
+    paramsLock_ = std::make_unique<PopplerDocumentLock>();
 
-    if (!FileExists(sourcePath)) return failOpen(OpenFailure::NotFound);
-    if (!StartsLikePdf(sourcePath)) return failOpen(FileExists(sourcePath) ? OpenFailure::NotPdf : OpenFailure::NotFound);
     std::optional<GooString> pw;
     if (!password.empty()) pw = GooString(password);
     doc_ = std::make_unique<PDFDoc>(std::make_unique<GooString>(sourcePath), pw, pw);
-    if (!doc_->isOk()) {
-        const int code = doc_->getErrorCode();
-        doc_.reset();
-        return failOpen(FailureOfPopplerCode(code));
-    }
+    if (!doc_->isOk()) return failOpen(FailureOfPopplerCode(doc_->getErrorCode()));
     pageCount_ = doc_->getNumPages();
+    if (pageCount_ < 1) return failOpen(OpenFailure::NoPages);
 
-    folders_ = MakeJobFolders(sourcePath, outputFolder);
-    // A PDF without an extension has its own name as base name: its scratch
-    // root would be the PDF file itself.
-    if (FileExists(folders_.scratchRoot) && !IsDirectory(folders_.scratchRoot))
-        folders_ = FoldersBelow(folders_.outputFolder, folders_.scratchRoot + ".work");
-    scratchRootExisted_ = FileExists(folders_.scratchRoot);
-    // Leftovers of an interrupted run would end up in the package.
-    for (const std::string* dir : {&folders_.packageFolder, &folders_.resultFolder, &folders_.imagesFolder})
-        if (IsDirectory(*dir)) DeleteTree(*dir);
-    foldersCreated_ = true;
-    if (!MakeDirs(folders_.packageFolder) || !MakeDirs(folders_.resultFolder) || !MakeDirs(folders_.imagesFolder))
+    folders_.outputFolder = OutputFolderFor(sourcePath, outputFolder);
+    if (!MakeDirs(folders_.outputFolder) || !working_.create(folders_.outputFolder))
+        return failOpen(OpenFailure::OutputFolder);
+    folders_.packageFolder = working_.path() + "~LexaroFiles/";
+    folders_.imagesFolder = working_.path() + "PdfImages/";
+    folders_.archivePath = working_.path() + "package.zip";
+    if (!MakeDirs(folders_.packageFolder) || !MakeDirs(folders_.imagesFolder))
         return failOpen(OpenFailure::OutputFolder);
 
     if (WriteTemplateParts(folders_.packageFolder) != 0) return failOpen(OpenFailure::Package);
@@ -148,28 +155,41 @@ int ConvertJob::open(const std::string& sourcePath, const std::string& configPat
 
 int ConvertJob::convertPage(int page, bool lastEntry) {
     if (!doc_ || !textDevice_ || !graphicsDevice_) return kJobCannotOpen;
+    if (StopRequested()) return kJobStopped;
     currentPage_ = page > pageCount_ ? pageCount_ : page;
     if (currentPage_ < 1) currentPage_ = 1;
+    const int result = displayPage(lastEntry);
+    clearPageLists();
+    if (result == kJobOk)
+        ++convertedPages_;
+    else
+        ++failedPages_;
+    return result;
+}
+
+int ConvertJob::displayPage(bool lastEntry) {
     try {
-        doc_->displayPages(textDevice_.get(), currentPage_, currentPage_, kDpi, kDpi, 0, false, true, false);
+        double width = doc_->getPageCropWidth(currentPage_);
+        double height = doc_->getPageCropHeight(currentPage_);
+        if (doc_->getPageRotate(currentPage_) % 180 != 0) std::swap(width, height);
+        const double longest = std::max(width, height);
+        const double scale = longest > kMaxPagePoints ? kMaxPagePoints / longest : 1.0;
+        // A lower resolution scales the page, its text and its pictures alike.
+        const double dpi = kDpi * scale;
+        doc_->displayPages(textDevice_.get(), currentPage_, currentPage_, dpi, dpi, 0, false, true, false);
         graphicsDevice_->setPageNumber(currentPage_);
-        doc_->displayPages(graphicsDevice_.get(), currentPage_, currentPage_, kDpi, kDpi, 0, false, true, false);
-        const bool written = writePageContent(lastEntry);
-        clearPageLists();
-        return written ? kJobOk : kJobPageNotWritten;
+        doc_->displayPages(graphicsDevice_.get(), currentPage_, currentPage_, dpi, dpi, 0, false, true, false);
+        return writePageContent(lastEntry, width * scale, height * scale) ? kJobOk : kJobPageNotWritten;
     } catch (const std::bad_alloc&) {
-        clearPageLists();
         return kJobOutOfMemory;
     } catch (const std::system_error&) {
-        clearPageLists();
         return kJobFileError;
     } catch (...) {
-        clearPageLists();
         return kJobOtherFailure;
     }
 }
 
-bool ConvertJob::writePageContent(bool lastEntry) {
+bool ConvertJob::writePageContent(bool lastEntry, double pageWidth, double pageHeight) {
     std::vector<PageGraphic>& pictures = graphicsDevice_->graphics();
     PrepareGraphics(pictures);
     RegisterPictures(pictures, currentPage_, folders_.packageFolder);
@@ -179,7 +199,10 @@ bool ConvertJob::writePageContent(bool lastEntry) {
     // A page of text is about a megabyte of XML; growing the buffer from
     // nothing copied it and faulted fresh pages in over and over.
     xml.reserve(4 << 20);
-    EmitPage(state, currentPage_, textDevice_->records(), xml, pictures);
+    if (textDevice_->records().empty() && pictures.empty())
+        EmitBlankPage(state, pageWidth, pageHeight, xml);
+    else
+        EmitPage(state, currentPage_, textDevice_->records(), xml, pictures);
     return DocumentPart::append(documentPartPath_, xml.take());
 }
 
@@ -188,33 +211,33 @@ void ConvertJob::clearPageLists() {
     if (textDevice_) textDevice_->clearPage();
 }
 
-std::string ConvertJob::finish() {
-    if (!foldersCreated_) return std::string();
-    DocumentPart::seal(documentPartPath_);
-    std::string result;
-    const std::string placed = ZipAndPlace(zip_, sourcePath_, folders_.packageFolder, folders_.resultFolder);
-    if (!placed.empty()) {
-        const std::string output =
-            WithoutSlash(folders_.outputFolder) + "/" + BaseNameOf(placed) + TimeSuffix() + ".docx";
-        if (CopyFileReplacing(placed, output)) result = output;
-    }
-    removeWorkingFolders();
-    return result;
+std::string ConvertJob::failFinish(const std::string& reason) {
+    finishFailure_ = reason;
+    close();
+    return std::string();
 }
 
-void ConvertJob::removeWorkingFolders() {
-    if (!foldersCreated_) return;
-    DeleteTree(folders_.resultFolder);
-    DeleteTree(folders_.packageFolder);
-    DeleteTree(folders_.imagesFolder);
-    if (!scratchRootExisted_) rmdir(folders_.scratchRoot.c_str());
-    foldersCreated_ = false;
+std::string ConvertJob::finish() {
+    if (!working_.exists()) return failFinish("the conversion was not opened");
+    if (failedPages_ > 0)
+        return failFinish(failedPages_ == 1 ? "a page could not be converted"
+                                            : std::to_string(failedPages_) + " pages could not be converted");
+    if (convertedPages_ == 0) return failFinish("no page was converted");
+    if (!DocumentPart::seal(documentPartPath_) || !ZipPackage(zip_, folders_.packageFolder, folders_.archivePath))
+        return failFinish("the .docx could not be written into the output folder");
+    const std::string output =
+        PlaceExclusively(folders_.archivePath, folders_.outputFolder, BaseNameOf(sourcePath_), TimeSuffix());
+    if (output.empty()) return failFinish("the .docx could not be given a name in the output folder");
+    close();
+    return output;
 }
 
 void ConvertJob::close() {
-    doc_.reset();
     graphicsDevice_.reset();
     textDevice_.reset();
+    doc_.reset();
+    paramsLock_.reset();
+    working_.remove();
 }
 
 }  // namespace lexaro

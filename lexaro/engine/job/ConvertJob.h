@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "job/ResultCodes.h"
+#include "job/WorkingFolder.h"
 
 class PDFDoc;
 
@@ -13,24 +14,26 @@ namespace lexaro {
 class TextDevice;
 class PageGraphicsDevice;
 struct ZipLibrary;
+class PopplerDocumentLock;
 
-// The job's working folders below the output folder.
+// The job's working folders, all inside its private working folder.
 struct JobFolders {
     std::string outputFolder;
-    std::string scratchRoot;
-    std::string resultFolder;   // scratchRoot + "/PdfTransResult/"
-    std::string packageFolder;  // scratchRoot + "/~LexaroFiles/"
-    std::string imagesFolder;   // scratchRoot + "/PdfImages/"
+    std::string packageFolder;  // <working>/~LexaroFiles/
+    std::string imagesFolder;   // <working>/PdfImages/
+    std::string archivePath;    // <working>/package.zip, the .docx before it is placed
 };
 
-JobFolders MakeJobFolders(const std::string& sourcePath, const std::string& outputFolder);
-JobFolders FoldersBelow(const std::string& outputFolder, const std::string& scratchRoot);
+// The output folder a job writes into: the given one trimmed, or the PDF's own folder.
+std::string OutputFolderFor(const std::string& sourcePath, const std::string& outputFolder);
 
 // Why open failed, for messages that name the reason.
 enum class OpenFailure {
     None,
     NotFound,
+    NotRegular,
     NotPdf,
+    NoPages,
     Damaged,
     NeedsPassword,
     OutputFolder,
@@ -40,6 +43,8 @@ enum class OpenFailure {
 const char* DescribeOpenFailure(OpenFailure failure);
 
 // Turns one PDF file into one .docx: open, convertPage for each page, finish.
+// All working files live in a private folder inside the output folder that
+// goes with the job, whichever way it ends.
 class ConvertJob {
 public:
     explicit ConvertJob(const ZipLibrary& zip);
@@ -51,36 +56,47 @@ public:
     int open(const std::string& sourcePath, const std::string& configPath,
              const std::string& outputFolder, const std::string& password);
     // Converts one page; lastEntry marks the last entry of the page list, the
-    // page that closes the document's final section.
+    // page that closes the document's final section. kJobStopped, converting
+    // nothing, once a stop signal came (see StopRequest.h).
     int convertPage(int page, bool lastEntry);
-    // Zips and places the package; the .docx path, or empty when none was placed.
+    // Zips the package and gives it a free name in the output folder; the
+    // .docx path, or empty when none was placed (see finishFailure()): no
+    // .docx is placed when no page was converted or any page failed.
     std::string finish();
+    // Drops the document and the working folder without placing anything.
     void close();
 
     int pageCount() const { return pageCount_; }
     int currentPage() const { return currentPage_; }
+    int failedPages() const { return failedPages_; }
     OpenFailure openFailure() const { return openFailure_; }
+    // Why finish placed nothing, for messages.
+    const std::string& finishFailure() const { return finishFailure_; }
     const JobFolders& folders() const { return folders_; }
     const std::string& documentPartPath() const { return documentPartPath_; }
 
 private:
-    bool writePageContent(bool lastEntry);
+    int displayPage(bool lastEntry);
+    bool writePageContent(bool lastEntry, double pageWidth, double pageHeight);
     void clearPageLists();
-    void removeWorkingFolders();
     int failOpen(OpenFailure failure);
+    std::string failFinish(const std::string& reason);
 
     const ZipLibrary& zip_;
     std::string sourcePath_;
+    std::unique_ptr<PopplerDocumentLock> paramsLock_;  // held as long as doc_ lives
     std::unique_ptr<PDFDoc> doc_;
     int pageCount_ = 1;
     int currentPage_ = 1;
+    int convertedPages_ = 0;
+    int failedPages_ = 0;
     std::unique_ptr<PageGraphicsDevice> graphicsDevice_;
     std::unique_ptr<TextDevice> textDevice_;
+    WorkingFolder working_;
     JobFolders folders_;
     std::string documentPartPath_;
-    bool scratchRootExisted_ = true;
-    bool foldersCreated_ = false;
     OpenFailure openFailure_ = OpenFailure::None;
+    std::string finishFailure_;
 };
 
 // The output name's time suffix, "-[%Y-%m-%d %H-%M-%S]" in local time.

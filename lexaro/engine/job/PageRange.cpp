@@ -4,6 +4,7 @@
 #include <cctype>
 #include <climits>
 #include <cstdlib>
+#include <string>
 
 #include "base/AsciiText.h"
 #include "job/Paths.h"
@@ -24,7 +25,36 @@ std::string Lower(std::string s) {
     return s;
 }
 
+bool IsPageNumber(const std::string& text) {
+    if (text.empty() || text.size() > 9) return false;
+    for (char c : text)
+        if (c < '0' || c > '9') return false;
+    return std::stol(text) >= 1;
+}
+
+bool IsRangePart(const std::string& part) {
+    const std::string token = Trim(part);
+    const auto dash = token.find('-');
+    if (dash == std::string::npos) return IsPageNumber(token);
+    return IsPageNumber(Trim(token.substr(0, dash))) && IsPageNumber(Trim(token.substr(dash + 1)));
+}
+
 }  // namespace
+
+bool CheckPageRange(const std::string& text, std::string& badPart) {
+    if (Lower(Trim(text)) == "all pages") return true;
+    std::size_t start = 0;
+    for (;;) {
+        const auto comma = text.find(',', start);
+        const std::string part = text.substr(start, comma == std::string::npos ? std::string::npos : comma - start);
+        if (!IsRangePart(part)) {
+            badPart = Trim(part);
+            return false;
+        }
+        if (comma == std::string::npos) return true;
+        start = comma + 1;
+    }
+}
 
 void ParseRangeToken(const std::string& token, int pageCount, std::vector<int>& pages) {
     const auto dash = token.find('-');

@@ -124,4 +124,22 @@ bool CopyFileReplacing(const std::string& from, const std::string& to) {
     return ok;
 }
 
+bool LinkFileReplacing(const std::string& from, const std::string& to) {
+    if (unlink(to.c_str()) != 0 && errno != ENOENT) return false;
+    if (link(from.c_str(), to.c_str()) == 0) return true;
+    if (errno != EPERM && errno != EOPNOTSUPP && errno != EMLINK && errno != EXDEV) return false;
+    FILE* in = std::fopen(from.c_str(), "rb");
+    if (!in) return false;
+    FILE* out = std::fopen(to.c_str(), "wb");
+    bool ok = out != nullptr;
+    char buf[1 << 16];
+    size_t n;
+    while (ok && (n = std::fread(buf, 1, sizeof buf, in)) > 0) ok = std::fwrite(buf, 1, n, out) == n;
+    ok = ok && !std::ferror(in);
+    std::fclose(in);
+    if (out) ok = (std::fclose(out) == 0) && ok;
+    if (!ok) unlink(to.c_str());
+    return ok;
+}
+
 }  // namespace lexaro

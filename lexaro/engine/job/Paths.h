@@ -36,4 +36,9 @@ bool DeleteTree(const std::string& folder);
 // failed copy never leaves a truncated file under the target's name.
 bool CopyFileReplacing(const std::string& from, const std::string& to);
 
+// Gives the file at from a second name to, replacing a file of that name: a
+// hard link, or on a file system without them a plain copy. Nothing is
+// flushed to disk: for files that are about to be packed.
+bool LinkFileReplacing(const std::string& from, const std::string& to);
+
 }  // namespace lexaro

@@ -10,6 +10,7 @@ enum JobResult : int {
     kJobOutOfMemory = -4,
     kJobFileError = -5,
     kJobOtherFailure = -6,
+    kJobStopped = -7,        // a stop signal came: nothing converted
 };
 
 }  // namespace lexaro

@@ -81,9 +81,15 @@ std::vector<PopplerDataFolder::Link> PopplerDataFolder::layoutOf(const XpdfConfi
     return layout;
 }
 
-PopplerDataFolder::~PopplerDataFolder() {
+PopplerDataFolder::~PopplerDataFolder() { remove(); }
+
+void PopplerDataFolder::remove() {
     // A forked child that exits must not take its parent's folder along.
     if (!root_.empty() && owner_ == getpid()) DeleteTree(root_);
+    root_.clear();
+    current_.clear();
+    currentLayout_.clear();
+    previous_.clear();
 }
 
 bool PopplerDataFolder::ensureRoot() {

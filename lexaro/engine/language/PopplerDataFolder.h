@@ -33,6 +33,9 @@ public:
     std::string prepare(const XpdfConfig& config);
     // Removes the folders replaced by the last prepare.
     void discardPrevious();
+    // Removes this process's whole folder (a process that ends without
+    // running destructors calls it first).
+    void remove();
 
     // One link of the layout: path inside the folder, target.
     using Link = std::pair<std::string, std::string>;

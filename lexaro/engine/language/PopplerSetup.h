@@ -5,14 +5,27 @@
 
 namespace lexaro {
 
-// Poppler's global parameters are one process-wide object. A job replaces
-// them under the exclusive lock; any other thread that opens documents with
-// Poppler (probing, the password check) holds the shared lock meanwhile.
+// Poppler's global parameters are one process-wide object that every open
+// document uses. They are replaced only under the exclusive lock, and every
+// open document holds the shared lock for its whole life (a job from Open to
+// Close, a probe while it reads): so no document ever sees them change.
 std::shared_mutex& GlobalParamsMutex();
 
-// Creates the global parameters from the Xpdf-style configuration file at
+// The shared lock, held while one Poppler document is open.
+class PopplerDocumentLock {
+public:
+    PopplerDocumentLock() : lock_(GlobalParamsMutex()) {}
+
+private:
+    std::shared_lock<std::shared_mutex> lock_;
+};
+
+// Makes the global parameters those of the Xpdf-style configuration file at
 // configPath: the language data it names, and nothing else, is in force (a
-// missing file still gives working parameters for Latin text).
+// missing file still gives working parameters for Latin text). Parameters
+// already made from the same configuration are kept, so jobs of one
+// configuration run side by side; a different one waits until no document
+// is open. The calling thread must hold no PopplerDocumentLock.
 void ResetGlobalParams(const std::string& configPath);
 // Makes sure global parameters exist (for code that opens documents before
 // any job ran).

@@ -1,0 +1,24 @@
+#pragma once
+
+#include <string>
+
+namespace lexaro {
+
+// Longest file name most Linux file systems take, in bytes.
+constexpr std::size_t kMaxFileNameBytes = 255;
+
+// The base name cut at a UTF-8 character boundary to at most maxBytes bytes;
+// an empty base name becomes "document".
+std::string FitBaseName(const std::string& base, std::size_t maxBytes);
+
+// "<base><suffix>.docx", or "<base><suffix> (n).docx" for attempt n >= 2,
+// with the base cut so the whole name fits kMaxFileNameBytes.
+std::string OutputFileName(const std::string& base, const std::string& suffix, int attempt);
+
+// Gives the finished file at tempPath (in folder's file system) the first
+// free output name in folder, never replacing an existing file, and makes
+// the new name durable. The placed path, or empty (errno set) on failure.
+std::string PlaceExclusively(const std::string& tempPath, const std::string& folder, const std::string& base,
+                             const std::string& suffix);
+
+}  // namespace lexaro
