@@ -11,29 +11,25 @@
 
 namespace lexaro {
 
-QString SizeText(qint64 bytes) {
+QString fileSizeText(qint64 bytes) {
     double kb = double(bytes) / 1024.0;
     if (kb > 1024.0) return QString::asprintf("%.1lf MB", kb / 1024.0);
     return QString::asprintf("%.1f KB", kb);
 }
 
-QString OpenErrorMessage(int code) {
+QString openErrorMessage(int code) {
     switch (code) {
-    case 1: return "couldn't open the PDF file";
-    case 2: return "couldn't read the page catalog";
-    case 3: return "PDF file was damaged and couldn't be repaired";
-    case 4: return "file was encrypted and password was incorrect or not supplied";
-    case 5: return "nonexistent or invalid highlight file";
-    case 6: return "invalid printer";
-    case 7: return "error during printing";
-    case 8: return "PDF file doesn't allow that operation";
-    case 9: return "invalid page number";
-    case 10: return "file I/O error";
-    default: return "Unexpect Error";
+    case 1: return "the file could not be opened";
+    case 2: return "its page catalogue could not be read";
+    case 3: return "the PDF file is damaged and could not be repaired";
+    case 4: return "it is encrypted and the password is missing or wrong";
+    case 8: return "the PDF file does not allow this";
+    case 10: return "the file could not be read (input/output error)";
+    default: return QString("the PDF file could not be read (error %1)").arg(code);
     }
 }
 
-PdfProbe ProbePdf(const QString& path, const QString& password) {
+PdfProbe probePdf(const QString& path, const QString& password) {
     EnsureGlobalParams();
     std::shared_lock<std::shared_mutex> lock(GlobalParamsMutex());
     std::optional<GooString> pw;

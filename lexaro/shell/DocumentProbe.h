@@ -5,9 +5,10 @@
 namespace lexaro {
 
 // "%.1f KB" of the length, or "%.1lf MB" above 1024.0 KB.
-QString SizeText(qint64 bytes);
-// The message for a Poppler error code after opening (caption "Error").
-QString OpenErrorMessage(int code);
+QString fileSizeText(qint64 bytes);
+// Why a file could not be opened, for a Poppler error code: a phrase that
+// completes "Lexaro could not add <file>: ...".
+QString openErrorMessage(int code);
 
 // What Poppler says about a file.
 struct PdfProbe {
@@ -18,6 +19,6 @@ struct PdfProbe {
 
 // Opens the document with Poppler on the calling thread (under the shared
 // lock of the global parameters) and closes it again.
-PdfProbe ProbePdf(const QString& path, const QString& password = QString());
+PdfProbe probePdf(const QString& path, const QString& password = QString());
 
 }  // namespace lexaro

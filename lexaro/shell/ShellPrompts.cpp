@@ -6,27 +6,34 @@
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QMessageBox>
+#include <QPushButton>
 #include <QUrl>
 
 namespace lexaro {
 
 namespace {
 
-QMessageBox::Icon BoxIcon(PromptIcon icon) {
+QMessageBox::Icon boxIcon(PromptIcon icon) {
     return icon == PromptIcon::Warning ? QMessageBox::Warning : QMessageBox::Information;
 }
 
-void Inform(QWidget* parent, const QString& caption, const QString& text, PromptIcon icon) {
-    QMessageBox box(BoxIcon(icon), caption, text, QMessageBox::Ok, parent);
+void showMessage(QWidget* parent, const QString& caption, const QString& text, PromptIcon icon) {
+    QMessageBox box(boxIcon(icon), caption, text, QMessageBox::Ok, parent);
     box.exec();
 }
 
-bool AskOkCancel(QWidget* parent, const QString& caption, const QString& text, PromptIcon icon) {
-    QMessageBox box(BoxIcon(icon), caption, text, QMessageBox::Ok | QMessageBox::Cancel, parent);
-    return box.exec() == QMessageBox::Ok;
+bool askQuestion(QWidget* parent, const QString& caption, const QString& text, const QString& acceptText,
+                 const QString& rejectText, PromptIcon icon) {
+    QMessageBox box(boxIcon(icon), caption, text, QMessageBox::NoButton, parent);
+    QPushButton* accept = box.addButton(acceptText, QMessageBox::AcceptRole);
+    QPushButton* reject = box.addButton(rejectText, QMessageBox::RejectRole);
+    box.setDefaultButton(accept);
+    box.setEscapeButton(reject);
+    box.exec();
+    return box.clickedButton() == accept;
 }
 
-QStringList ChooseFiles(QWidget* parent) {
+QStringList chooseFilesDialog(QWidget* parent) {
     QFileDialog dialog(parent);
     dialog.setFileMode(QFileDialog::ExistingFiles);
     dialog.setNameFilter("Pdf Files(*.pdf)");
@@ -35,13 +42,13 @@ QStringList ChooseFiles(QWidget* parent) {
     return dialog.selectedFiles();
 }
 
-QString ChooseFolder(QWidget* parent, const QString& title) {
+QString chooseFolderDialog(QWidget* parent, const QString& title) {
     return QFileDialog::getExistingDirectory(parent, title);
 }
 
 // The file manager's ShowItems call selects the file; without a file manager
 // that answers it, the folder is opened instead.
-void OpenInShell(const QString& path, bool showInFolder) {
+void openWithDesktop(const QString& path, bool showInFolder) {
     if (!showInFolder) {
         QDesktopServices::openUrl(QUrl::fromLocalFile(path));
         return;
@@ -56,11 +63,11 @@ void OpenInShell(const QString& path, bool showInFolder) {
 
 }  // namespace
 
-ShellPrompts& Prompts() {
-    static ShellPrompts prompts{Inform, AskOkCancel, ChooseFiles, ChooseFolder, OpenInShell};
-    return prompts;
+ShellPrompts& prompts() {
+    static ShellPrompts real{showMessage, askQuestion, chooseFilesDialog, chooseFolderDialog, openWithDesktop};
+    return real;
 }
 
-void ResetPrompts() { Prompts() = ShellPrompts{Inform, AskOkCancel, ChooseFiles, ChooseFolder, OpenInShell}; }
+void resetPrompts() { prompts() = ShellPrompts{showMessage, askQuestion, chooseFilesDialog, chooseFolderDialog, openWithDesktop}; }
 
 }  // namespace lexaro

@@ -15,7 +15,10 @@ enum class PromptIcon { Information, Warning };
 // tests can answer them without a person (and a later skin can restyle them).
 struct ShellPrompts {
     std::function<void(QWidget* parent, const QString& caption, const QString& text, PromptIcon icon)> inform;
-    std::function<bool(QWidget* parent, const QString& caption, const QString& text, PromptIcon icon)> askOkCancel;
+    // A question whose two buttons say what they do; true for acceptText.
+    std::function<bool(QWidget* parent, const QString& caption, const QString& text, const QString& acceptText,
+                       const QString& rejectText, PromptIcon icon)>
+        ask;
     // The file-open dialog; an empty list when cancelled.
     std::function<QStringList(QWidget* parent)> chooseFiles;
     // The folder picker; empty when cancelled.
@@ -25,8 +28,8 @@ struct ShellPrompts {
 };
 
 // The process-wide prompts, set to the real dialogs at start.
-ShellPrompts& Prompts();
+ShellPrompts& prompts();
 // Back to the real dialogs.
-void ResetPrompts();
+void resetPrompts();
 
 }  // namespace lexaro

@@ -1,7 +1,7 @@
 #include <cstdio>
 #include <cstring>
 
-#include "LexaroApp.h"
+#include "Application.h"
 #include "LookSettings.h"
 
 int main(int argc, char** argv) {
@@ -11,5 +11,5 @@ int main(int argc, char** argv) {
         std::printf("lexaro %s\n", lexaro::kProductVersion);
         return 0;
     }
-    return lexaro::CLexaroApp().Run(argc, argv);
+    return lexaro::Application().run(argc, argv);
 }

@@ -74,9 +74,9 @@ TEST_F(ConvertJobTest, EmptyJobGivesNoDocxAndAPageGivesThePackageOfTheListedPart
     const std::string& types = zip.data.at("[Content_Types].xml");
     EXPECT_NE(types.find("<Override PartName=\"/word/footnotes.xml\""), std::string::npos);
     const std::string addedTail =
-        "<Override PartName=\"/customXml/itemProps1.xml\" "
-        "ContentType=\"application/vnd.openxmlformats-officedocument.customXmlProperties+xml\"/>"
-        "<Default Extension=\"jpg\" ContentType=\"image/jpg\"/>"
+        "<Override PartName=\"/docProps/core.xml\" "
+        "ContentType=\"application/vnd.openxmlformats-package.core-properties+xml\"/>"
+        "<Default Extension=\"jpg\" ContentType=\"image/jpeg\"/>"
         "<Default Extension=\"png\" ContentType=\"image/png\"/></Types>";
     ASSERT_GE(types.size(), addedTail.size());
     EXPECT_EQ(types.substr(types.size() - addedTail.size()), addedTail);

@@ -1,6 +1,6 @@
 """CJK PDFs convert to the right Unicode text in runs that name a CJK face."""
 import os
-import re
+import xml.etree.ElementTree as ET
 import shutil
 import subprocess
 import tempfile
@@ -18,6 +18,16 @@ CASES = [
     ("cairo-noto-cjk.pdf", "日本語の文章简体中文文本한국어문서", {"ＭＳ 明朝", "宋体", "맑은 고딕"}),
 ]
 
+W = "{http://schemas.openxmlformats.org/wordprocessingml/2006/main}"
+
+
+def run_texts(document):
+    """(complex-script font, text) of every run in the document."""
+    for run in ET.fromstring(document).iter(W + "r"):
+        fonts = run.find(W + "rPr/" + W + "rFonts")
+        text = "".join(t.text or "" for t in run.iter(W + "t"))
+        yield (fonts.get(W + "cs") if fonts is not None else None), text
+
 
 class CjkDocxTest(unittest.TestCase):
     def test_text_and_fonts(self):
@@ -30,8 +40,7 @@ class CjkDocxTest(unittest.TestCase):
                     self.assertEqual(r.returncode, 0, r.stderr)
                     with zipfile.ZipFile(r.stdout.strip()) as z:
                         xml = z.read("word/document.xml").decode("utf-8")
-                    runs = re.findall(r'<w:r><w:rPr><w:rFonts w:cs="([^"]*)"[^>]*>.*?<w:t[^>]*>([^<]*)</w:t>', xml)
-                    glyphs = [(font, t) for font, t in runs if t.strip()]
+                    glyphs = [(font, t) for font, t in run_texts(xml) if t.strip()]
                     self.assertEqual("".join(t for _, t in glyphs), text)
                     self.assertEqual({font for font, _ in glyphs}, faces)
         finally:

@@ -43,14 +43,16 @@ TEST(EmitPage, SpacersFillTheGapAboveTheFirstLine) {
     g.add(records, "Top", 72, 81);  // yMin = 81 - 9 = 72
     const std::string xml = Emit(records);
     EXPECT_EQ(Count(xml, "w:line=\"200\""), 7);
-    EXPECT_EQ(Count(xml, "<w:sz w:val=\"20.000000\"/>"), 7);
+    // Spacer marks are at the document's default size: no w:sz of their own.
+    EXPECT_EQ(Count(xml, "<w:sz "), 2);
     EXPECT_EQ(Count(xml, "w:eastAsia=\"宋体\""), 7);
-    EXPECT_NE(xml.find("<w:spacing w:before=\"40.000000\" w:after=\"0\" w:lineRule=\"exact\" w:line=\"240.000000\"/>"),
+    EXPECT_NE(xml.find("<w:spacing w:before=\"40\" w:after=\"0\" w:line=\"240\" w:lineRule=\"exact\"/>"),
               std::string::npos)
         << xml;
-    // Glyphs of 12 points: every run and the paragraph mark.
-    EXPECT_EQ(Count(xml, "<w:sz w:val=\"24.000000\"/><w:szCs w:val=\"24.000000\"/>"), 3 + 1);
-    EXPECT_NE(xml.find("<w:ind w:left=\"1440.000000\"/>"), std::string::npos);
+    // Glyphs of 12 points: their one run and the paragraph mark.
+    EXPECT_EQ(Count(xml, "<w:sz w:val=\"24\"/><w:szCs w:val=\"24\"/>"), 1 + 1);
+    EXPECT_NE(xml.find("<w:t>Top</w:t>"), std::string::npos);
+    EXPECT_NE(xml.find("<w:ind w:left=\"1440\"/>"), std::string::npos);
 }
 
 TEST(EmitPage, WritesRunsWithTheirProperties) {
@@ -61,34 +63,41 @@ TEST(EmitPage, WritesRunsWithTheirProperties) {
     records[2].italic = true;
     records[2].horizScaling = 0.9;
     const std::string xml = Emit(records);
-    EXPECT_NE(xml.find("<w:r><w:rPr><w:rFonts w:cs=\"Arial\" w:hAnsi=\"Arial\" w:eastAsia=\"Arial\" w:ascii=\"Arial\"/>"
-                       "<w:sz w:val=\"20.000000\"/><w:szCs w:val=\"20.000000\"/><w:color w:val=\"FF0080\"/>"
-                       "<w:b w:val=\"true\"/><w:spacing w:val=\"0.000\"/><w:noProof w:val=\"true\"/>"
-                       "<w:kern w:val=\"0\"/></w:rPr><w:t>a</w:t></w:r>"),
+    // Schema order; size and black are the document defaults and left out.
+    EXPECT_NE(xml.find("<w:r><w:rPr><w:rFonts w:ascii=\"Arial\" w:hAnsi=\"Arial\" w:eastAsia=\"Arial\" w:cs=\"Arial\"/>"
+                       "<w:b/><w:color w:val=\"FF0080\"/></w:rPr><w:t>a</w:t></w:r>"),
               std::string::npos)
         << xml;
     EXPECT_NE(xml.find("<w:t xml:space=\"preserve\"> </w:t>"), std::string::npos);
     EXPECT_EQ(Count(xml, "xml:space"), 1);
-    EXPECT_NE(xml.find("<w:i w:val=\"true\"/><w:spacing w:val=\"0.000\"/><w:w w:val=\"90.000000\"/>"),
-              std::string::npos);
+    EXPECT_NE(xml.find("<w:i/><w:w w:val=\"90\"/></w:rPr><w:t>b</w:t>"), std::string::npos) << xml;
     EXPECT_EQ(Count(xml, "<w:w "), 1);
+    EXPECT_EQ(Count(xml, "<w:r>"), 3);
 }
 
 TEST(EmitPage, EscapesTextForXml) {
     const std::string xml = Emit(OneLine("a<&>\"b"));
-    EXPECT_NE(xml.find("<w:t>&lt;</w:t>"), std::string::npos);
-    EXPECT_NE(xml.find("<w:t>&amp;</w:t>"), std::string::npos);
-    EXPECT_NE(xml.find("<w:t>&quot;</w:t>"), std::string::npos);
+    EXPECT_NE(xml.find("<w:t>a&lt;&amp;&gt;&quot;b</w:t>"), std::string::npos) << xml;
 }
 
 TEST(EmitPage, SpaceRecordSpansTheGap) {
     std::vector<CharRecord> records = OneLine("ab");
     Glyphs().add(records, "c", 88, 100);  // 6 points after b, space width 2.5
     const std::string xml = Emit(records);
-    EXPECT_NE(xml.find("<w:spacing w:val=\"70.000\"/><w:noProof w:val=\"true\"/><w:kern w:val=\"0\"/></w:rPr>"
-                       "<w:t xml:space=\"preserve\"> </w:t>"),
+    EXPECT_NE(xml.find("<w:t>ab</w:t></w:r><w:r><w:rPr><w:rFonts w:ascii=\"Arial\" w:hAnsi=\"Arial\" "
+                       "w:eastAsia=\"Arial\" w:cs=\"Arial\"/><w:spacing w:val=\"70\"/></w:rPr>"
+                       "<w:t xml:space=\"preserve\"> </w:t></w:r><w:r>"),
               std::string::npos)
         << xml;
+}
+
+// A gap within half a point of a plain space keeps the words in one run.
+TEST(EmitPage, NearlyPlainGapJoinsTheRun) {
+    std::vector<CharRecord> records = OneLine("ab");
+    Glyphs().add(records, "c", 84.3, 100);  // 2.3 points after b, space width 2.5
+    const std::string xml = Emit(records);
+    EXPECT_NE(xml.find("<w:t>ab c</w:t>"), std::string::npos) << xml;
+    EXPECT_EQ(Count(xml, "<w:r>"), 1);
 }
 
 TEST(EmitPage, TabStopWritesItsPositionAndATabRun) {
@@ -96,14 +105,13 @@ TEST(EmitPage, TabStopWritesItsPositionAndATabRun) {
     Glyphs().add(records, "7", 300, 100);
     records[4].width = 100;  // a wide glyph keeps the jump within one line
     const std::string xml = Emit(records);
-    EXPECT_NE(xml.find("</w:rPr><w:tabs><w:tab w:val=\"left\" w:pos=\"6000\"/></w:tabs></w:pPr>"), std::string::npos)
+    EXPECT_NE(xml.find("<w:pPr><w:tabs><w:tab w:val=\"left\" w:pos=\"6000\"/></w:tabs><w:spacing "),
+              std::string::npos)
         << xml;
-    EXPECT_NE(xml.find("<w:r><w:tab/><w:rPr>"), std::string::npos);
-    EXPECT_NE(xml.find("<w:tab/><w:rPr><w:rFonts w:cs=\"Arial\" w:hAnsi=\"Arial\" w:eastAsia=\"Arial\" "
-                       "w:ascii=\"Arial\"/><w:sz w:val=\"20.000000\"/><w:szCs w:val=\"20.000000\"/>"
-                       "<w:color w:val=\"000000\"/><w:spacing w:val=\"0.000\"/><w:noProof w:val=\"true\"/>"
-                       "<w:kern w:val=\"0\"/></w:rPr><w:t>7</w:t>"),
-              std::string::npos);
+    // Run properties first, then the text, the tab and the text after it.
+    EXPECT_NE(xml.find(" w:cs=\"Arial\"/></w:rPr><w:t>Intro</w:t><w:tab/><w:t>7</w:t></w:r>"), std::string::npos)
+        << xml;
+    EXPECT_EQ(Count(xml, "<w:r><w:tab/>"), 0);
 }
 
 TEST(EmitPage, RaisedGlyphGetsAPosition) {
@@ -112,7 +120,7 @@ TEST(EmitPage, RaisedGlyphGetsAPosition) {
     small.fontSize = 6;
     small.add(records, "2", 77, 96);
     const std::string xml = Emit(records);
-    EXPECT_EQ(Count(xml, "<w:position w:val=\"8.000000\"/>"), 1) << xml;
+    EXPECT_EQ(Count(xml, "<w:position w:val=\"8\"/>"), 1) << xml;
 }
 
 TEST(EmitPage, RotatedTextAndEmptyPagesWriteNothing) {
@@ -125,19 +133,23 @@ TEST(EmitPage, RotatedTextAndEmptyPagesWriteNothing) {
 
 TEST(EmitPage, TwoColumnsOnTheLastPage) {
     const std::string xml = Emit(lexaro_test::TwoColumnPage(false));
-    EXPECT_LT(xml.find("<w:t>l</w:t>"), xml.find("<w:t>r</w:t>"));
-    const auto brk = xml.find("<w:r><w:rPr/><w:br w:type=\"column\"/></w:r>");
+    // One run per line.
+    for (const char* line : {"left0", "left1", "left2", "right0", "right1", "right2"})
+        EXPECT_EQ(Count(xml, std::string("<w:t>") + line + "xxx"), 1) << line;
+    EXPECT_LT(xml.find("<w:t>left0"), xml.find("<w:t>right0"));
+    const auto brk = xml.find("<w:r><w:br w:type=\"column\"/></w:r>");
     ASSERT_NE(brk, std::string::npos);
-    EXPECT_LT(brk, xml.find("<w:t>r</w:t>"));
-    EXPECT_GT(brk, xml.rfind("<w:t>l</w:t>"));
+    EXPECT_LT(brk, xml.find("<w:t>right0"));
+    EXPECT_GT(brk, xml.rfind("<w:t>left2"));
     EXPECT_EQ(Count(xml, "w:type=\"column\""), 1);
     // The body ends with the final section properties, two columns filling the page.
     const std::string tail = xml.substr(xml.rfind("<w:sectPr>"));
     EXPECT_EQ(tail,
-              "<w:sectPr><w:pgSz w:w=\"12240.000000\" w:h=\"15840.000000\"/>"
-              "<w:pgMar w:top=\"0\" w:bottom=\"0\" w:left=\"0\" w:right=\"0\"/>"
-              "<w:cols w:num=\"2\" w:equalWidth=\"0\"><w:col w:w=\"5870.000000\" w:space=\"530.000000\"/>"
-              "<w:col w:w=\"5840.000000\"/></w:cols></w:sectPr>");
+              "<w:sectPr><w:pgSz w:w=\"12240\" w:h=\"15840\"/>"
+              "<w:pgMar w:top=\"0\" w:right=\"0\" w:bottom=\"0\" w:left=\"0\" w:header=\"0\" w:footer=\"0\" "
+              "w:gutter=\"0\"/>"
+              "<w:cols w:num=\"2\" w:equalWidth=\"0\"><w:col w:w=\"5870\" w:space=\"530\"/>"
+              "<w:col w:w=\"5840\"/></w:cols></w:sectPr>");
     EXPECT_EQ(Count(xml, "<w:sectPr>"), 1);
 }
 
@@ -178,5 +190,5 @@ TEST(EmitPage, SealedDocumentEndsWithTheFinalSection) {
     EXPECT_EQ(xml.substr(xml.size() - end.size()), end);
     EXPECT_EQ(Count(xml, "<w:sectPr>"), 2);
     EXPECT_EQ(Count(xml, "<w:p><w:pPr><w:sectPr>"), 1);
-    EXPECT_NE(xml.find("<w:t>x</w:t></w:r></w:p><w:sectPr>"), std::string::npos);
+    EXPECT_NE(xml.find("xx</w:t></w:r></w:p><w:sectPr>"), std::string::npos);
 }

@@ -43,6 +43,12 @@ def body(path):
         return ET.fromstring(z.read("word/document.xml")).find(W + "body")
 
 
+def default_half_points(path):
+    with zipfile.ZipFile(path) as z:
+        styles = ET.fromstring(z.read("word/styles.xml"))
+    return int(styles.find(W + "docDefaults/" + W + "rPrDefault/" + W + "rPr/" + W + "sz").get(W + "val"))
+
+
 class EndToEnd(unittest.TestCase):
     def setUp(self):
         self.tmp = tempfile.TemporaryDirectory()
@@ -100,7 +106,7 @@ class EndToEnd(unittest.TestCase):
         self.assert_final_section(path)
         # One page section per PDF page at least; page sizes come through.
         size = body(path).find(W + "sectPr/" + W + "pgSz")
-        self.assertEqual(size.get(W + "w"), "12240.000000")
+        self.assertEqual(size.get(W + "w"), "12240")
 
     def test_fonts_sizes_and_styles_come_through(self):
         path = convert(os.path.join(FIXTURES, "text_fonts.pdf"), self.out)
@@ -111,9 +117,9 @@ class EndToEnd(unittest.TestCase):
             props = run.find(W + "rPr")
             if not text.strip() or props is None:
                 continue
-            # Half-points are written with decimals, which python-docx's typed
-            # accessor does not read; take them from the XML.
-            size = float(props.find(W + "sz").get(W + "val")) / 2
+            # A run at the document's default size leaves w:sz out.
+            sz = props.find(W + "sz")
+            size = (int(sz.get(W + "val")) if sz is not None else default_half_points(path)) / 2
             sizes.add(size)
             fonts.add(props.find(W + "rFonts").get(W + "ascii"))
             if props.find(W + "b") is not None:

@@ -14,17 +14,18 @@
 #include <clocale>
 #include <cstdio>
 
-#include "CDlg_Caption.h"
-#include "CDlg_Shadow.h"
-#include "CDlg_aboutTarkel.h"
-#include "CShadeButtonST.h"
-#include "CSkinComboBox.h"
-#include "CSkinMenu.h"
-#include "Dlg_Main.h"
-#include "Dlg_Option.h"
+#include "AboutBox.h"
+#include "CaptionBar.h"
+#include "FileList.h"
+#include "MainWindow.h"
+#include "OptionsPanel.h"
+#include "PictureButton.h"
 #include "RenderManager.h"
+#include "ShadowWindow.h"
 #include "ShellTestSupport.h"
-#include "SkinListCtrl.h"
+#include "SkinComboBox.h"
+#include "SkinMenu.h"
+#include "StatusBar.h"
 
 using namespace lexaro;
 
@@ -56,10 +57,10 @@ QImage Desk(QSize size) {
 // Paints the shadows and the window at their places on the desk, the desk's
 // origin being `origin` in global coordinates.
 void PaintWindowWithShadows(QPainter& p, QWidget* window, ShadowWindows& shadows, const QPoint& origin) {
-    shadows.Place();
-    for (QWidget* shadow : {static_cast<QWidget*>(shadows.Expanded() ? shadows.Up() : shadows.UpMin()),
-                            static_cast<QWidget*>(shadows.Expanded() ? shadows.Down() : shadows.DownMin()),
-                            static_cast<QWidget*>(shadows.Left()), static_cast<QWidget*>(shadows.Right())})
+    shadows.place();
+    for (QWidget* shadow : {static_cast<QWidget*>(shadows.expanded() ? shadows.up() : shadows.upMin()),
+                            static_cast<QWidget*>(shadows.expanded() ? shadows.down() : shadows.downMin()),
+                            static_cast<QWidget*>(shadows.left()), static_cast<QWidget*>(shadows.right())})
         p.drawImage(shadow->geometry().topLeft() - origin, Render(shadow));
     p.drawImage(window->mapToGlobal(QPoint(0, 0)) - origin, Render(window));
 }
@@ -96,17 +97,20 @@ QImage MenuImage(QMenu* menu, const QPoint& at) {
 }  // namespace
 
 struct Scene {
-    CDlg_Main* window;
+    MainWindow* window;
     ShadowWindows* shadows;
-    CDlg_Caption* caption;
+    CaptionBar* caption;
 };
 
 // The program's main window, fed through its own Add Files path.
 Scene MakeScene() {
-    auto* window = new CDlg_Main(LEXARO_APP_DIR);
+    auto* window = new MainWindow(LEXARO_APP_DIR);
+    // The first-start size, whatever the offscreen screen's size at 2x.
+    window->resize(MainWindow::kListWidth + 2 + OptionsPanel::kWidth,
+                   MainWindow::kCaptionHeight + MainWindow::kListHeight + StatusBar::kHeight);
     window->move(100, 100);
     window->show();
-    return {window, window->shadows, static_cast<CDlg_Caption*>(window->captionBar)};
+    return {window, window->shadows, static_cast<CaptionBar*>(window->captionBar)};
 }
 
 // Three files: one converted, one converting, one waiting.
@@ -115,15 +119,15 @@ void FillList(Scene& scene, lexaro::test::PromptLog& log, lexaro::test::Scratch&
                               {scratch.Copy("alpha.pdf", "Quarterly report 2026.pdf"),
                                scratch.Copy("charlie.pdf", "Product brochure.pdf"),
                                scratch.Copy("ten.pdf", "Research notes.pdf")});
-    CSkinListCtrl* list = scene.window->list;
-    list->SetField(0, Status, "Success!");
-    list->SetField(0, Indicator, "100%");
-    list->SetField(0, File_dst, "/tmp/Quarterly report 2026.docx");
-    list->SetField(1, Status, "Converting");
-    list->SetField(1, Indicator, "40%");
+    FileList* list = scene.window->list;
+    list->setField(0, Status, kStatusSuccess);
+    list->setField(0, Indicator, "100%");
+    list->setField(0, OutputFile, "/tmp/Quarterly report 2026.docx");
+    list->setField(1, Status, "Converting");
+    list->setField(1, Indicator, "40%");
     list->animationFrame = 2;
-    list->SelectOnly(2);
-    scene.window->option->LoadRowIntoPanel(2);
+    list->selectOnly(2);
+    scene.window->option->loadRowIntoPanel(2);
 }
 
 int main(int argc, char** argv) {
@@ -137,7 +141,7 @@ int main(int argc, char** argv) {
     }
     const QString out = QDir(QString::fromLocal8Bit(argv[1])).absolutePath() + '/';
     QDir().mkpath(out);
-    RenderManager::Instance().SetRoot(LEXARO_APP_DIR);
+    RenderManager::instance().setRoot(LEXARO_APP_DIR);
     QFont font("Noto Sans CJK SC");
     font.setPointSize(9);
     QApplication::setFont(font);
@@ -170,8 +174,8 @@ int main(int argc, char** argv) {
     }
     {
         // The list's context menu, opened on the converted row.
-        CSkinListCtrl* list = scene.window->list;
-        std::unique_ptr<QMenu> menu(list->BuildContextMenu(0, list));
+        FileList* list = scene.window->list;
+        std::unique_ptr<QMenu> menu(list->buildContextMenu(0, list));
         const QPoint at = list->viewport()->mapToGlobal(QPoint(170, 30));
         menu->popup(at);
         menu->setActiveAction(menu->actions().at(4));  // "Open Output File"
@@ -188,8 +192,8 @@ int main(int argc, char** argv) {
         ok &= Save(desk, out + "look-context-menu.png");
     }
     {
-        auto menu = scene.caption->BuildAppMenu();
-        CShadeButtonST* option = scene.caption->OptionButton();
+        auto menu = scene.caption->buildAppMenu();
+        PictureButton* option = scene.caption->optionButton();
         const QPoint at = option->mapToGlobal(QPoint(0, option->height() - 5));
         menu->popup(at);
         menu->setActiveAction(menu->actions().at(3));  // show the highlight
@@ -207,7 +211,7 @@ int main(int argc, char** argv) {
         ok &= Save(desk, out + "look-app-menu.png");
     }
     {
-        CDlg_aboutTarkel about(scene.window);
+        AboutBox about(scene.window);
         about.show();
         QApplication::processEvents();
         const QSize size = about.size() + QSize(2 * kMargin, 2 * kMargin);
@@ -226,39 +230,39 @@ int main(int argc, char** argv) {
         palette.setColor(QPalette::Window, QColor(252, 252, 252));
         panel.setPalette(palette);
         panel.resize(520, 200);
-        auto* combo = new CSkinComboBox(&panel);
-        combo->AddSkinItem("Micorsoft Word(.docx)", "Res/Option/ComboBox/docx.png", 0);
+        auto* combo = new SkinComboBox(&panel);
+        combo->addSkinItem("Microsoft Word (.docx)", "Res/Option/ComboBox/docx.png", 0);
         combo->move(20, 20);
         combo->resize(combo->sizeHint());
-        auto* apply = new CShadeButtonST(&panel);
-        apply->SetBitmapFolder("Res/Option/Apply to All");
-        apply->SetCheckBox(true);
+        auto* apply = new PictureButton(&panel);
+        apply->setBitmapFolder("Res/Option/Apply to All");
+        apply->setCheckBox(true);
         apply->setChecked(true);
-        apply->SizeToPicture();
+        apply->sizeToPicture();
         apply->move(250, 24);
         int x = 20;
         for (const char* name : {"All Pages", "Custom"}) {
-            auto* radio = new CShadeButtonST(&panel);
-            radio->SetBitmapFolder(QString("Res/Option/") + name);
-            radio->SetCheckBox(true);
+            auto* radio = new PictureButton(&panel);
+            radio->setBitmapFolder(QString("Res/Option/") + name);
+            radio->setCheckBox(true);
             radio->setChecked(QString(name) == "All Pages");
-            radio->SizeToPicture();
+            radio->sizeToPicture();
             radio->move(x, 66);
             x += radio->width() + 16;
         }
         x = 250;
         for (const char* name : {"Brown", "Reveal"}) {
-            auto* button = new CShadeButtonST(&panel);
-            button->SetBitmapFolder(QString("Res/Option/") + name);
-            button->SizeToPicture();
+            auto* button = new PictureButton(&panel);
+            button->setBitmapFolder(QString("Res/Option/") + name);
+            button->sizeToPicture();
             button->move(x, 62);
             x += button->width() + 10;
         }
         x = 20;
         for (const char* name : {"AddFiles", "Remove", "CleanAll", "Convert"}) {
-            auto* button = new CShadeButtonST(&panel);
-            button->SetBitmapFolder(QString("Res/Status/") + name);
-            button->SizeToPicture();
+            auto* button = new PictureButton(&panel);
+            button->setBitmapFolder(QString("Res/Status/") + name);
+            button->sizeToPicture();
             button->setEnabled(QString(name) != "Remove");
             button->move(x, 130);
             x += button->width() + 10;

@@ -15,15 +15,15 @@
 
 #include <clocale>
 
-#include "CDlg_Caption.h"
-#include "CDlg_Shadow.h"
-#include "CDlg_aboutTarkel.h"
-#include "CShadeButtonST.h"
-#include "CSkinComboBox.h"
-#include "CSkinMenu.h"
+#include "AboutBox.h"
+#include "CaptionBar.h"
 #include "LookSettings.h"
 #include "job/Paths.h"
+#include "PictureButton.h"
 #include "RenderManager.h"
+#include "ShadowWindow.h"
+#include "SkinComboBox.h"
+#include "SkinMenu.h"
 #include "SkinRowPictures.h"
 #include "UpdaterLaunch.h"
 
@@ -75,14 +75,14 @@ class LookTest : public QObject {
     Q_OBJECT
 private slots:
     void initTestCase() {
-        RenderManager::Instance().SetRoot(LEXARO_APP_DIR);
-        CDlg_Caption::SetUrlOpener([this](const QUrl& url) { opened_ << url; });
+        RenderManager::instance().setRoot(LEXARO_APP_DIR);
+        CaptionBar::setUrlOpener([this](const QUrl& url) { opened_ << url; });
     }
 
     void appMenuHasNineEntriesInOrder() {
         CountingWindow window;
-        CDlg_Caption caption(&window);
-        const auto menu = caption.BuildAppMenu();
+        CaptionBar caption(&window);
+        const auto menu = caption.buildAppMenu();
         struct Entry {
             int id;
             const char* text;
@@ -99,17 +99,17 @@ private slots:
                 QVERIFY2(actions[i]->isSeparator(), qPrintable(QString("entry %1").arg(i)));
                 continue;
             }
-            QCOMPARE(CSkinMenu::IdOf(actions[i]), expected[i].id);
+            QCOMPARE(SkinMenu::idOf(actions[i]), expected[i].id);
             QCOMPARE(actions[i]->text(), QString(expected[i].text));
             QVERIFY2(!actions[i]->icon().isNull(), expected[i].text);
         }
     }
 
     void menuItemsHaveTheirSkinHeights() {
-        CSkinMenu menu("Res/ListCtrl/Menu/");
-        menu.AppendItem(32780, "Delete", "Res/ListCtrl/Menu/delete.png");
-        menu.AppendSeparator();
-        menu.AppendItem(32781, "Open Source File", "Res/ListCtrl/Menu/pdf.png");
+        SkinMenu menu("Res/ListCtrl/Menu/");
+        menu.appendItem(32780, "Delete", "Res/ListCtrl/Menu/delete.png");
+        menu.appendSeparator();
+        menu.appendItem(32781, "Open Source File", "Res/ListCtrl/Menu/pdf.png");
         menu.ensurePolished();
         menu.adjustSize();
         const QList<QAction*> actions = menu.actions();
@@ -117,20 +117,20 @@ private slots:
         QCOMPARE(menu.actionGeometry(actions[1]).height(), 3);
         const int textWidth = QFontMetrics(menu.font()).horizontalAdvance("Open Source File");
         QVERIFY(menu.actionGeometry(actions[2]).width() >= textWidth + 37);
-        QCOMPARE(CSkinMenu::IdOf(actions[2]), 32781);
+        QCOMPARE(SkinMenu::idOf(actions[2]), 32781);
     }
 
     void quitCloseButtonAndBarCloseSendCloseRequest() {
         CountingWindow window;
         window.resize(786, 572);
-        auto* caption = new CDlg_Caption(&window);
-        caption->setGeometry(0, 0, 786, CDlg_Caption::kHeight);
+        auto* caption = new CaptionBar(&window);
+        caption->setGeometry(0, 0, 786, CaptionBar::kHeight);
         window.show();
         QVERIFY(QTest::qWaitForWindowExposed(&window));
 
-        QTest::mouseClick(caption->CloseButton(), Qt::LeftButton);
+        QTest::mouseClick(caption->closeButton(), Qt::LeftButton);
         QCOMPARE(window.closeRequests, 1);
-        caption->OnCommand(CDlg_Caption::ID_QUIT);
+        caption->onCommand(CaptionBar::ID_QUIT);
         QCOMPARE(window.closeRequests, 2);
         caption->close();
         QCOMPARE(window.closeRequests, 3);
@@ -141,13 +141,13 @@ private slots:
 
     void captionButtonsKeepToTheRightEdge() {
         CountingWindow window;
-        auto* caption = new CDlg_Caption(&window);
+        auto* caption = new CaptionBar(&window);
         window.show();
         for (int width : {786, 537}) {
-            caption->resize(width, CDlg_Caption::kHeight);
-            const QRect close = caption->CloseButton()->geometry();
-            const QRect min = caption->MinButton()->geometry();
-            const QRect option = caption->OptionButton()->geometry();
+            caption->resize(width, CaptionBar::kHeight);
+            const QRect close = caption->closeButton()->geometry();
+            const QRect min = caption->minButton()->geometry();
+            const QRect option = caption->optionButton()->geometry();
             QCOMPARE(close.right(), width - 2);
             QCOMPARE(min.right(), close.left() - 1);
             QCOMPARE(option.right(), min.left() - 1);
@@ -158,19 +158,19 @@ private slots:
 
     void menuCommandsOpenTheirAddresses() {
         CountingWindow window;
-        CDlg_Caption caption(&window);
+        CaptionBar caption(&window);
         LinkSettings links;
         links.supportAddress = "help@example.org";
         links.productSite = "www.example.org/lexaro";
         links.followUsPage = "https://social.example.org/velmora";
-        caption.SetLinks(links);
+        caption.setLinks(links);
 
         opened_.clear();
-        caption.OnCommand(CDlg_Caption::ID_TECHNICAL_SUPPORT);
-        caption.OnCommand(CDlg_Caption::ID_VISIT_PRODUCT_PAGE);
-        caption.OnCommand(CDlg_Caption::ID_FOLLOW_US);
-        caption.OnCommand(CDlg_Caption::ID_USER_MANUAL);
-        caption.OnCommand(12345);  // unknown: nothing
+        caption.onCommand(CaptionBar::ID_TECHNICAL_SUPPORT);
+        caption.onCommand(CaptionBar::ID_VISIT_PRODUCT_PAGE);
+        caption.onCommand(CaptionBar::ID_FOLLOW_US);
+        caption.onCommand(CaptionBar::ID_USER_MANUAL);
+        caption.onCommand(12345);  // unknown: nothing
         QCOMPARE(opened_.size(), 4);
 
         const QUrl mail = opened_[0];
@@ -187,9 +187,9 @@ private slots:
 
     void missingManualIsReportedAndNothingOpens() {
         QTemporaryDir emptyFolder;
-        RenderManager::Instance().SetRoot(emptyFolder.path());
+        RenderManager::instance().setRoot(emptyFolder.path());
         CountingWindow window;
-        CDlg_Caption caption(&window);
+        CaptionBar caption(&window);
         opened_.clear();
         QString shown;
         QTimer::singleShot(0, [&shown] {
@@ -198,9 +198,10 @@ private slots:
                 box->accept();
             }
         });
-        caption.OnCommand(CDlg_Caption::ID_USER_MANUAL);
-        RenderManager::Instance().SetRoot(LEXARO_APP_DIR);
-        QCOMPARE(shown, QString("Lexaro|manual.chm file has not exist,please contact velmora"));
+        caption.onCommand(CaptionBar::ID_USER_MANUAL);
+        RenderManager::instance().setRoot(LEXARO_APP_DIR);
+        QCOMPARE(shown, "Lexaro|The user manual is missing (" + emptyFolder.path() +
+                            "/Res/Operation manual/manual.html). Please reinstall Lexaro.");
         QVERIFY(opened_.isEmpty());
     }
 
@@ -256,7 +257,7 @@ private slots:
     void linkSettingsComeFromTheConfigurationFile() {
         QTemporaryDir folder;
         QVERIFY(folder.isValid());
-        const LinkSettings defaults = LinkSettings::Load(folder.path() + '/');
+        const LinkSettings defaults = LinkSettings::load(folder.path() + '/');
         QVERIFY(defaults.releaseBaseUrl.endsWith("/release/lexaro-windows/"));
         QVERIFY(!defaults.supportAddress.isEmpty());
 
@@ -265,24 +266,56 @@ private slots:
         conf.write("[Links]\nReleaseBaseUrl=https://mirror.example.net/release/lexaro-windows/\n"
                    "SupportAddress=desk@example.net\n");
         conf.close();
-        const LinkSettings loaded = LinkSettings::Load(folder.path() + '/');
+        const LinkSettings loaded = LinkSettings::load(folder.path() + '/');
         QCOMPARE(loaded.releaseBaseUrl, QString("https://mirror.example.net/release/lexaro-windows/"));
         QCOMPARE(loaded.supportAddress, QString("desk@example.net"));
         QCOMPARE(loaded.productSite, defaults.productSite);
     }
 
-    void aboutBoxShowsVersionAndIgnoresEscape() {
-        CDlg_aboutTarkel about;
-        QCOMPARE(about.VersionLine()->text(), QString("Version:2.8.0.1"));
-        QCOMPARE(about.NameLine()->text(), QString("Lexaro"));
+    void aboutBoxShowsVersionAndClosesOnEnterOrEscape() {
+        AboutBox about;
+        QCOMPARE(about.versionLine()->text(), QString("Version 2.8.0.1"));
+        QCOMPARE(about.nameLine()->text(), QString("Lexaro"));
         QCOMPARE(about.windowTitle(), QString("About"));
         about.show();
         QVERIFY(QTest::qWaitForWindowExposed(&about));
-        QTest::keyClick(&about, Qt::Key_Escape);
-        QVERIFY(about.isVisible());
         QTest::keyClick(&about, Qt::Key_Return);
         QVERIFY(!about.isVisible());
         QCOMPARE(about.result(), int(QDialog::Accepted));
+        about.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&about));
+        QTest::keyClick(&about, Qt::Key_Escape);
+        QVERIFY(!about.isVisible());
+    }
+
+    // A package install (a folder not writable, or under /usr/) is updated
+    // by the package manager: the menu says so and starts no updater.
+    void checkForUpdateOnASystemWideInstallSaysSo() {
+        QTemporaryDir writable;
+        QVERIFY(selfUpdateAllowed(writable.path()));
+        QVERIFY(!selfUpdateAllowed("/usr/lib/lexaro/"));
+        QVERIFY(!selfUpdateAllowed(writable.path() + "/missing/"));
+        CountingWindow window;
+        CaptionBar caption(&window);
+        caption.setUpdateFolder("/usr/lib/lexaro/");
+        QString shown;
+        QTimer::singleShot(0, [&shown] {
+            if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
+                shown = box->text();
+                box->accept();
+            }
+        });
+        caption.onCommand(CaptionBar::ID_CHECK_FOR_UPDATE);
+        QCOMPARE(shown, QString("Lexaro is installed system-wide; update it with your package manager."));
+    }
+
+    void captionDoubleClickAsksToMaximise() {
+        CountingWindow window;
+        CaptionBar caption(&window);
+        caption.setGeometry(0, 0, 600, CaptionBar::kHeight);
+        QSignalSpy asked(&caption, &CaptionBar::maximiseToggleRequested);
+        QTest::mouseDClick(&caption, Qt::LeftButton, Qt::NoModifier, QPoint(200, 20));
+        QCOMPARE(asked.count(), 1);
     }
 
     void launchUpdater_data() {
@@ -298,13 +331,13 @@ private slots:
         QTemporaryDir scratch;
         const QString out = scratch.filePath("verdict");
         const QString self = QFile::symLinkTarget("/proc/self/exe");
-        const QStringList expected = {"2.8.0.1",           self, LinkSettings::Load(folder).releaseBaseUrl,
+        const QStringList expected = {"2.8.0.1",           self, LinkSettings::load(folder).releaseBaseUrl,
                                       "App_Update.xml", "Lexaro for windows", show ? "1" : "0"};
         qputenv("LOOK_STANDIN_OUT", out.toLocal8Bit());
         qputenv("LOOK_STANDIN_EXPECT", expected.join('\n').toLocal8Bit());
-        QCOMPARE(UpdaterArguments(show, self, expected[2]), expected);
+        QCOMPARE(updaterArguments(show, self, expected[2]), expected);
 
-        QVERIFY(LaunchUpdater(show));
+        QVERIFY(lexaro::launchUpdater(show));
         QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(out), 20000);
         QFile verdict(out);
         QVERIFY(verdict.open(QIODevice::ReadOnly));
@@ -315,81 +348,81 @@ private slots:
         const QString updater = QString::fromStdString(AppFolder()) + "vantrel";
         const QString parked = updater + ".parked";
         QVERIFY(QFile::rename(updater, parked));
-        const bool started = LaunchUpdater(true);
+        const bool started = lexaro::launchUpdater(true);
         QVERIFY(QFile::rename(parked, updater));
         QVERIFY(!started);
     }
 
     void convertButtonShowsItsStatePictures() {
         QWidget panel;
-        auto* convert = new CShadeButtonST(&panel);
-        convert->SetBitmapFolder("Res/Status/Convert");
-        convert->SizeToPicture();
+        auto* convert = new PictureButton(&panel);
+        convert->setBitmapFolder("Res/Status/Convert");
+        convert->sizeToPicture();
         QCOMPARE(convert->size(), PictureFile("Res/Status/Convert/normal.png").size());
         panel.show();
         QVERIFY(QTest::qWaitForWindowExposed(&panel));
 
         QEvent leave(QEvent::Leave);
         QApplication::sendEvent(convert, &leave);
-        QCOMPARE(convert->CurrentPicture(), QString("Res/Status/Convert/normal.png"));
+        QCOMPARE(convert->currentPicture(), QString("Res/Status/Convert/normal.png"));
         QEnterEvent enter(QPointF(5, 5), QPointF(5, 5), QPointF(5, 5));
         QApplication::sendEvent(convert, &enter);
-        QCOMPARE(convert->CurrentPicture(), QString("Res/Status/Convert/hover.png"));
+        QCOMPARE(convert->currentPicture(), QString("Res/Status/Convert/hover.png"));
         convert->setDown(true);
-        QCOMPARE(convert->CurrentPicture(), QString("Res/Status/Convert/down.png"));
+        QCOMPARE(convert->currentPicture(), QString("Res/Status/Convert/down.png"));
         convert->setDown(false);
 
         convert->setEnabled(false);
-        QCOMPARE(convert->CurrentPicture(), QString("Res/Status/Convert/disable.png"));
+        QCOMPARE(convert->currentPicture(), QString("Res/Status/Convert/disable.png"));
         // What is painted is that picture, pixel for pixel.
         QCOMPARE(Grab(convert), ScreenPicture("Res/Status/Convert/disable.png"));
         QVERIFY(Grab(convert) != ScreenPicture("Res/Status/Convert/normal.png"));
     }
 
     void checkButtonShowsDownWhenChecked() {
-        CShadeButtonST allPages;
-        allPages.SetBitmapFolder("Res/Option/All Pages");
-        allPages.SetCheckBox(true);
-        QCOMPARE(allPages.CurrentPicture(), QString("Res/Option/All Pages/normal.png"));
+        PictureButton allPages;
+        allPages.setBitmapFolder("Res/Option/All Pages");
+        allPages.setCheckBox(true);
+        QCOMPARE(allPages.currentPicture(), QString("Res/Option/All Pages/normal.png"));
         allPages.click();
         QVERIFY(allPages.isChecked());
-        QCOMPARE(allPages.CurrentPicture(), QString("Res/Option/All Pages/down.png"));
+        QCOMPARE(allPages.currentPicture(), QString("Res/Option/All Pages/down.png"));
     }
 
     void missingPictureLeavesTheControlBlank() {
-        CImageEx* missing = RenderManager::Instance().GetImage("Res/Nowhere/normal.png");
+        SkinPicture* missing = RenderManager::instance().getImage("Res/Nowhere/normal.png");
         QVERIFY(missing);
-        QVERIFY(missing->IsNull());
-        RenderManager::Instance().ReleaseImage(missing);
+        QVERIFY(missing->isNull());
+        RenderManager::instance().releaseImage(missing);
         QVERIFY(!missing);
 
         QWidget panel;
-        auto* button = new CShadeButtonST(&panel);
-        button->SetBitmapFolder("Res/Nowhere");
+        auto* button = new PictureButton(&panel);
+        button->setBitmapFolder("Res/Nowhere");
         button->resize(40, 20);
         const QImage painted = Grab(button);
         for (int y = 0; y < painted.height(); ++y)
             for (int x = 0; x < painted.width(); ++x) QCOMPARE(qAlpha(painted.pixel(x, y)), 0);
 
-        CDlg_ShadowUp shadow(&panel);
-        RenderManager::Instance().SetRoot(QDir::tempPath());  // no pictures at all
+        TopShadow shadow(&panel);
+        RenderManager::instance().setRoot(QDir::tempPath());  // no pictures at all
         const QImage empty = Grab(&shadow);
-        RenderManager::Instance().SetRoot(LEXARO_APP_DIR);
+        RenderManager::instance().setRoot(LEXARO_APP_DIR);
         QCOMPARE(empty.pixel(empty.width() / 2, empty.height() - 1), QColor(Qt::transparent).rgba());
     }
 
     void cacheSharesOnePicturePerPath() {
-        RenderManager& cache = RenderManager::Instance();
-        const int before = cache.CachedCount();
-        CImageEx* first = cache.GetImage("Res/ListCtrl/pdf/normal.png");
-        CImageEx* second = cache.GetImage("Res\\ListCtrl\\pdf\\normal.png");
+        RenderManager& cache = RenderManager::instance();
+        const int before = cache.cachedCount();
+        SkinPicture* first = cache.getImage("Res/ListCtrl/pdf/normal.png");
+        SkinPicture* second = cache.getImage("Res\\ListCtrl\\pdf\\normal.png");
         QCOMPARE(first, second);
-        QVERIFY(!first->IsNull());
-        QCOMPARE(cache.CachedCount(), before + 1);
-        cache.ReleaseImage(first);
-        QCOMPARE(cache.CachedCount(), before + 1);
-        cache.ReleaseImage(second);
-        QCOMPARE(cache.CachedCount(), before);
+        QVERIFY(!first->isNull());
+        QCOMPARE(cache.cachedCount(), before + 1);
+        cache.releaseImage(first);
+        QCOMPARE(cache.cachedCount(), before + 1);
+        cache.releaseImage(second);
+        QCOMPARE(cache.cachedCount(), before);
     }
 
     void rowPictureNamesMapToExistingFiles() {
@@ -413,14 +446,14 @@ private slots:
             {"pptx", PictureState::Normal, ""},
         };
         for (const Case& c : cases) {
-            QCOMPARE(RowPicturePath(c.name, c.state), QString(c.path));
+            QCOMPARE(rowPicturePath(c.name, c.state), QString(c.path));
             if (*c.path) QVERIFY2(!PictureFile(c.path).isNull(), c.path);
         }
         QImage canvas(40, 40, QImage::Format_ARGB32_Premultiplied);
         canvas.fill(Qt::transparent);
         QPainter painter(&canvas);
-        DrawRowPicture(painter, QRect(0, 0, 40, 40), "pptx");  // unknown: nothing, no crash
-        DrawRowPicture(painter, QRect(12, 12, 16, 16), "success");
+        drawRowPicture(painter, QRect(0, 0, 40, 40), "pptx");  // unknown: nothing, no crash
+        drawRowPicture(painter, QRect(12, 12, 16, 16), "success");
         painter.end();
         QCOMPARE(qAlpha(canvas.pixel(1, 1)), 0);
         QCOMPARE(canvas.pixel(20, 20), PictureFile("Res/ListCtrl/status/success.png").pixel(8, 8));
@@ -429,57 +462,57 @@ private slots:
     // Run by the second test entry with QT_SCALE_FACTOR=2.
     void highDensityScreenGetsTwicePictures() {
         if (qApp->devicePixelRatio() < 2) QSKIP("needs a 2x screen");
-        RenderManager& cache = RenderManager::Instance();
-        CImageEx* convert = cache.GetImage("Res/Status/Convert/normal.png");
-        QCOMPARE(convert->Image().devicePixelRatio(), 2.0);
-        QCOMPARE(convert->Size(), PictureFile("Res/Status/Convert/normal.png").size());
-        QCOMPARE(convert->Image().size(), PictureFile("Res/Status/Convert/normal@2x.png").size());
-        cache.ReleaseImage(convert);
+        RenderManager& cache = RenderManager::instance();
+        SkinPicture* convert = cache.getImage("Res/Status/Convert/normal.png");
+        QCOMPARE(convert->image().devicePixelRatio(), 2.0);
+        QCOMPARE(convert->size(), PictureFile("Res/Status/Convert/normal.png").size());
+        QCOMPARE(convert->image().size(), PictureFile("Res/Status/Convert/normal@2x.png").size());
+        cache.releaseImage(convert);
     }
 
     void formatBoxDrawsItsStatePictures() {
-        CSkinComboBox combo;
-        combo.AddSkinItem("Micorsoft Word(.docx)", "Res/Option/ComboBox/docx.png", 0);
-        QCOMPARE(combo.CurrentButtonPicture(), QString("Res/Option/ComboBox/inputbtn_normal.png"));
-        QCOMPARE(combo.CurrentFramePicture(), QString("Res/Option/ComboBox/frameBorderEffect_normalDraw.png"));
+        SkinComboBox combo;
+        combo.addSkinItem("Micorsoft Word(.docx)", "Res/Option/ComboBox/docx.png", 0);
+        QCOMPARE(combo.currentButtonPicture(), QString("Res/Option/ComboBox/inputbtn_normal.png"));
+        QCOMPARE(combo.currentFramePicture(), QString("Res/Option/ComboBox/frameBorderEffect_normalDraw.png"));
         combo.setEnabled(false);
-        QCOMPARE(combo.CurrentButtonPicture(), QString("Res/Option/ComboBox/inputbtn_disable.png"));
+        QCOMPARE(combo.currentButtonPicture(), QString("Res/Option/ComboBox/inputbtn_disable.png"));
         QCOMPARE(combo.sizeHint(), PictureFile("Res/Option/ComboBox/frameBorderEffect_normalDraw.png").size());
     }
 
     void collapseSwapsTheShadowPair() {
-        if (!ShadowWindows::Supported()) QSKIP("this desktop cannot show translucent windows");
+        if (!ShadowWindows::supported()) QSKIP("this desktop cannot show translucent windows");
         QWidget window(nullptr, Qt::FramelessWindowHint);
         window.setGeometry(200, 150, 786, 572);
         ShadowWindows shadows(&window);
         window.show();
         QVERIFY(QTest::qWaitForWindowExposed(&window));
 
-        QVERIFY(shadows.Up()->isVisible() && shadows.Down()->isVisible());
-        QVERIFY(!shadows.UpMin()->isVisible() && !shadows.DownMin()->isVisible());
-        QVERIFY(shadows.Left()->isVisible() && shadows.Right()->isVisible());
+        QVERIFY(shadows.up()->isVisible() && shadows.down()->isVisible());
+        QVERIFY(!shadows.upMin()->isVisible() && !shadows.downMin()->isVisible());
+        QVERIFY(shadows.left()->isVisible() && shadows.right()->isVisible());
         const QPoint origin = window.mapToGlobal(QPoint(0, 0));
-        QCOMPARE(shadows.Up()->geometry(), QRect(origin.x() - 24, origin.y() - 24, 24 + 786 + 24, 24));
-        QCOMPARE(shadows.Down()->geometry(), QRect(origin.x() - 24, origin.y() + 572, 834, 24));
-        QCOMPARE(shadows.Left()->geometry(), QRect(origin.x() - 24, origin.y(), 24, 572));
-        QCOMPARE(shadows.Right()->geometry(), QRect(origin.x() + 786, origin.y(), 24, 572));
+        QCOMPARE(shadows.up()->geometry(), QRect(origin.x() - 24, origin.y() - 24, 24 + 786 + 24, 24));
+        QCOMPARE(shadows.down()->geometry(), QRect(origin.x() - 24, origin.y() + 572, 834, 24));
+        QCOMPARE(shadows.left()->geometry(), QRect(origin.x() - 24, origin.y(), 24, 572));
+        QCOMPARE(shadows.right()->geometry(), QRect(origin.x() + 786, origin.y(), 24, 572));
 
         window.resize(537, 572);
-        shadows.SetExpanded(false);
-        QVERIFY(!shadows.Up()->isVisible() && !shadows.Down()->isVisible());
-        QVERIFY(shadows.UpMin()->isVisible() && shadows.DownMin()->isVisible());
-        QCOMPARE(shadows.UpMin()->geometry(), QRect(origin.x() - 24, origin.y() - 24, 585, 24));
-        QCOMPARE(shadows.Right()->geometry().left(), origin.x() + 537);
+        shadows.setExpanded(false);
+        QVERIFY(!shadows.up()->isVisible() && !shadows.down()->isVisible());
+        QVERIFY(shadows.upMin()->isVisible() && shadows.downMin()->isVisible());
+        QCOMPARE(shadows.upMin()->geometry(), QRect(origin.x() - 24, origin.y() - 24, 585, 24));
+        QCOMPARE(shadows.right()->geometry().left(), origin.x() + 537);
 
         window.resize(786, 572);
-        shadows.SetExpanded(true);
-        QVERIFY(shadows.Up()->isVisible() && !shadows.UpMin()->isVisible());
+        shadows.setExpanded(true);
+        QVERIFY(shadows.up()->isVisible() && !shadows.upMin()->isVisible());
 
         window.move(260, 190);  // they follow the window
         const QPoint moved = window.mapToGlobal(QPoint(0, 0));
-        QCOMPARE(shadows.Left()->geometry().topLeft(), QPoint(moved.x() - 24, moved.y()));
+        QCOMPARE(shadows.left()->geometry().topLeft(), QPoint(moved.x() - 24, moved.y()));
         window.hide();
-        QVERIFY(!shadows.Left()->isVisible() && !shadows.Up()->isVisible());
+        QVERIFY(!shadows.left()->isVisible() && !shadows.up()->isVisible());
     }
 
 private:

@@ -3,31 +3,32 @@
 // the shadows following the options-panel toggle.
 #include <QApplication>
 #include <QPainter>
+#include <QTemporaryDir>
 #include <QTest>
 
 #include <clocale>
 #include <memory>
 
-#include "CDlg_Caption.h"
-#include "CDlg_Shadow.h"
-#include "CShadeButtonST.h"
-#include "CSkinMenu.h"
-#include "Dlg_Main.h"
-#include "Dlg_StatusBar.h"
+#include "CaptionBar.h"
+#include "FileList.h"
+#include "MainWindow.h"
+#include "PictureButton.h"
 #include "RenderManager.h"
 #include "RowPainter.h"
+#include "ShadowWindow.h"
+#include "SkinMenu.h"
 #include "SkinRowPictures.h"
-#include "SkinListCtrl.h"
+#include "StatusBar.h"
 
 using namespace lexaro;
 
 namespace {
 
 QStringList Row(const QString& name) {
-    return {name, "12.0 KB", "3", "All Pages", "0%", "docx", "Ready!", "/nowhere/" + name, "", ""};
+    return {name, "12.0 KB", "3", "All Pages", "0%", "docx", "Ready", "/nowhere/" + name, ""};
 }
 
-QImage Viewport(CSkinListCtrl& list) {
+QImage Viewport(FileList& list) {
     QImage image(list.viewport()->size(), QImage::Format_ARGB32_Premultiplied);
     image.fill(Qt::transparent);
     list.viewport()->render(&image);
@@ -39,7 +40,7 @@ QImage OnWhiteRow(const QString& name, const QSize& size) {
     QImage image(size, QImage::Format_ARGB32_Premultiplied);
     image.fill(Qt::white);
     QPainter painter(&image);
-    DrawRowPicture(painter, QRect(QPoint(), size), name, PictureState::Normal);
+    drawRowPicture(painter, QRect(QPoint(), size), name, PictureState::Normal);
     return image;
 }
 
@@ -48,18 +49,18 @@ QImage OnWhiteRow(const QString& name, const QSize& size) {
 class MainWindowLookTest : public QObject {
     Q_OBJECT
 private slots:
-    void initTestCase() { RenderManager::Instance().SetRoot(LEXARO_APP_DIR); }
+    void initTestCase() { RenderManager::instance().setRoot(LEXARO_APP_DIR); }
 
     void hoveringARowShowsItsRemoveButton() {
-        CSkinListCtrl list;
+        FileList list;
         list.resize(529, 477);
-        list.InsertRow(0, Row("alpha.pdf"));
-        list.InsertRow(1, Row("bravo.pdf"));
+        list.addRow(0, Row("alpha.pdf"));
+        list.addRow(1, Row("bravo.pdf"));
         list.show();
         QVERIFY(QTest::qWaitForWindowExposed(&list));
 
         const QRect firstRow(0, 0, list.viewport()->width(), 53);
-        const QRect remove = RowGeometry::RemoveButton(firstRow);
+        const QRect remove = RowGeometry::removeButton(firstRow);
         const QImage removeButton = OnWhiteRow("remove", remove.size());
         QVERIFY(removeButton != OnWhiteRow("nothing", remove.size()));
 
@@ -75,55 +76,58 @@ private slots:
     }
 
     void contextMenuIsSkinned() {
-        CSkinListCtrl list;
-        list.InsertRow(0, Row("alpha.pdf"));
-        std::unique_ptr<QMenu> menu(list.BuildContextMenu(0, &list));
-        auto* skinned = qobject_cast<CSkinMenu*>(menu.get());
+        FileList list;
+        list.addRow(0, Row("alpha.pdf"));
+        std::unique_ptr<QMenu> menu(list.buildContextMenu(0, &list));
+        auto* skinned = qobject_cast<SkinMenu*>(menu.get());
         QVERIFY(skinned);
-        QCOMPARE(skinned->SkinFolder(), QString("Res/ListCtrl/Menu/"));
+        QCOMPARE(skinned->skinFolder(), QString("Res/ListCtrl/Menu/"));
         const QList<QAction*> actions = menu->actions();
         QCOMPARE(actions.size(), 6);
-        QCOMPARE(CSkinMenu::IdOf(actions[0]), int(kCmdDelete));
+        QCOMPARE(SkinMenu::idOf(actions[0]), int(kCmdDelete));
         QCOMPARE(actions[0]->data().toInt(), int(kCmdDelete));
         for (QAction* action : actions)
             if (!action->isSeparator()) QVERIFY2(!action->icon().isNull(), qPrintable(action->text()));
     }
 
     void mainWindowWearsTheLook() {
-        CDlg_Main window(LEXARO_APP_DIR);
+        MainWindow window(LEXARO_APP_DIR);
         window.show();
         QVERIFY(QTest::qWaitForWindowExposed(&window));
         QVERIFY(window.windowFlags() & Qt::FramelessWindowHint);
-        QVERIFY(qobject_cast<CDlg_Caption*>(window.captionBar));
-        QCOMPARE(window.captionBar->geometry(), QRect(0, 0, window.width(), CDlg_Caption::kHeight));
+        QVERIFY(qobject_cast<CaptionBar*>(window.captionBar));
+        QCOMPARE(window.captionBar->geometry(), QRect(0, 0, window.width(), CaptionBar::kHeight));
 
         // An empty list disables Convert, which then shows its disabled picture.
-        auto* convert = qobject_cast<CShadeButtonST*>(window.statusBar->convert);
+        auto* convert = qobject_cast<PictureButton*>(window.statusBar->convert);
         QVERIFY(convert);
         QVERIFY(!convert->isEnabled());
-        QCOMPARE(convert->CurrentPicture(), QString("Res/Status/Convert/disable.png"));
+        QCOMPARE(convert->currentPicture(), QString("Res/Status/Convert/disable.png"));
         convert->setEnabled(true);
-        window.statusBar->SetConvertButtonLook(true);
-        QCOMPARE(convert->CurrentPicture(), QString("Res/Status/Convert/cancel.png"));
-        window.statusBar->SetConvertButtonLook(false);
-        QCOMPARE(convert->CurrentPicture(), QString("Res/Status/Convert/normal.png"));
+        window.statusBar->setConvertButtonLook(true);
+        QCOMPARE(convert->currentPicture(), QString("Res/Status/Convert/cancel.png"));
+        window.statusBar->setConvertButtonLook(false);
+        QCOMPARE(convert->currentPicture(), QString("Res/Status/Convert/normal.png"));
 
-        if (ShadowWindows::Supported()) {
-            QVERIFY(window.shadows->Up()->isVisible() && !window.shadows->UpMin()->isVisible());
-            window.ToggleOptionPanel();
-            QVERIFY(!window.shadows->Up()->isVisible() && window.shadows->UpMin()->isVisible());
-            QCOMPARE(window.shadows->UpMin()->width(), window.width() + 48);
-            window.ToggleOptionPanel();
-            QVERIFY(window.shadows->Up()->isVisible() && !window.shadows->UpMin()->isVisible());
+        if (ShadowWindows::supported()) {
+            QVERIFY(window.shadows->up()->isVisible() && !window.shadows->upMin()->isVisible());
+            window.toggleOptionPanel();
+            QVERIFY(!window.shadows->up()->isVisible() && window.shadows->upMin()->isVisible());
+            QCOMPARE(window.shadows->upMin()->width(), window.width() + 48);
+            window.toggleOptionPanel();
+            QVERIFY(window.shadows->up()->isVisible() && !window.shadows->upMin()->isVisible());
         }
 
         // The caption's close button asks the window to close; idle, it does.
-        QTest::mouseClick(static_cast<CDlg_Caption*>(window.captionBar)->CloseButton(), Qt::LeftButton);
+        QTest::mouseClick(static_cast<CaptionBar*>(window.captionBar)->closeButton(), Qt::LeftButton);
         QTRY_VERIFY(!window.isVisible());
     }
 };
 
 int main(int argc, char** argv) {
+    // The window saves its settings when it closes: never into the user's own.
+    QTemporaryDir config;
+    qputenv("XDG_CONFIG_HOME", config.path().toUtf8());
     QApplication app(argc, argv);
     setlocale(LC_NUMERIC, "C");
     MainWindowLookTest test;

@@ -151,21 +151,25 @@ TEST(ImageDevice, AxialShadingBecomesAGradientPictureOfTheClipBox) {
     EXPECT_GT(Blue(right), 240u);
 }
 
-TEST(ImageDevice, BilevelImagesFollowTheColourMapAndStencilsPaintSetSamplesBlack) {
+TEST(ImageDevice, BilevelImagesFollowTheColourMapAndStencilsPaintTheFillColour) {
     TempFolder tmp;
     DisplayedPages shown = Display(Fixture("bilevel.pdf"), tmp.path());
     const std::vector<PageGraphic>& g = shown.pages.at(0);
     ASSERT_EQ(g.size(), 3u);
-    const std::uint32_t white = PackRgb(255, 255, 255), black = PackRgb(0, 0, 0);
+    const std::uint32_t white = PackRgb(255, 255, 255), black = PackRgb(0, 0, 0), red = PackRgb(255, 0, 0);
+    // Samples set on the left, clear on the right. The stencil paints its
+    // clear samples (no Decode array) in the red fill colour; the rest of
+    // its box stays transparent.
     struct Expect {
         std::uint32_t set, clear;
-    } expect[] = {{white, black}, {black, white}, {black, white}};
+    } expect[] = {{white, black}, {black, white}, {kClearPixel, red}};
     for (size_t i = 0; i < 3; ++i) {
         SCOPED_TRACE(i);
         SurfacePtr png = LoadPng(g[i].filePath);
         ASSERT_TRUE(png);
-        EXPECT_EQ(PixelAt(png.get(), 0, 0) | 0xFF000000u, expect[i].set);
-        EXPECT_EQ(PixelAt(png.get(), 15, 0) | 0xFF000000u, expect[i].clear);
+        const std::uint32_t opaque = cairo_image_surface_get_format(png.get()) == CAIRO_FORMAT_RGB24 ? 0xFF000000u : 0;
+        EXPECT_EQ(PixelAt(png.get(), 0, 0) | opaque, expect[i].set);
+        EXPECT_EQ(PixelAt(png.get(), 15, 0) | opaque, expect[i].clear);
     }
     EXPECT_EQ(g[2].bitsPerComponent, 24);
 }

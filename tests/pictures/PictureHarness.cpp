@@ -72,7 +72,7 @@ int main(int argc, char** argv) {
         device.setPageNumber(page);
         doc.displayPages(&device, page, page, 72, 72, 0, false, true, false);
         PrepareGraphics(device.graphics());
-        RegisterPictures(device.graphics(), page, package);
+        RegisterPictures(device.graphics(), page, package, &device.pictureStore());
         WritePage(device.graphics(), documentPart);
         device.clearPage();
     }

@@ -29,6 +29,13 @@ private:
 
 inline std::string Fixture(const std::string& name) { return std::string(LEXARO_FIXTURES) + "pictures/" + name; }
 
+// The VML run of one picture or shape.
+inline std::string EmitOne(const PageGraphic& g) {
+    XmlWriter xml;
+    EmitPageGraphics({g}, xml);
+    return xml.take();
+}
+
 inline std::string ReadAll(const std::string& path) { return testsupport::ReadFile(path); }
 
 // Displays the pages of a fixture on one device the way the job does and

@@ -10,12 +10,6 @@ using namespace lexaro::test;
 
 namespace {
 
-std::string EmitOne(const PageGraphic& g) {
-    XmlWriter xml;
-    EmitPageGraphics({g}, xml);
-    return xml.take();
-}
-
 size_t Count(const std::string& text, const std::string& what) {
     size_t n = 0;
     for (size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + 1)) ++n;
@@ -49,9 +43,9 @@ TEST(Shapes, CapturedFromThePaintOperators) {
     DisplayedPages shown = Display(Fixture("shapes.pdf"), tmp.path());
     ASSERT_EQ(shown.pages.size(), 2u);
     const std::vector<PageGraphic>& g = shown.pages[0];
-    // Background, white, blue rectangle, line, curve, dashed line, even-odd
-    // fill; "B" leaves none.
-    ASSERT_EQ(g.size(), 7u);
+    // Background, white, blue rectangle, line, curve, dashed line, "B",
+    // even-odd fill.
+    ASSERT_EQ(g.size(), 8u);
     for (const PageGraphic& s : g) EXPECT_TRUE(s.isShape);
 
     EXPECT_EQ(EmitOne(g[0]), "");  // black page-sized rectangle
@@ -79,7 +73,21 @@ TEST(Shapes, CapturedFromThePaintOperators) {
     EXPECT_EQ(Count(curve, " m"), 1u);
 
     EXPECT_NE(EmitOne(g[5]).find("<v:stroke dashstyle=\"3.000000 2.000000\"/>"), std::string::npos);
+
+    // "B": one shape, green fill and blue stroke.
     EXPECT_TRUE(g[6].filled);
+    EXPECT_TRUE(g[6].stroked);
+    EXPECT_EQ(g[6].fillRgb, (std::array<unsigned char, 3>{0, 0xFF, 0}));
+    EXPECT_EQ(g[6].strokeRgb, (std::array<unsigned char, 3>{0, 0, 0xFF}));
+    const std::string both = EmitOne(g[6]);
+    EXPECT_NE(both.find("filled=\"t\" stroked=\"t\" fillcolor=\"#00FF00\" strokeweight=\"1.00pt\" "
+                        "strokecolor=\"#0000FF\""),
+              std::string::npos)
+        << both;
+
+    EXPECT_TRUE(g[7].filled);
+    EXPECT_TRUE(g[7].evenOdd);
+    EXPECT_FALSE(g[7].stroked);
 }
 
 TEST(Shapes, RectangleFilter) {
@@ -140,8 +148,9 @@ TEST(Shapes, PaintOperatorCases) {
     EXPECT_EQ(EmitOne(clipped[0]), "");
     EXPECT_NE(EmitOne(clipped[1]), "");
 
-    // A radial shading is taken whole instead of as a stack of filled bands.
-    EXPECT_TRUE(shown.pages[1].empty());
+    // A radial shading is taken whole, as one picture, instead of as a stack of filled bands.
+    ASSERT_EQ(shown.pages[1].size(), 1u);
+    EXPECT_FALSE(shown.pages[1][0].isShape);
 
     // "s" cannot be told from "h S" by the device: it is kept as a closed stroke.
     ASSERT_EQ(shown.pages[2].size(), 1u);

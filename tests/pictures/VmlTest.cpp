@@ -32,7 +32,7 @@ TEST(Vml, PictureWithMirrorAndTurn) {
     XmlWriter xml;
     EmitPageGraphics({g}, xml);
     EXPECT_EQ(xml.take(),
-              "<w:r><w:pict><v:shape type=\"#_x0000_t75\" style=\"position:absolute;margin-left:10.00pt;"
+              "<w:r><w:pict><v:shape type=\"#_x0000_t75\" stroked=\"f\" style=\"position:absolute;margin-left:10.00pt;"
               "margin-top:20.00pt;width:30.00pt;height:40.00pt;rotation:330;flip:y;z-index:-251661312;"
               "mso-position-horizontal-relative:page;mso-position-vertical-relative:page\">"
               "<v:imagedata o:title=\"page1-Image-000.png\" r:id=\"rID10000\"/></v:shape></w:pict></w:r>");

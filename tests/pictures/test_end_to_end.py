@@ -72,10 +72,10 @@ class PackageChecks:
         return run.stdout
 
 
-# fixture, pictures in word/media
+# fixture, pictures in word/media (one image object drawn four times is stored once)
 CASES = [
     ("jpeg_rgb.pdf", 1), ("jpeg_gray.pdf", 1), ("jpeg_cmyk.pdf", 1), ("inline_jpeg.pdf", 1),
-    ("two_pages.pdf", 2), ("transforms.pdf", 4), ("soft_mask.pdf", 1), ("tiling.pdf", 1),
+    ("two_pages.pdf", 2), ("transforms.pdf", 1), ("soft_mask.pdf", 1), ("tiling.pdf", 1),
     ("axial.pdf", 1), ("shapes.pdf", 1), ("bilevel.pdf", 3), ("clipped.pdf", 1),
 ]
 
@@ -103,7 +103,8 @@ class ConvertedPackages(unittest.TestCase, PackageChecks):
     def test_repeated_pages_keep_relationship_ids_unique(self):
         with tempfile.TemporaryDirectory() as out:
             result = convert(os.path.join(PICTURES, "two_pages.pdf"), out, "-p", "1,2,1,2,2")
-            self.check_package(result, 5, len(re.findall(r'r:id="', zipfile.ZipFile(result).read(
+            # Each page's picture is stored once, however often the page is converted.
+            self.check_package(result, 2, len(re.findall(r'r:id="', zipfile.ZipFile(result).read(
                 "word/document.xml").decode("utf-8"))))
 
     def test_many_pages_of_large_images(self):
@@ -111,7 +112,8 @@ class ConvertedPackages(unittest.TestCase, PackageChecks):
             pdf = os.path.join(out, "heavy.pdf")
             make_picture_fixtures.make_heavy(pdf, pages=20, per_page=4, side=240)
             result = convert(pdf, os.path.join(out, "result"))
-            self.check_package(result, 80, len(re.findall(r'r:id="', zipfile.ZipFile(result).read(
+            # Two image objects used on every page: two media parts.
+            self.check_package(result, 2, len(re.findall(r'r:id="', zipfile.ZipFile(result).read(
                 "word/document.xml").decode("utf-8"))))
 
 
@@ -119,7 +121,7 @@ class ConvertedPackages(unittest.TestCase, PackageChecks):
 class PicturesInTheDocument(unittest.TestCase, PackageChecks):
     def test_vml_references_resolve_and_readers_open_the_document(self):
         # fixture, media files, r:id uses (soft masks and empty shapes write none)
-        for name, media, refs in [("transforms.pdf", 4, 4), ("soft_mask.pdf", 1, 1), ("shapes.pdf", 1, 1),
+        for name, media, refs in [("transforms.pdf", 1, 4), ("soft_mask.pdf", 1, 1), ("shapes.pdf", 1, 1),
                                   ("tiling.pdf", 1, 1), ("axial.pdf", 1, 1), ("two_pages.pdf", 2, 2)]:
             with self.subTest(name), tempfile.TemporaryDirectory() as out:
                 markdown = self.check_package(harness(os.path.join(PICTURES, name), out), media, refs)
@@ -129,8 +131,9 @@ class PicturesInTheDocument(unittest.TestCase, PackageChecks):
         with tempfile.TemporaryDirectory() as out:
             result = harness(os.path.join(PICTURES, "shapes.pdf"), out)
             document = zipfile.ZipFile(result).read("word/document.xml").decode("utf-8")
-            # blue rectangle, line, curve, dashed line, even-odd fill on page 1; one line on page 2
-            self.assertEqual(document.count("<v:group "), 6)
+            # blue rectangle, line, curve, dashed line, filled and stroked rectangle,
+            # even-odd fill on page 1; one line on page 2
+            self.assertEqual(document.count("<v:group "), 7)
             self.assertIn('dashstyle="3.000000 2.000000"', document)
 
 

@@ -1,10 +1,13 @@
 // Encrypted files: the password prompt, and the password's way into the
 // conversion and the preview. Fixtures made with qpdf (make_fixtures.py).
+#include <QAccessible>
 #include <QElapsedTimer>
 
-#include "Dlg_decrypt.h"
-#include "FirstPageRender.h"
+#include <functional>
+
+#include "PasswordPrompt.h"
 #include "ShellTestSupport.h"
+#include "ThumbnailRenderer.h"
 
 using namespace lexaro;
 using namespace lexaro::test;
@@ -25,7 +28,7 @@ public:
 
 private:
     void Tick() {
-        auto* prompt = qobject_cast<CDlg_decrypt*>(QApplication::activeModalWidget());
+        auto* prompt = qobject_cast<PasswordPrompt*>(QApplication::activeModalWidget());
         if (!prompt || !prompt->opened()) return;
         if (prompt != current_) {
             current_ = prompt;
@@ -50,14 +53,14 @@ private:
     }
     QStringList answers_;
     QTimer timer_;
-    CDlg_decrypt* current_ = nullptr;
+    PasswordPrompt* current_ = nullptr;
     bool typed_ = false;
 };
 
 double MsToRender(const QString& path, QImage* image = nullptr) {
     QElapsedTimer clock;
     clock.start();
-    const QImage rendered = RenderFirstPage(path.toUtf8(), QByteArray(), 100);
+    const QImage rendered = renderFirstPage(path.toUtf8(), QByteArray(), 100);
     const double ms = clock.nsecsElapsed() / 1e6;
     if (image) *image = rendered;
     return rendered.isNull() ? -1 : ms;
@@ -77,14 +80,12 @@ private slots:
         log.Install();
         scratch = std::make_unique<Scratch>();
     }
-    void cleanupTestCase() { ResetPrompts(); }
+    void cleanupTestCase() { resetPrompts(); }
 
     void promptAcceptsOnlyTheRightPassword_data() {
         QTest::addColumn<QString>("fixture");
         QTest::addColumn<QString>("password");
         QTest::addColumn<QString>("pages");
-        QTest::newRow("owner only, AES-256") << "owner-only-aes256.pdf" << "Owner pw " << "1";
-        QTest::newRow("owner only, RC4") << "owner-only-rc4.pdf" << "rc4owner" << "1";
         QTest::newRow("user password, RC4") << "user-rc4.pdf" << "rc4user" << "3";
         QTest::newRow("user password, AES-256") << "user-aes256.pdf" << "aesuser" << "3";
         QTest::newRow("owner password of a user-password file") << "user-aes256.pdf" << "aesowner" << "3";
@@ -98,17 +99,73 @@ private slots:
         AddByDialog(*w, log, {scratch->Copy(fixture.toUtf8().constData())});
         QCOMPARE(answerer.prompts, 1);
         QCOMPARE(w->list->rowCount(), 1);
-        QCOMPARE(w->list->Field(0, pwd), password);  // as typed, blanks kept
-        QCOMPARE(w->list->Field(0, PageCount), pages);
+        QCOMPARE(w->list->password(0), password);  // as typed, blanks kept
+        QCOMPARE(w->list->field(0, PageCount), pages);
         QCOMPARE(log.messages.size(), 1);
         QCOMPARE(log.messages[0].caption, QString("Lexaro"));
-        QCOMPARE(log.messages[0].text, QString("Password error\nPlease input correct password"));
+        QCOMPARE(log.messages[0].text,
+                 QString("The password for \u201c%1\u201d is not correct. Please try again.").arg(fixture));
+    }
+
+    // An owner password alone restricts copying or printing, not reading:
+    // such a file is added without a prompt and converts.
+    void ownerOnlyFilesAreAddedWithoutAPromptAndConvert() {
+        auto w = MakeMainWindow();
+        PromptAnswerer answerer({});
+        const QString made = scratch->dir.filePath("made-owner-only.pdf");
+        QCOMPARE(QProcess::execute("qpdf", {"--encrypt", "", "owner456", "256", "--modify=none", "--", Fixture("ten.pdf"),
+                                            made}),
+                 0);
+        AddByDialog(*w, log,
+                    {scratch->Copy("owner-only-aes256.pdf"), scratch->Copy("owner-only-rc4.pdf"), made});
+        QCOMPARE(answerer.prompts, 0);
+        QVERIFY(log.messages.isEmpty());
+        QCOMPARE(Column(*w->list, PageCount), QStringList({"1", "1", "10"}));
+        for (int r = 0; r < 3; ++r) QVERIFY(w->list->password(r).isEmpty());
+        SetOutputFolder(*w, scratch->Output());
+        StartRun(*w);
+        QVERIFY(waitIdle(*w));
+        QCOMPARE(Column(*w->list, Status), QStringList({"Converted", "Converted", "Converted"}));
+        QCOMPARE(scratch->Docx().size(), 3);
+        QCOMPARE(MarkerSequence(w->list->field(2, OutputFile)), QList<int>({1, 2, 3, 4, 5, 6, 7, 8, 9, 10}));
+    }
+
+    // Accessibility reads every cell of the list, hidden columns too: the
+    // password is not among them, and the columns are named.
+    void noAccessibleTextHoldsThePassword() {
+        auto w = MakeMainWindow();
+        PromptAnswerer answerer({"aesuser"});
+        AddByDialog(*w, log, {scratch->Copy("user-aes256.pdf")});
+        QCOMPARE(w->list->password(0), QString("aesuser"));
+        QStringList texts;
+        std::function<void(QAccessibleInterface*, int)> walk = [&](QAccessibleInterface* a, int depth) {
+            if (!a || depth > 12) return;
+            for (QAccessible::Text kind : {QAccessible::Name, QAccessible::Description, QAccessible::Value,
+                                           QAccessible::Help, QAccessible::Accelerator})
+                texts << a->text(kind);
+            if (QAccessibleTableInterface* table = a->tableInterface()) {
+                for (int c = 0; c < table->columnCount(); ++c) texts << table->columnDescription(c);
+                for (int r = 0; r < table->rowCount(); ++r)
+                    for (int c = 0; c < table->columnCount(); ++c)
+                        if (QAccessibleInterface* cell = table->cellAt(r, c)) texts << cell->text(QAccessible::Name);
+            }
+            for (int i = 0; i < a->childCount(); ++i) walk(a->child(i), depth + 1);
+        };
+        walk(QAccessible::queryAccessibleInterface(w.get()), 0);
+        const QString all = texts.join("\n");
+        QVERIFY(all.contains("user-aes256.pdf"));  // the walk did reach the cells
+        QVERIFY(all.contains("Page range"));
+        QVERIFY(!all.contains("aesuser"));
+        QAccessibleInterface* list = QAccessible::queryAccessibleInterface(w->list);
+        QVERIFY(list->tableInterface());
+        for (int c = 0; c < list->tableInterface()->columnCount(); ++c)
+            QVERIFY2(!list->tableInterface()->columnDescription(c).toInt(), "a column named by its number");
     }
 
     void cancelAddsNothingAndSaysNothing() {
         auto w = MakeMainWindow();
         PromptAnswerer answerer({kCancel});
-        AddByDialog(*w, log, {scratch->Copy("owner-only-aes256.pdf"), scratch->Copy("alpha.pdf")});
+        AddByDialog(*w, log, {scratch->Copy("user-aes256.pdf"), scratch->Copy("alpha.pdf")});
         QCOMPARE(answerer.prompts, 1);
         QCOMPARE(Column(*w->list, FileName), QStringList({"alpha.pdf"}));
         QVERIFY(log.messages.isEmpty());
@@ -116,7 +173,7 @@ private slots:
 
     void promptSlidesOutOfTheCaptionBarAndNeedsText() {
         auto w = MakeMainWindow();
-        CDlg_decrypt prompt(Fixture("owner-only-rc4.pdf"), "owner-only-rc4.pdf", "1.9 KB", "/nonexistent/bk.png",
+        PasswordPrompt prompt(Fixture("owner-only-rc4.pdf"), "owner-only-rc4.pdf", "1.9 KB", "/nonexistent/bk.png",
                             w->captionBar, w.get());
         prompt.show();
         QVERIFY(!prompt.passwordEdit->isVisible());
@@ -129,11 +186,9 @@ private slots:
         QVERIFY(!prompt.finishButton->isEnabled());
         QTest::keyClicks(prompt.passwordEdit, "x");
         QTRY_VERIFY(prompt.finishButton->isEnabled());
-        // Esc and closing do not end the prompt.
+        // Escape ends the prompt as Cancel does.
         QTest::keyClick(&prompt, Qt::Key_Escape);
-        prompt.close();
-        QVERIFY(prompt.isVisible());
-        QTest::mouseClick(prompt.cancelButton, Qt::LeftButton);
+        QVERIFY(!prompt.isVisible());
         QCOMPARE(prompt.result(), int(QDialog::Rejected));
     }
 
@@ -142,44 +197,44 @@ private slots:
         PromptAnswerer answerer({"aesuser"});
         AddByDialog(*w, log, {scratch->Copy("user-aes256.pdf")});
         QCOMPARE(w->list->rowCount(), 1);
-        QTRY_VERIFY(!w->option->Thumbnail().isNull());
-        QCOMPARE(w->option->Thumbnail().size(), QSize(596, 842));  // A4 at one pixel per point, widened
+        QTRY_VERIFY(!w->option->thumbnail().isNull());
+        QCOMPARE(w->option->thumbnail().size(), QSize(596, 842));  // A4 at one pixel per point, widened
         SetOutputFolder(*w, scratch->Output());
         StartRun(*w);
-        QVERIFY(WaitIdle(*w));
-        QCOMPARE(w->list->Field(0, Status), QString("Success!"));
+        QVERIFY(waitIdle(*w));
+        QCOMPARE(w->list->field(0, Status), QString("Converted"));
         QCOMPARE(scratch->Docx().size(), 1);
-        QCOMPARE(MarkerSequence(w->list->Field(0, File_dst)), QList<int>({1, 2, 3}));  // decrypted text
+        QCOMPARE(MarkerSequence(w->list->field(0, OutputFile)), QList<int>({1, 2, 3}));  // decrypted text
 
         const QByteArray path = Fixture("user-aes256.pdf").toUtf8();
-        QVERIFY(!RenderFirstPage(path, "aesuser", 100).isNull());
-        QVERIFY(RenderFirstPage(path, "wrong", 100).isNull());
-        QVERIFY(RenderFirstPage(path, "", 100).isNull());
+        QVERIFY(!renderFirstPage(path, "aesuser", 100).isNull());
+        QVERIFY(renderFirstPage(path, "wrong", 100).isNull());
+        QVERIFY(renderFirstPage(path, "", 100).isNull());
     }
 
     void previewIsWhiteAndFitted() {
-        const QImage page = RenderFirstPage(Fixture("alpha.pdf").toUtf8(), "", 100);
+        const QImage page = renderFirstPage(Fixture("alpha.pdf").toUtf8(), "", 100);
         QCOMPARE(page.size(), QSize(596, 842));  // 595.3 points widened to whole pixels
         QCOMPARE(page.pixel(2, 2), qRgb(255, 255, 255));  // unpainted paper is white
-        QCOMPARE(RenderFirstPage(Fixture("alpha.pdf").toUtf8(), "", 50).size(), QSize(298, 421));
-        QVERIFY(RenderFirstPage(Fixture("notes.txt").toUtf8(), "", 100).isNull());
+        QCOMPARE(renderFirstPage(Fixture("alpha.pdf").toUtf8(), "", 50).size(), QSize(298, 421));
+        QVERIFY(renderFirstPage(Fixture("notes.txt").toUtf8(), "", 100).isNull());
 
         // Fitted into the box: the smaller scale, truncated sizes, centred.
-        QCOMPARE(CDlg_Option::FitInto(QRect(10, 20, 204, 108), QSize(595, 842)), QRect(74, 20, 76, 108));
-        QCOMPARE(CDlg_Option::FitInto(QRect(0, 0, 200, 100), QSize(50, 10)), QRect(0, 30, 200, 40));
+        QCOMPARE(OptionsPanel::fitInto(QRect(10, 20, 204, 108), QSize(595, 842)), QRect(74, 20, 76, 108));
+        QCOMPARE(OptionsPanel::fitInto(QRect(0, 0, 200, 100), QSize(50, 10)), QRect(0, 30, 200, 40));
     }
 
     void newestPreviewRequestWins() {
-        CThumbnailRenderer renderer;
+        ThumbnailRenderer renderer;
         QList<QImage> shown;
-        connect(&renderer, &CThumbnailRenderer::rendered, this, [&](const QImage& image) { shown << image; });
-        renderer.Request(Fixture("ten.pdf"), "");
-        renderer.Request(Fixture("charlie.pdf"), "");
-        renderer.Request(Fixture("alpha.pdf"), "");
-        QVERIFY(renderer.WaitIdle(30000));
+        connect(&renderer, &ThumbnailRenderer::rendered, this, [&](const QImage& image) { shown << image; });
+        renderer.request(Fixture("ten.pdf"), "");
+        renderer.request(Fixture("charlie.pdf"), "");
+        renderer.request(Fixture("alpha.pdf"), "");
+        QVERIFY(renderer.waitIdle(30000));
         QTest::qWait(50);
         QVERIFY(!shown.isEmpty());
-        QCOMPARE(shown.last(), RenderFirstPage(Fixture("alpha.pdf").toUtf8(), "", 100));
+        QCOMPARE(shown.last(), renderFirstPage(Fixture("alpha.pdf").toUtf8(), "", 100));
         for (const QImage& image : shown) QCOMPARE(image, shown.last());  // nothing older shows up
     }
 
@@ -187,18 +242,18 @@ private slots:
         auto w = MakeMainWindow();
         const QString a = scratch->Copy("alpha.pdf");
         AddByDialog(*w, log, {a, scratch->Copy("ten.pdf")});
-        QTRY_VERIFY(!w->option->Thumbnail().isNull());
-        const QImage before = w->option->Thumbnail();
+        QTRY_VERIFY(!w->option->thumbnail().isNull());
+        const QImage before = w->option->thumbnail();
         QVERIFY(QFile::remove(a));
         const QRect cell = w->list->visualRect(w->list->model()->index(0, 0));
         QTest::mouseClick(w->list->viewport(), Qt::LeftButton, Qt::NoModifier, cell.center() + QPoint(60, 0));
         QCOMPARE(w->option->nameLabel, QString("alpha.pdf"));
-        QVERIFY(w->thumbnails->WaitIdle(30000));
+        QVERIFY(w->thumbnails->waitIdle(30000));
         QTest::qWait(50);
-        QCOMPARE(w->option->Thumbnail(), before);
+        QCOMPARE(w->option->thumbnail(), before);
         // Emptying the list drops the preview.
         QTest::mouseClick(w->statusBar->cleanAll, Qt::LeftButton);
-        QVERIFY(w->option->Thumbnail().isNull());
+        QVERIFY(w->option->thumbnail().isNull());
     }
 
     // Prints how long a preview takes (not asserted: machines differ).

@@ -5,6 +5,7 @@
 
 #include <clocale>
 #include <memory>
+#include <vector>
 
 #include <QDir>
 #include <QElapsedTimer>
@@ -15,15 +16,16 @@
 #include <QProcess>
 #include <QPushButton>
 #include <QRegularExpression>
+#include <QSettings>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
 
-#include "Dlg_Main.h"
-#include "Dlg_Option.h"
-#include "Dlg_StatusBar.h"
+#include "FileList.h"
+#include "MainWindow.h"
+#include "OptionsPanel.h"
 #include "ShellPrompts.h"
-#include "SkinListCtrl.h"
+#include "StatusBar.h"
 
 namespace lexaro::test {
 
@@ -33,6 +35,7 @@ inline QString Fixture(const char* name) { return QString(LEXARO_FIXTURES) + "sh
 struct PromptLog {
     struct Message {
         QString caption, text;
+        QString acceptButton, rejectButton;  // questions only
     };
     QList<Message> messages;
     QList<Message> questions;
@@ -42,14 +45,15 @@ struct PromptLog {
     QList<QPair<QString, bool>> opened;
 
     void Install() {
-        Prompts().inform = [this](QWidget*, const QString& c, const QString& t, PromptIcon) { messages.push_back({c, t}); };
-        Prompts().askOkCancel = [this](QWidget*, const QString& c, const QString& t, PromptIcon) {
-            questions.push_back({c, t});
+        prompts().inform = [this](QWidget*, const QString& c, const QString& t, PromptIcon) { messages.push_back({c, t, {}, {}}); };
+        prompts().ask = [this](QWidget*, const QString& c, const QString& t, const QString& yes, const QString& no,
+                               PromptIcon) {
+            questions.push_back({c, t, yes, no});
             return answers.isEmpty() ? true : answers.takeFirst();
         };
-        Prompts().chooseFiles = [this](QWidget*) { return filesToChoose; };
-        Prompts().chooseFolder = [this](QWidget*, const QString&) { return folderToChoose; };
-        Prompts().openInShell = [this](const QString& p, bool show) { opened.push_back({p, show}); };
+        prompts().chooseFiles = [this](QWidget*) { return filesToChoose; };
+        prompts().chooseFolder = [this](QWidget*, const QString&) { return folderToChoose; };
+        prompts().openInShell = [this](const QString& p, bool show) { opened.push_back({p, show}); };
     }
 };
 
@@ -69,31 +73,47 @@ struct Scratch {
     }
 };
 
-inline std::unique_ptr<CDlg_Main> MakeMainWindow() {
-    auto w = std::make_unique<CDlg_Main>(LEXARO_APP_DIR);
+// Settings of the tests' windows live in a scratch folder of their own,
+// never in the user's configuration: each window gets a fresh one unless a
+// test hands the same folder to two windows (a restart).
+inline QString FreshSettingsFolder() {
+    static std::vector<std::unique_ptr<QTemporaryDir>> folders;
+    folders.push_back(std::make_unique<QTemporaryDir>());
+    return folders.back()->path();
+}
+
+struct SettingsOutsideHome {
+    SettingsOutsideHome() { qputenv("XDG_CONFIG_HOME", FreshSettingsFolder().toUtf8()); }
+};
+inline SettingsOutsideHome settingsOutsideHome;
+
+inline std::unique_ptr<MainWindow> MakeMainWindow(const QString& settingsFolder = QString()) {
+    QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope,
+                       settingsFolder.isEmpty() ? FreshSettingsFolder() : settingsFolder);
+    auto w = std::make_unique<MainWindow>(LEXARO_APP_DIR);
     w->show();
     return w;
 }
 
-inline void AddByDialog(CDlg_Main& w, PromptLog& log, const QStringList& files) {
+inline void AddByDialog(MainWindow& w, PromptLog& log, const QStringList& files) {
     log.filesToChoose = files;
     QTest::mouseClick(w.statusBar->addFiles, Qt::LeftButton);
 }
 
-inline QStringList Column(const CSkinListCtrl& list, FileItemColumn column) {
+inline QStringList Column(const FileList& list, FileItemColumn column) {
     QStringList texts;
-    for (int r = 0; r < list.rowCount(); ++r) texts << list.Field(r, column);
+    for (int r = 0; r < list.rowCount(); ++r) texts << list.field(r, column);
     return texts;
 }
 
-inline void SetOutputFolder(CDlg_Main& w, const QString& folder) { w.option->outputEdit->setText(folder); }
+inline void SetOutputFolder(MainWindow& w, const QString& folder) { w.option->outputEdit->setText(folder); }
 
-inline void StartRun(CDlg_Main& w) { QTest::mouseClick(w.statusBar->convert, Qt::LeftButton); }
+inline void StartRun(MainWindow& w) { QTest::mouseClick(w.statusBar->convert, Qt::LeftButton); }
 
 // Waits in a real event loop (QTest::qWaitFor sleeps between its rounds,
 // which would hold up the run's hand-offs to the UI thread).
-inline bool WaitIdle(CDlg_Main& w, int ms = 120000) {
-    auto idle = [&] { return w.statusBar->IsRunIdle() && w.statusBar->convert->text() == "Convert"; };
+inline bool waitIdle(MainWindow& w, int ms = 120000) {
+    auto idle = [&] { return w.statusBar->isRunIdle() && w.statusBar->convert->text() == "Convert"; };
     QEventLoop loop;
     QElapsedTimer clock;
     clock.start();

@@ -26,7 +26,7 @@ private slots:
 
         auto w = MakeMainWindow();
         AddByDialog(*w, log, {big});
-        QCOMPARE(w->list->Field(0, PageCount), QString("500"));
+        QCOMPARE(w->list->field(0, PageCount), QString("500"));
         SetOutputFolder(*w, scratch.Output());
 
         // Gaps between the ticks of a 1 ms timer, in nanoseconds.
@@ -61,15 +61,15 @@ private slots:
 
         gaps.clear();
         QList<int> pages;
-        connect(w->statusBar, &CDlg_StatusBar::pageConverted, this, [&](RowId, int page) { pages << page; });
+        connect(w->statusBar, &StatusBar::pageConverted, this, [&](RowId, int page) { pages << page; });
         StartRun(*w);
         clock.restart();
         last = 0;
         probe.start(1);
-        QVERIFY(WaitIdle(*w, 600000));
+        QVERIFY(waitIdle(*w, 600000));
         probe.stop();
         const double seconds = clock.nsecsElapsed() / 1e9;
-        QCOMPARE(w->list->Field(0, Status), QString("Success!"));
+        QCOMPARE(w->list->field(0, Status), QString("Converted"));
         QCOMPARE(pages.size(), 500);
         QVERIFY(!gaps.isEmpty());
         qInfo("idle window: %s", qPrintable(idle));

@@ -10,11 +10,18 @@
 #include <QMimeData>
 #include <QProcess>
 
+#include <QAccessible>
+#include <QMessageBox>
+#include <QThread>
+
+#include "Application.h"
+#include "CaptionBar.h"
 #include "DocumentProbe.h"
-#include "Dlg_NoItemUI.h"
+#include "PictureButton.h"
+#include "EmptyListView.h"
 #include "RowPainter.h"
-#include "SingleInstance.h"
 #include "ShellTestSupport.h"
+#include "SingleInstance.h"
 
 using namespace lexaro;
 using namespace lexaro::test;
@@ -24,7 +31,7 @@ class WindowTest : public QObject {
     PromptLog log;
     Scratch scratch;
 
-    void Drop(CDlg_Main& w, const QStringList& paths) {
+    void Drop(MainWindow& w, const QStringList& paths) {
         QMimeData mime;
         QList<QUrl> urls;
         for (const QString& p : paths) urls << QUrl::fromLocalFile(p);
@@ -47,7 +54,7 @@ private slots:
         log = PromptLog();
         log.Install();
     }
-    void cleanupTestCase() { ResetPrompts(); }
+    void cleanupTestCase() { resetPrompts(); }
 
     void startsEmptyWithFileControlsOff() {
         auto w = MakeMainWindow();
@@ -69,11 +76,12 @@ private slots:
 
     void missingZipLibraryStopsTheStart() {
         QTemporaryDir emptyAppFolder;
-        CDlg_Main w(emptyAppFolder.path().toStdString() + "/");
+        MainWindow w(emptyAppFolder.path().toStdString() + "/");
         QVERIFY(!w.startedUp());
         QCOMPARE(log.messages.size(), 1);
         QCOMPARE(log.messages[0].caption, QString("Lexaro"));
-        QCOMPARE(log.messages[0].text, QString("Can't load Kelpra.dll! \nProgram will exit! "));
+        QCOMPARE(log.messages[0].text, "Lexaro cannot start: the zip library libkelpra.so could not be loaded from " +
+                                           emptyAppFolder.path() + "/.");
     }
 
     void addsByDialogWithRowTextsAndSelection() {
@@ -86,16 +94,16 @@ private slots:
         QCOMPARE(Column(*w->list, PageCount), QStringList({"1", "3"}));
         QCOMPARE(Column(*w->list, File), QStringList({a, c}));
         for (int r = 0; r < 2; ++r) {
-            QCOMPARE(w->list->Field(r, FileSize), SizeOf(r == 0 ? a : c));
-            QCOMPARE(w->list->Field(r, PageRange), QString("All Pages"));
-            QCOMPARE(w->list->Field(r, Indicator), QString("0%"));
-            QCOMPARE(w->list->Field(r, Format), QString("docx"));
-            QCOMPARE(w->list->Field(r, Status), QString("Ready!"));
-            QVERIFY(w->list->Field(r, File_dst).isEmpty());
-            QVERIFY(w->list->Field(r, pwd).isEmpty());
+            QCOMPARE(w->list->field(r, FileSize), SizeOf(r == 0 ? a : c));
+            QCOMPARE(w->list->field(r, PageRange), QString("All Pages"));
+            QCOMPARE(w->list->field(r, Indicator), QString("0%"));
+            QCOMPARE(w->list->field(r, Format), QString("docx"));
+            QCOMPARE(w->list->field(r, Status), QString("Ready"));
+            QVERIFY(w->list->field(r, OutputFile).isEmpty());
+            QVERIFY(w->list->password(r).isEmpty());
         }
-        QCOMPARE(w->list->SelectedRows(), QList<int>({1}));
-        QCOMPARE(w->option->infoLabel, "3 Pages," + SizeOf(c));  // a space after the dialog
+        QCOMPARE(w->list->selectedRows(), QList<int>({1}));
+        QCOMPARE(w->option->infoLabel, "3 pages, " + SizeOf(c));
         QCOMPARE(w->option->nameLabel, QString("charlie.pdf"));
         QVERIFY(!w->placeholder->isVisible());
         QVERIFY(w->list->isVisible());
@@ -118,8 +126,7 @@ private slots:
         QCOMPARE(w->list->rowCount(), 1);
         QCOMPARE(log.messages.size(), 1);
         QCOMPARE(log.messages[0].caption, QString("Lexaro"));
-        QCOMPARE(log.messages[0].text,
-                 a + "\nhas exist yet\nwe will not add again, click ok to exit this dialog");
+        QCOMPARE(log.messages[0].text, QString("Lexaro could not add \u201calpha.pdf\u201d: it is already in the list."));
         // Another spelling of the path is another path.
         const QString upper = scratch.Copy("alpha.pdf", "ALPHA.PDF");
         AddByDialog(*w, log, {upper});
@@ -134,18 +141,19 @@ private slots:
         QCOMPARE(Column(*w->list, FileName), QStringList({"alpha.pdf", "bravo.pdf", "charlie.pdf"}));
         QCOMPARE(log.messages.size(), 1);
         QCOMPARE(log.messages[0].caption, QString("Lexaro"));
-        QVERIFY(log.messages[0].text.startsWith("Lexaro can't open yet, because it is either not a supported"));
-        QCOMPARE(w->list->SelectedRows(), QList<int>({2}));
-        QCOMPARE(w->option->infoLabel, "3Pages," + SizeOf(c));  // no space after a drop
+        QCOMPARE(log.messages[0].text, QString("Lexaro could not add \u201cnotes.txt\u201d: it is not a PDF file."));
+        QCOMPARE(w->list->selectedRows(), QList<int>({2}));
+        QCOMPARE(w->option->infoLabel, "3 pages, " + SizeOf(c));  // the same text as after the dialog
     }
 
     void probeRejectsWithoutRow_data() {
         QTest::addColumn<QByteArray>("content");
         QTest::addColumn<QString>("message");
-        QTest::newRow("empty file") << QByteArray() << QString();
-        QTest::newRow("three bytes") << QByteArray("%PD") << QString();
-        QTest::newRow("text named .pdf") << QByteArray("Hello, this is text.") << QString("Lexaro can't open yet, ");
-        QTest::newRow("damaged PDF") << QByteArray("%PDF-1.4\n% nothing else here\n") << QString("PDF file was damaged");
+        QTest::newRow("empty file") << QByteArray() << QString("the file is empty");
+        QTest::newRow("three bytes") << QByteArray("%PD") << QString("it is not a PDF file");
+        QTest::newRow("text named .pdf") << QByteArray("Hello, this is text.") << QString("it is not a PDF file");
+        QTest::newRow("damaged PDF") << QByteArray("%PDF-1.4\n% nothing else here\n")
+                                     << QString("the PDF file is damaged and could not be repaired");
     }
     void probeRejectsWithoutRow() {
         QFETCH(QByteArray, content);
@@ -162,34 +170,35 @@ private slots:
         Drop(*w, {path, scratch.dir.path(), fifo});  // neither a folder nor a pipe can be read
         QCOMPARE(w->list->rowCount(), 0);
         QVERIFY(w->placeholder->isVisible());
-        const int expected = message.isEmpty() ? 2 : 3;
-        QCOMPARE(log.messages.size(), expected);
-        if (!message.isEmpty()) QVERIFY2(log.messages[0].text.startsWith(message), qPrintable(log.messages[0].text));
-        QVERIFY(log.messages[expected - 2].text.startsWith("Sorry, Lexaro can't read " + scratch.dir.path() + " yet,"));
-        QVERIFY(log.messages[expected - 1].text.startsWith("Sorry, Lexaro can't read " + fifo + " yet,"));
+        // One message for the three files, each named with its reason.
+        QCOMPARE(log.messages.size(), 1);
+        const QString folderName = QFileInfo(scratch.dir.path()).fileName();
+        QCOMPARE(log.messages[0].text, "Lexaro could not add 3 files:\n\n\u201cprobe.pdf\u201d: " + message + ".\n\u201c" +
+                                           folderName + "\u201d: it is a folder, not a PDF file.\n" +
+                                           "\u201cpipe.pdf\u201d: it is not a regular file.");
     }
 
     void sizeTexts() {
-        QCOMPARE(SizeText(1048576), QString("1024.0 KB"));
-        QCOMPARE(SizeText(1049600), QString("1.0 MB"));
-        QCOMPARE(SizeText(1843), QString("1.8 KB"));
+        QCOMPARE(fileSizeText(1048576), QString("1024.0 KB"));
+        QCOMPARE(fileSizeText(1049600), QString("1.0 MB"));
+        QCOMPARE(fileSizeText(1843), QString("1.8 KB"));
     }
 
     void removeCleanAllAndPlaceholder() {
         auto w = MakeMainWindow();
         AddByDialog(*w, log, {scratch.Copy("alpha.pdf"), scratch.Copy("bravo.pdf"), scratch.Copy("charlie.pdf")});
-        w->list->SelectOnly(1);
+        w->list->selectOnly(1);
         QTest::mouseClick(w->statusBar->remove, Qt::LeftButton);
         QCOMPARE(Column(*w->list, FileName), QStringList({"alpha.pdf", "charlie.pdf"}));
-        QCOMPARE(w->list->SelectedRows(), QList<int>({1}));
+        QCOMPARE(w->list->selectedRows(), QList<int>({1}));
         QVERIFY(w->list->isVisible());
 
         // The row's own remove button.
-        const QRect button = w->list->ButtonRect(0, CSkinListCtrl::RowButton::Remove);
+        const QRect button = w->list->buttonRect(0, FileList::RowButton::Remove);
         QTest::mouseClick(w->list->viewport(), Qt::LeftButton, Qt::NoModifier, button.center());
         QCOMPARE(Column(*w->list, FileName), QStringList({"charlie.pdf"}));
 
-        w->list->SelectOnly(0);
+        w->list->selectOnly(0);
         QTest::mouseClick(w->statusBar->remove, Qt::LeftButton);
         QCOMPARE(w->list->rowCount(), 0);
         QVERIFY(w->placeholder->isVisible());
@@ -218,14 +227,14 @@ private slots:
         auto w = MakeMainWindow();
         const QString a = scratch.Copy("alpha.pdf");
         AddByDialog(*w, log, {a, scratch.Copy("bravo.pdf")});
-        w->list->SetField(1, File_dst, "/some/where/bravo.docx");
+        w->list->setField(1, OutputFile, "/some/where/bravo.docx");
         auto run = [&](int row, int command) {
-            std::unique_ptr<QMenu> menu(w->list->BuildContextMenu(row, w.get()));
+            std::unique_ptr<QMenu> menu(w->list->buildContextMenu(row, w.get()));
             for (QAction* action : menu->actions())
                 if (action->data().toInt() == command) action->trigger();
         };
         QStringList texts;
-        std::unique_ptr<QMenu> menu(w->list->BuildContextMenu(0, w.get()));
+        std::unique_ptr<QMenu> menu(w->list->buildContextMenu(0, w.get()));
         for (QAction* action : menu->actions()) texts << action->text();
         QCOMPARE(texts, QStringList({"Delete", "", "Open Source File", "Show Source Folder", "Open Output File",
                                      "Show Output Folder"}));
@@ -239,14 +248,14 @@ private slots:
                                  {a, false}, {a, true}, {"/some/where/bravo.docx", false}, {"/some/where/bravo.docx", true}}));
         // The row's own icons do the same.
         log.opened.clear();
-        auto click = [&](int row, CSkinListCtrl::RowButton button) {
+        auto click = [&](int row, FileList::RowButton button) {
             QTest::mouseClick(w->list->viewport(), Qt::LeftButton, Qt::NoModifier,
-                              w->list->ButtonRect(row, button).center());
+                              w->list->buttonRect(row, button).center());
         };
-        click(0, CSkinListCtrl::RowButton::PdfIcon);
-        click(0, CSkinListCtrl::RowButton::OutputIcon);  // not converted: nothing
-        click(1, CSkinListCtrl::RowButton::OutputIcon);
-        click(1, CSkinListCtrl::RowButton::SearchIcon);
+        click(0, FileList::RowButton::PdfIcon);
+        click(0, FileList::RowButton::OutputIcon);  // not converted: nothing
+        click(1, FileList::RowButton::OutputIcon);
+        click(1, FileList::RowButton::SearchIcon);
         QCOMPARE(log.opened, (QList<QPair<QString, bool>>{
                                  {a, false}, {"/some/where/bravo.docx", false}, {"/some/where/bravo.docx", true}}));
 
@@ -283,45 +292,45 @@ private slots:
         QTest::mouseClick(w->option->custom, Qt::LeftButton);
         w->option->rangeEdit->clear();
         QTest::keyClicks(w->option->rangeEdit, typed);
-        QCOMPARE(w->list->Field(0, PageRange), stored);
+        QCOMPARE(w->list->field(0, PageRange), stored);
 
         QTemporaryDir out;
         SetOutputFolder(*w, out.path());
         QList<int> pages;
-        connect(w->statusBar, &CDlg_StatusBar::pageConverted, this, [&](RowId, int page) { pages << page; });
+        connect(w->statusBar, &StatusBar::pageConverted, this, [&](RowId, int page) { pages << page; });
         StartRun(*w);
-        QVERIFY(WaitIdle(*w));
+        QVERIFY(waitIdle(*w));
         QCOMPARE(pages, converted);
-        QCOMPARE(w->list->Field(0, Status), QString(converted.isEmpty() ? "Skipped!" : "Success!"));
+        QCOMPARE(w->list->field(0, Status), QString(converted.isEmpty() ? "Skipped" : "Converted"));
         // The document holds those pages in that order (past the end: the last page).
         QList<int> inDocument;
         for (int page : converted) inDocument << std::min(page, 10);
-        if (!converted.isEmpty()) QCOMPARE(MarkerSequence(w->list->Field(0, File_dst)), inDocument);
+        if (!converted.isEmpty()) QCOMPARE(MarkerSequence(w->list->field(0, OutputFile)), inDocument);
         else QCOMPARE(QDir(out.path()).entryList(QDir::Files | QDir::Dirs | QDir::NoDotAndDotDot), QStringList());
     }
 
     void rowClickLoadsPanel() {
         auto w = MakeMainWindow();
         AddByDialog(*w, log, {scratch.Copy("alpha.pdf"), scratch.Copy("ten.pdf")});
-        w->list->SetField(0, PageRange, "all pages");  // only the exact words load as "All Pages"
+        w->list->setField(0, PageRange, "all pages");  // only the exact words load as "All Pages"
         const QRect cell = w->list->visualRect(w->list->model()->index(0, 0));
         QTest::mouseClick(w->list->viewport(), Qt::LeftButton, Qt::NoModifier, cell.center() + QPoint(60, 0));
         QCOMPARE(w->option->nameLabel, QString("alpha.pdf"));
-        QVERIFY(w->option->infoLabel.startsWith("1 Pages,"));
+        QVERIFY(w->option->infoLabel.startsWith("1 page, "));
         QVERIFY(w->option->custom->isChecked());
         QCOMPARE(w->option->rangeEdit->text(), QString("all pages"));
         QVERIFY(w->option->rangeEdit->isEnabled());
 
-        // Typing changes only the first selected row.
+        // Typing changes only the row the panel shows, the current one.
         w->list->selectAll();
         QTest::keyClicks(w->option->rangeEdit, "x");
         QCOMPARE(Column(*w->list, PageRange), QStringList({"all pagesx", "All Pages"}));
 
-        // "All Pages" with nothing selected picks the last row.
+        // "All Pages" with nothing selected selects the row the panel shows.
         w->list->clearSelection();
         QTest::mouseClick(w->option->allPages, Qt::LeftButton);
-        QCOMPARE(w->list->SelectedRows(), QList<int>({1}));
-        QCOMPARE(Column(*w->list, PageRange), QStringList({"all pagesx", "All Pages"}));
+        QCOMPARE(w->list->selectedRows(), QList<int>({0}));
+        QCOMPARE(Column(*w->list, PageRange), QStringList({"All Pages", "All Pages"}));
         QVERIFY(!w->option->custom->isChecked());
     }
 
@@ -331,8 +340,14 @@ private slots:
         const int wide = w->width();
         QTest::mouseClick(w->statusBar->toggle, Qt::LeftButton);
         QVERIFY(!w->option->isVisible());
-        QCOMPARE(w->width(), wide - CDlg_Option::kWidth);
+        QVERIFY(w->width() < wide);
+        QCOMPARE(w->width(), std::max(wide - OptionsPanel::kWidth, w->minimumWidth()));
+        QCOMPARE(w->list->width(), w->width() - 2);
         QCOMPARE(w->statusBar->convert->geometry().right() + 10, w->statusBar->toggle->x() - 1);
+        // Every bottom button stays visible: Clean All ends before Convert begins.
+        QVERIFY(w->statusBar->cleanAll->geometry().right() + 10 < w->statusBar->convert->x());
+        QCOMPARE(w->statusBar->toggle->accessibleName().isEmpty() ? w->statusBar->toggle->text() : QString(),
+                 QString("Show Options"));
         QTest::mouseClick(w->statusBar->toggle, Qt::LeftButton);
         QVERIFY(w->option->isVisible());
         QCOMPARE(w->width(), wide);
@@ -353,21 +368,21 @@ private slots:
     void rowDrawingChoices() {
         // Progress bar only strictly between 0% and 100%.
         const QList<QPair<QString, int>> bars{{"0%", -1}, {"1%", 1}, {"50%", 50}, {"99%", 99}, {"100%", -1}, {"", -1}};
-        for (const auto& [text, bar] : bars) QCOMPARE(CRowPainter::ProgressOf(text), bar);
-        const QList<QPair<QString, QString>> images{{"Ready!", "waiting"},     {"Cancel!", "waiting"},
-                                                    {"Success!", "success"},   {"Init err!", "failure"},
-                                                    {"Save err!", "failure"},  {"Skipped!", "failure"},
-                                                    {" CONVERTING ", "4"}};
-        for (const auto& [status, image] : images) QCOMPARE(CRowPainter::StatusImageName(status, 3), image);
+        for (const auto& [text, bar] : bars) QCOMPARE(RowPainter::progressOf(text), bar);
+        const QList<QPair<QString, QString>> images{{"Ready", "waiting"},     {"Cancelled after page 3", "waiting"},
+                                                    {"Converted", "success"}, {"Failed", "failure"},
+                                                    {"Skipped", "failure"},   {"Converting", "4"}};
+        for (const auto& [status, image] : images) QCOMPARE(RowPainter::statusImageName(status, 3), image);
     }
 
-    void formatChangesFirstSelectedRowOrAll() {
+    void formatChangesCurrentRowOrAll() {
         auto w = MakeMainWindow();
         AddByDialog(*w, log, {scratch.Copy("alpha.pdf"), scratch.Copy("bravo.pdf"), scratch.Copy("charlie.pdf")});
-        for (int r = 0; r < 3; ++r) w->list->SetField(r, Format, "txt");
+        for (int r = 0; r < 3; ++r) w->list->setField(r, Format, "txt");
+        w->list->selectOnly(1);
         w->list->selectAll();
         emit w->option->formatCombo->activated(0);
-        QCOMPARE(Column(*w->list, Format), QStringList({"docx", "txt", "txt"}));
+        QCOMPARE(Column(*w->list, Format), QStringList({"txt", "docx", "txt"}));
         QTest::mouseClick(w->option->applyToAll, Qt::LeftButton);
         QCOMPARE(Column(*w->list, Format), QStringList({"docx", "docx", "docx"}));
     }
@@ -421,24 +436,303 @@ private slots:
 
     void firstCopyIsAskedToComeToTheFront() {
         QTemporaryDir runtime;
-        CSingleInstance first(runtime.path());
-        QVERIFY(first.TryBecomeFirst());
-        QSignalSpy asked(&first, &CSingleInstance::activationRequested);
+        SingleInstance first(runtime.path());
+        QVERIFY(first.tryBecomeFirst());
+        QSignalSpy asked(&first, &SingleInstance::activationRequested);
         QLocalSocket second;
-        second.connectToServer(runtime.filePath(CSingleInstance::kMarker));
+        second.connectToServer(runtime.filePath(SingleInstance::kMarker));
         QVERIFY(second.waitForConnected(5000));
         second.write("activate\n");
         QTRY_COMPARE(asked.count(), 1);
 
         auto w = MakeMainWindow();
         w->showMinimized();
-        w->BringToFront();
+        w->bringToFront();
         QVERIFY(!w->isMinimized());
         QVERIFY(w->isVisible());
     }
 
+    // The panel shows the current row, whatever made it current: a click,
+    // the arrow keys, a right-click, or the removal of the row it showed.
+    void panelFollowsTheCurrentRow() {
+        auto w = MakeMainWindow();
+        w->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(w.get()));
+        AddByDialog(*w, log, {scratch.Copy("alpha.pdf"), scratch.Copy("ten.pdf"), scratch.Copy("charlie.pdf")});
+        auto rowCentre = [&](int row) {
+            return w->list->visualRect(w->list->model()->index(row, 0)).center() + QPoint(60, 0);
+        };
+        QTest::mouseClick(w->list->viewport(), Qt::LeftButton, Qt::NoModifier, rowCentre(0));
+        QCOMPARE(w->option->nameLabel, QString("alpha.pdf"));
+        QTest::keyClick(w->list, Qt::Key_Down);
+        QCOMPARE(w->option->nameLabel, QString("ten.pdf"));
+        QTest::mouseClick(w->option->custom, Qt::LeftButton);
+        w->option->rangeEdit->clear();
+        QTest::keyClicks(w->option->rangeEdit, "2-3");
+        QCOMPARE(Column(*w->list, PageRange), QStringList({"All Pages", "2-3", "All Pages"}));
+
+        // Right-click: the menu it opens is closed again at once.
+        QTimer::singleShot(100, [] {
+            if (QWidget* menu = QApplication::activePopupWidget()) menu->close();
+        });
+        QTest::mouseClick(w->list->viewport(), Qt::RightButton, Qt::NoModifier, rowCentre(2));
+        QTRY_COMPARE(w->option->nameLabel, QString("charlie.pdf"));
+        QVERIFY(w->option->allPages->isChecked());
+        QVERIFY(!w->option->rangeEdit->isEnabled());
+
+        // Removing the row the panel shows moves the panel to the new current row.
+        QTest::mouseClick(w->statusBar->remove, Qt::LeftButton);
+        QCOMPARE(Column(*w->list, FileName), QStringList({"alpha.pdf", "ten.pdf"}));
+        QCOMPARE(w->option->nameLabel, w->list->field(w->list->currentRow(), FileName));
+        QCOMPARE(w->option->nameLabel, QString("ten.pdf"));
+        QCOMPARE(w->option->rangeEdit->text(), QString("2-3"));
+    }
+
+    // Tab reaches every control, a focused picture button shows a ring,
+    // and every control has a name for screen readers.
+    void keyboardReachesEveryControlWithANameAndAFocusRing() {
+        auto w = MakeMainWindow();
+        w->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(w.get()));
+        AddByDialog(*w, log, {scratch.Copy("alpha.pdf"), scratch.Copy("bravo.pdf")});
+        QTest::mouseClick(w->option->custom, Qt::LeftButton);  // the range field takes part too
+        w->list->setFocus(Qt::TabFocusReason);
+        auto* caption = static_cast<CaptionBar*>(w->captionBar);
+        QList<QWidget*> reached;
+        for (int i = 0; i < 40; ++i) {
+            QWidget* focus = QApplication::focusWidget();
+            QVERIFY(focus);
+            if (!reached.contains(focus)) reached << focus;
+            QTest::keyClick(focus, Qt::Key_Tab);
+        }
+        const QList<QWidget*> controls{w->list,
+                                       w->option->applyToAll,
+                                       w->option->formatCombo,
+                                       w->option->allPages,
+                                       w->option->custom,
+                                       w->option->rangeEdit,
+                                       w->option->outputEdit,
+                                       w->option->browse,
+                                       w->option->reveal,
+                                       w->statusBar->addFiles,
+                                       w->statusBar->remove,
+                                       w->statusBar->cleanAll,
+                                       w->statusBar->convert,
+                                       w->statusBar->toggle,
+                                       w->statusBar->logo,
+                                       caption->optionButton(),
+                                       caption->minButton(),
+                                       caption->closeButton()};
+        QStringList names;
+        for (QWidget* c : reached) names << c->objectName();
+        for (QWidget* c : controls) QVERIFY2(reached.contains(c), qPrintable(c->objectName() + " not in " + names.join(",")));
+        QCOMPARE(reached.size(), controls.size());
+
+        for (QWidget* c : controls) {
+            QAccessibleInterface* a = QAccessible::queryAccessibleInterface(c);
+            QVERIFY2(a && !a->text(QAccessible::Name).trimmed().isEmpty(), qPrintable(c->objectName()));
+            QVERIFY2(!a->text(QAccessible::Name).contains("<<"), qPrintable(c->objectName()));
+        }
+
+        // The ring: the accent colour on the focused button's edge, not on the others.
+        auto accentPixels = [](QWidget* c) {
+            const QImage image = c->grab().toImage();
+            int n = 0;
+            for (int y = 0; y < image.height(); ++y)
+                for (int x = 0; x < image.width(); ++x) n += QColor(image.pixel(x, y)) == QColor(45, 108, 223);
+            return n;
+        };
+        w->statusBar->convert->setFocus(Qt::TabFocusReason);
+        QVERIFY(accentPixels(w->statusBar->convert) > 20);
+        QCOMPARE(accentPixels(w->statusBar->remove), 0);
+        // A click does not take the focus from the list.
+        w->list->setFocus();
+        QTest::mouseClick(w->statusBar->toggle, Qt::LeftButton);
+        QCOMPARE(QApplication::focusWidget(), static_cast<QWidget*>(w->list));
+    }
+
+    void deleteRemovesRowsAndEnterConverts() {
+        auto w = MakeMainWindow();
+        w->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(w.get()));
+        AddByDialog(*w, log, {scratch.Copy("alpha.pdf"), scratch.Copy("bravo.pdf"), scratch.Copy("charlie.pdf")});
+        w->list->selectOnly(0);
+        w->list->selectionModel()->select(w->list->model()->index(2, 0),
+                                          QItemSelectionModel::Select | QItemSelectionModel::Rows);
+        w->list->setFocus();
+        QTest::keyClick(w->list, Qt::Key_Delete);
+        QCOMPARE(Column(*w->list, FileName), QStringList({"bravo.pdf"}));
+
+        // In a text field Delete edits the text and leaves the rows alone.
+        w->option->outputEdit->setText("/tmp/xyz");
+        w->option->outputEdit->setFocus();
+        w->option->outputEdit->setCursorPosition(0);
+        QTest::keyClick(w->option->outputEdit, Qt::Key_Delete);
+        QCOMPARE(w->option->outputEdit->text(), QString("tmp/xyz"));
+        QCOMPARE(w->list->rowCount(), 1);
+
+        QTemporaryDir out;
+        SetOutputFolder(*w, out.path());
+        w->list->setFocus();
+        QTest::keyClick(w->list, Qt::Key_Return);
+        QVERIFY(waitIdle(*w));
+        QCOMPARE(w->list->field(0, Status), QString("Converted"));
+    }
+
+    void resizableMaximisableAndFitsSmallScreens() {
+        auto w = MakeMainWindow();
+        QVERIFY(w->maximumWidth() > 4000 && w->maximumHeight() > 4000);
+        // 1366x768 at 1x, and 1600x1000 at 2x (800x500 logical pixels).
+        QVERIFY(w->minimumWidth() <= 800 && w->minimumHeight() <= 500);
+        w->resize(1000, 700);
+        QCOMPARE(w->size(), QSize(1000, 700));
+        QCOMPARE(w->statusBar->geometry().bottom(), 699);
+        QCOMPARE(w->statusBar->toggle->geometry().right() + 1 + 10, 1000);
+        QCOMPARE(w->list->geometry().height(), 700 - MainWindow::kCaptionHeight - StatusBar::kHeight);
+        w->resize(w->minimumSize());
+        QVERIFY(w->statusBar->cleanAll->geometry().right() < w->statusBar->convert->x());
+
+        QTest::mouseDClick(w->captionBar, Qt::LeftButton, Qt::NoModifier, QPoint(200, 20));
+        QTRY_VERIFY(w->isMaximized());
+        QTest::mouseDClick(w->captionBar, Qt::LeftButton, Qt::NoModifier, QPoint(200, 20));
+        QTRY_VERIFY(!w->isMaximized());
+    }
+
+    void geometryOutputFolderAndPanelSurviveARestart() {
+        QTemporaryDir config;
+        const QString folder = scratch.dir.filePath("kept-output");
+        {
+            auto w = MakeMainWindow(config.path());
+            w->setGeometry(40, 30, 900, 600);
+            SetOutputFolder(*w, folder);
+            w->toggleOptionPanel();
+            QVERIFY(!w->optionPanelShown);
+            QVERIFY(w->close());
+        }
+        QVERIFY(QFileInfo(config.path() + "/Lexaro/Lexaro.conf").isFile());
+        auto w = MakeMainWindow(config.path());
+        QCOMPARE(w->option->outputEdit->text(), folder);
+        QVERIFY(!w->optionPanelShown);
+        QVERIFY(!w->option->isVisible());
+        QCOMPARE(w->size(), QSize(std::max(900 - OptionsPanel::kWidth, w->minimumWidth()), 600));
+        QCOMPARE(w->pos(), QPoint(40, 30));
+        // Another configuration folder knows nothing of it.
+        auto fresh = MakeMainWindow();
+        QVERIFY(fresh->optionPanelShown);
+        QVERIFY(fresh->option->outputEdit->text().endsWith("/Velmora Software"));
+    }
+
+    // Stock dialogs wear the window's font and colours.
+    void dialogsWearTheWindowLook() {
+        auto w = MakeMainWindow();
+        QCOMPARE(QApplication::font().family(), w->uiFontFace);
+        QCOMPARE(QApplication::palette().color(QPalette::Highlight), QColor(45, 108, 223));
+        QMessageBox box(QMessageBox::Information, "Lexaro", "text", QMessageBox::Ok, w.get());
+        QCOMPARE(box.font().family(), w->uiFontFace);
+    }
+
+    // The channel's "open" command: absolute paths, ended by an empty line.
+    void openCommandHandsFilesToTheRunningCopy() {
+        QTemporaryDir runtime;
+        SingleInstance first(runtime.path());
+        QVERIFY(first.tryBecomeFirst());
+        auto w = MakeMainWindow();
+        connect(&first, &SingleInstance::openRequested, w.get(), &MainWindow::openFiles);
+        const QString a = scratch.Copy("alpha.pdf"), c = scratch.Copy("charlie.pdf");
+        QLocalSocket client;
+        client.connectToServer(first.serverName());
+        QVERIFY(client.waitForConnected(5000));
+        // Sent in two pieces: the command is read to its empty line.
+        client.write("open\n" + QFile::encodeName(a) + "\n");
+        client.flush();
+        QTest::qWait(50);
+        QCOMPARE(w->list->rowCount(), 0);
+        client.write(QFile::encodeName(c) + "\nrelative.pdf\n\n");
+        QByteArray answer;
+        QTRY_COMPARE((answer += client.readAll()), QByteArray("ok\n"));
+        QTRY_COMPARE(Column(*w->list, File), QStringList({a, c}));  // the relative path is refused
+        QCOMPARE(SingleInstance::openCommand({a, c}), "open\n" + QFile::encodeName(a) + "\n" + QFile::encodeName(c) + "\n\n");
+    }
+
+    void quitCommandAnswersOkOrBusy() {
+        QTemporaryDir runtime;
+        SingleInstance first(runtime.path());
+        QVERIFY(first.tryBecomeFirst());
+        bool canQuit = false;
+        int asked = 0;
+        first.quitHandler = [&] {
+            ++asked;
+            return canQuit;
+        };
+        auto exchange = [&](const QByteArray& command) {
+            QLocalSocket client;
+            client.connectToServer(first.serverName());
+            if (!client.waitForConnected(5000)) return QByteArray("no connection");
+            client.write(command);
+            QByteArray answer;
+            for (int i = 0; i < 500 && !answer.contains('\n'); ++i) {
+                QTest::qWait(10);
+                answer += client.readAll();
+            }
+            return answer;
+        };
+        QCOMPARE(exchange("quit\n"), QByteArray("busy\n"));
+        canQuit = true;
+        QCOMPARE(exchange("quit\n"), QByteArray("ok\n"));
+        QCOMPARE(asked, 2);
+        QCOMPARE(exchange("activate\n"), QByteArray("ok\n"));
+    }
+
+    // The real program: a second start hands its files, as absolute paths,
+    // to the running copy (here the test) and exits; "quit" ends a real copy.
+    void secondStartHandsItsFilesOverAndQuitEndsTheFirst() {
+        QTemporaryDir runtime, config;
+        SingleInstance first(runtime.path());
+        QVERIFY(first.tryBecomeFirst());
+        QSignalSpy opened(&first, &SingleInstance::openRequested);
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert("XDG_RUNTIME_DIR", runtime.path());
+        env.insert("XDG_CONFIG_HOME", config.path());
+        env.insert("QT_QPA_PLATFORM", "offscreen");
+        const QString a = scratch.Copy("alpha.pdf");
+        QProcess second;
+        second.setProcessEnvironment(env);
+        second.setWorkingDirectory(scratch.dir.path());
+        second.start(QString(LEXARO_APP_DIR) + "lexaro", {"alpha.pdf", "--", "-odd name.pdf"});
+        QTRY_COMPARE_WITH_TIMEOUT(opened.count(), 1, 20000);
+        QCOMPARE(opened[0][0].toStringList(), QStringList({a, scratch.dir.filePath("-odd name.pdf")}));
+        QTRY_COMPARE_WITH_TIMEOUT(second.state(), QProcess::NotRunning, 20000);
+        QCOMPARE(second.exitCode(), 1);
+
+        QTemporaryDir runtime2;
+        env.insert("XDG_RUNTIME_DIR", runtime2.path());
+        QProcess real;
+        real.setProcessEnvironment(env);
+        real.start(QString(LEXARO_APP_DIR) + "lexaro");
+        QVERIFY(real.waitForStarted());
+        const QString name = runtime2.filePath(SingleInstance::kMarker);
+        QTRY_VERIFY_WITH_TIMEOUT(QFileInfo::exists(name), 20000);
+        QByteArray answer;
+        QThread* asker = QThread::create([&] { answer = SingleInstance::send(name, "quit\n"); });
+        asker->start();
+        QTRY_VERIFY_WITH_TIMEOUT(asker->isFinished(), 20000);
+        delete asker;
+        QCOMPARE(answer, QByteArray("ok\n"));
+        // The exit waits for the start-up language files, which a loaded machine may take a while to write.
+        QVERIFY(real.waitForFinished(90000));
+        QCOMPARE(real.exitStatus(), QProcess::NormalExit);
+        QCOMPARE(real.exitCode(), 0);
+    }
+
+    void filesFromTheCommandLine() {
+        const QString here = QDir::currentPath();
+        QCOMPARE(Application::filesFromArguments({"lexaro"}), QStringList());
+        QCOMPARE(Application::filesFromArguments({"lexaro", "a.pdf", "-x", "/abs/b.pdf", "--", "-c.pdf"}),
+                 QStringList({here + "/a.pdf", "/abs/b.pdf", here + "/-c.pdf"}));
+    }
+
 private:
-    static QString SizeOf(const QString& path) { return SizeText(QFileInfo(path).size()); }
+    static QString SizeOf(const QString& path) { return fileSizeText(QFileInfo(path).size()); }
 };
 
 QTEST_MAIN(WindowTest)

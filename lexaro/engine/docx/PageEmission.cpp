@@ -5,7 +5,10 @@
 
 #include "base/AsciiText.h"
 #include "layout/PageLayout.h"
+#include "docx/GlyphRunStyle.h"
+#include "docx/Measures.h"
 #include "docx/PictureRegistry.h"
+#include "docx/RunWriter.h"
 #include "docx/Vml.h"
 #include "pictures/PicturePreparation.h"
 
@@ -14,6 +17,7 @@ namespace lexaro {
 namespace {
 
 const char kSpacerFont[] = "宋体";
+constexpr double kSpacerFontSize = 10;  // points
 
 class PageWriter {
 public:
@@ -29,10 +33,10 @@ private:
     double emitSpacers(std::size_t line);
     void emitSpacer(std::size_t referenceLine, bool withColumnBreak);
     void emitLine(std::size_t line, double gap);
-    void emitRun(const CharRecord& c);
-    void emitRunProperties(const CharRecord& c);
+    void emitLineRuns(const TextLine& l);
+    void emitParagraphProperties(const std::vector<double>& tabStops, double columnOrigin, double beforeTwips,
+                                 double lineTwips, double leftPoints, const RunStyle& mark);
     void emitColumnBreak();
-    void emitFonts(const std::string& name);
     void emitSectionBreak(std::size_t section);
     void writePageSetup(const CharRecord& f, const TextSection& section, bool continuous);
     void writePageSize(double width, double height);
@@ -43,25 +47,25 @@ private:
     XmlWriter& xml_;
     std::vector<PageGraphic>& pictures_;
     const PageLayout& layout_;
-    // Neighbouring glyphs mostly share their run properties: their XML is
-    // formatted once and repeated.
-    const CharRecord* lastStyled_ = nullptr;
-    std::string lastProperties_;
 };
 
 void WritePageSize(XmlWriter& xml, double width, double height) {
-    xml.empty("w:pgSz", {{"w:w", Format("%f", width * 20)}, {"w:h", Format("%f", height * 20)}});
-    xml.empty("w:pgMar", {{"w:top", "0"}, {"w:bottom", "0"}, {"w:left", "0"}, {"w:right", "0"}});
+    xml.empty("w:pgSz", {{"w:w", Twips(width)}, {"w:h", Twips(height)}});
+    xml.empty("w:pgMar", {{"w:top", "0"},
+                          {"w:right", "0"},
+                          {"w:bottom", "0"},
+                          {"w:left", "0"},
+                          {"w:header", "0"},
+                          {"w:footer", "0"},
+                          {"w:gutter", "0"}});
 }
 
-void WriteFonts(XmlWriter& xml, const std::string& name) {
-    xml.empty("w:rFonts", {{"w:cs", name}, {"w:hAnsi", name}, {"w:eastAsia", name}, {"w:ascii", name}});
-}
-
-bool SameRunProperties(const CharRecord& a, const CharRecord& b) {
-    return a.fontName == b.fontName && a.fontSize == b.fontSize && a.red == b.red && a.green == b.green &&
-           a.blue == b.blue && a.bold == b.bold && a.italic == b.italic && a.charSpacing == b.charSpacing &&
-           a.horizScaling == b.horizScaling && a.raised == b.raised && (!a.raised || a.raise == b.raise);
+// The paragraph mark's properties: the line's font and size.
+RunStyle MarkStyle(const std::string& font, double fontSize) {
+    RunStyle mark;
+    mark.font = font;
+    mark.halfPoints = std::max(ToHalfPoints(fontSize), 1);
+    return mark;
 }
 
 void PageWriter::emitSections() {
@@ -74,8 +78,6 @@ void PageWriter::emitSections() {
         emitSectionBreak(s);
     }
 }
-
-void PageWriter::emitFonts(const std::string& name) { WriteFonts(xml_, name); }
 
 double PageWriter::emitSpacers(std::size_t line) {
     const TextLine& l = layout_.lines[line];
@@ -103,16 +105,8 @@ void PageWriter::emitSpacer(std::size_t referenceLine, bool withColumnBreak) {
     const CharRecord& s = head(referenceLine);
     const double columnOrigin = layout_.lines[referenceLine].columnOrigin;
     xml_.start("w:p");
-    xml_.start("w:pPr");
-    xml_.empty("w:spacing", {{"w:before", "0"}, {"w:after", "0"}, {"w:lineRule", "exact"}, {"w:line", "200"}});
-    xml_.empty("w:ind", {{"w:left", Format("%f", (s.x - columnOrigin) * 20)}});
-    xml_.empty("w:jc", {{"w:val", "left"}});
-    xml_.start("w:rPr");
-    emitFonts(kSpacerFont);
-    xml_.empty("w:sz", {{"w:val", Format("%f", 20.0)}});
-    xml_.empty("w:szCs", {{"w:val", Format("%f", 20.0)}});
-    xml_.end();
-    xml_.end();
+    emitParagraphProperties({}, columnOrigin, 0, kSpacerHeight * 20, s.x - columnOrigin,
+                            MarkStyle(kSpacerFont, kSpacerFontSize));
     if (withColumnBreak) {
         emitColumnBreak();
         state_.breakEmitted = true;
@@ -122,7 +116,6 @@ void PageWriter::emitSpacer(std::size_t referenceLine, bool withColumnBreak) {
 
 void PageWriter::emitColumnBreak() {
     xml_.start("w:r");
-    xml_.empty("w:rPr");
     xml_.empty("w:br", {{"w:type", "column"}});
     xml_.end();
 }
@@ -131,28 +124,10 @@ void PageWriter::emitLine(std::size_t line, double gap) {
     const CharRecord& r = head(line);
     const TextLine& l = layout_.lines[line];
     xml_.start("w:p");
-    xml_.start("w:pPr");
-    xml_.empty("w:spacing", {{"w:before", Format("%f", std::max(gap, 0.0) * 20)},
-                             {"w:after", "0"},
-                             {"w:lineRule", "exact"},
-                             {"w:line", Format("%f", (r.baseline - l.minTop) * 20)}});
-    xml_.empty("w:ind", {{"w:left", Format("%f", (r.x - l.columnOrigin) * 20)}});
-    xml_.empty("w:jc", {{"w:val", "left"}});
-    xml_.start("w:rPr");
-    emitFonts(r.fontName);
-    const std::string size = Format("%f", r.fontSize * 2);
-    xml_.empty("w:sz", {{"w:val", size}});
-    xml_.empty("w:szCs", {{"w:val", size}});
-    xml_.end();
-    if (!l.tabStops.empty()) {
-        xml_.start("w:tabs");
-        for (double stop : l.tabStops)
-            xml_.empty("w:tab", {{"w:val", "left"}, {"w:pos", Format("%d", static_cast<int>(stop - l.columnOrigin) * 20)}});
-        xml_.end();
-    }
-    xml_.end();
+    emitParagraphProperties(l.tabStops, l.columnOrigin, std::max(gap, 0.0) * 20, (r.baseline - l.minTop) * 20,
+                            r.x - l.columnOrigin, MarkStyle(r.fontName, r.fontSize));
     if (l.columnBreakBefore && !state_.breakEmitted) emitColumnBreak();
-    for (std::size_t i : l.glyphs) emitRun(records_[i]);
+    emitLineRuns(l);
     if (page_ != state_.lastPicturePage) {
         EmitPageGraphics(pictures_, xml_);
         state_.lastPicturePage = page_;
@@ -160,38 +135,41 @@ void PageWriter::emitLine(std::size_t line, double gap) {
     xml_.end();
 }
 
-void PageWriter::emitRun(const CharRecord& c) {
-    const bool blank = IsAllSpace(c.text);
-    xml_.start("w:r");
-    if (c.tabBefore && !blank) xml_.empty("w:tab");
-    emitRunProperties(c);
-    xml_.start("w:t");
-    if (blank) xml_.attr("xml:space", "preserve");
-    xml_.text(c.text);
-    xml_.end();
+// Children in the schema's pPr order: tabs, spacing, ind, jc, rPr.
+void PageWriter::emitParagraphProperties(const std::vector<double>& tabStops, double columnOrigin,
+                                         double beforeTwips, double lineTwips, double leftPoints,
+                                         const RunStyle& mark) {
+    xml_.start("w:pPr");
+    if (!tabStops.empty()) {
+        xml_.start("w:tabs");
+        for (double stop : tabStops) xml_.empty("w:tab", {{"w:val", "left"}, {"w:pos", Twips(stop - columnOrigin)}});
+        xml_.end();
+    }
+    xml_.empty("w:spacing", {{"w:before", IntegerText(RoundToInt(beforeTwips))},
+                             {"w:after", "0"},
+                             {"w:line", IntegerText(RoundToInt(lineTwips))},
+                             {"w:lineRule", "exact"}});
+    xml_.empty("w:ind", {{"w:left", Twips(leftPoints)}});
+    xml_.empty("w:jc", {{"w:val", "left"}});
+    const std::string markXml = RunPropertiesXml(mark);
+    if (!markXml.empty()) xml_.raw(markXml);
     xml_.end();
 }
 
-void PageWriter::emitRunProperties(const CharRecord& c) {
-    if (!lastStyled_ || !SameRunProperties(*lastStyled_, c)) {
-        XmlWriter props;
-        props.start("w:rPr");
-        WriteFonts(props, c.fontName);
-        const std::string size = Format("%f", c.fontSize * 2);
-        props.empty("w:sz", {{"w:val", size}});
-        props.empty("w:szCs", {{"w:val", size}});
-        props.empty("w:color", {{"w:val", Format("%02X%02X%02X", c.red, c.green, c.blue)}});
-        if (c.bold) props.empty("w:b", {{"w:val", "true"}});
-        if (c.italic) props.empty("w:i", {{"w:val", "true"}});
-        props.empty("w:spacing", {{"w:val", Format("%.3f", c.charSpacing * 200)}});
-        if (c.horizScaling != 1.0) props.empty("w:w", {{"w:val", Format("%f", c.horizScaling * 100)}});
-        props.empty("w:noProof", {{"w:val", "true"}});
-        if (c.raised) props.empty("w:position", {{"w:val", Format("%f", c.raise * 2)}});
-        props.empty("w:kern", {{"w:val", "0"}});
-        lastProperties_ = props.take();
-        lastStyled_ = &c;
+void PageWriter::emitLineRuns(const TextLine& l) {
+    RunWriter runs(xml_);
+    GapSpacing gaps;
+    int previousSpacing = 0;
+    for (std::size_t i : l.glyphs) {
+        const CharRecord& c = records_[i];
+        const bool blank = IsAllSpace(c.text);
+        if (c.tabBefore) gaps.reset();
+        RunStyle style = GlyphRunStyle(c);
+        if (blank) style.spacingTwips = gaps.place(GlyphSpacingTwips(c), previousSpacing);
+        previousSpacing = style.spacingTwips;
+        runs.add(style, c.text, c.tabBefore && !blank);
     }
-    xml_.raw(lastProperties_);
+    runs.flush();
 }
 
 void PageWriter::emitSectionBreak(std::size_t section) {
@@ -224,12 +202,12 @@ void PageWriter::writePageSetup(const CharRecord& f, const TextSection& section,
     if (section.columnCount == 1 || section.columnWidth.empty()) return;
     const std::size_t count = section.columnWidth.size();
     xml_.start("w:cols");
-    xml_.attr("w:num", Format("%d", static_cast<int>(count)));
+    xml_.attr("w:num", IntegerText(static_cast<int>(count)));
     xml_.attr("w:equalWidth", "0");
     for (std::size_t j = 0; j < count; ++j) {
         xml_.start("w:col");
-        xml_.attr("w:w", Format("%f", section.columnWidth[j] * 20));
-        if (j + 1 < count) xml_.attr("w:space", Format("%f", section.columnSpace[j] * 20));
+        xml_.attr("w:w", Twips(std::max(section.columnWidth[j], 0.0)));
+        if (j + 1 < count) xml_.attr("w:space", Twips(std::max(section.columnSpace[j], 0.0)));
         xml_.end();
     }
     xml_.end();

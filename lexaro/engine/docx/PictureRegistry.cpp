@@ -1,6 +1,7 @@
 #include <sys/types.h>
 #include <unistd.h>
 
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 
@@ -51,13 +52,46 @@ bool AppendRelationships(const std::string& relsPath, const std::string& element
     return ok;
 }
 
-void RegisterPictures(std::vector<PageGraphic>& graphics, int page, const std::string& packageFolder) {
+std::string ContentKey(const std::string& path) {
+    FILE* f = std::fopen(path.c_str(), "rb");
+    if (!f) return std::string();
+    // FNV-1a over the bytes, with the length: equal keys mean equal files
+    // short of a deliberate collision, which only costs a wrong picture.
+    std::uint64_t hash = 1469598103934665603ull;
+    unsigned long long length = 0;
+    unsigned char buf[1 << 15];
+    for (std::size_t n; (n = std::fread(buf, 1, sizeof buf, f)) > 0;) {
+        for (std::size_t i = 0; i < n; ++i) hash = (hash ^ buf[i]) * 1099511628211ull;
+        length += n;
+    }
+    const bool ok = !std::ferror(f);
+    std::fclose(f);
+    if (!ok) return std::string();
+    return Format("#%016llx-%llu", static_cast<unsigned long long>(hash), length);
+}
+
+void RegisterPictures(std::vector<PageGraphic>& graphics, int page, const std::string& packageFolder,
+                      PictureStore* store) {
     const std::string wordFolder = WithSlash(packageFolder) + "word/";
     const std::string mediaFolder = wordFolder + "media/";
     XmlWriter rels;
+    std::vector<std::pair<std::string, PictureStore::Entry>> added;
+    std::vector<std::string> keys(graphics.size());
     for (std::size_t i = 0; i < graphics.size(); ++i) {
         PageGraphic& g = graphics[i];
         if (g.isShape || g.isSoftMask) continue;
+        if (store) {
+            keys[i] = g.sourceKey.empty() ? ContentKey(g.filePath) : g.sourceKey;
+            const PictureStore::Entry* stored = store->find(keys[i]);
+            if (!stored && !keys[i].empty())
+                for (const auto& a : added)
+                    if (a.first == keys[i]) stored = &a.second;
+            if (stored) {  // already in the package: one media part for every use
+                g.mediaName = stored->mediaName;
+                g.relationshipId = stored->relationshipId;
+                continue;
+            }
+        }
         g.relationshipId.clear();
         // A relationship to a media file that is not there makes the package
         // unreadable: a picture whose file is missing is left out instead.
@@ -68,11 +102,18 @@ void RegisterPictures(std::vector<PageGraphic>& graphics, int page, const std::s
         rels.attr("Type", kImageRelationshipType);
         rels.attr("Target", "media/" + g.mediaName);
         rels.end();
+        added.push_back({keys[i], {g.mediaName, g.relationshipId}});
     }
     const std::string elements = rels.take();
     if (!elements.empty() && !AppendRelationships(wordFolder + "_rels/document.xml.rels", elements)) {
-        for (PageGraphic& g : graphics) g.relationshipId.clear();
+        // None of this page's relationships exist: nothing may point at them.
+        for (std::size_t i = 0; i < graphics.size(); ++i)
+            for (const auto& a : added)
+                if (graphics[i].relationshipId == a.second.relationshipId) graphics[i].relationshipId.clear();
+        return;
     }
+    if (store)
+        for (const auto& a : added) store->add(a.first, a.second);
 }
 
 }  // namespace lexaro

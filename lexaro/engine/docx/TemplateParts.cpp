@@ -95,9 +95,7 @@ void ExtendContentTypes(const std::string& packageFolder) {
     const auto close = text.rfind("</Types>");
     if (close == std::string::npos) return;
     text.insert(close,
-                "<Override PartName=\"/customXml/itemProps1.xml\" ContentType=\"application/"
-                "vnd.openxmlformats-officedocument.customXmlProperties+xml\"/>"
-                "<Default Extension=\"jpg\" ContentType=\"image/jpg\"/>"
+                "<Default Extension=\"jpg\" ContentType=\"image/jpeg\"/>"
                 "<Default Extension=\"png\" ContentType=\"image/png\"/>");
     WriteBytes(path, text.data(), text.size());
 }

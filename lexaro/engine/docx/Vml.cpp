@@ -28,6 +28,9 @@ void WritePictureVml(const PageGraphic& g, int zIndex, XmlWriter& xml) {
     xml.start("w:pict");
     xml.start("v:shape");
     xml.attr("type", "#_x0000_t75");
+    // A picture has no outline: without this, readers draw the shape's
+    // default black stroke around it.
+    xml.attr("stroked", "f");
     xml.attr("style", PictureStyle(g, zIndex));
     xml.start("v:imagedata");
     xml.attr("o:title", g.mediaName);
@@ -89,18 +92,23 @@ void WriteShapeVml(const PageGraphic& g, int zIndex, XmlWriter& xml) {
                              top * 20, width * 20, height * 20));
     xml.attr("coordorigin", coordorigin);
     xml.attr("coordsize", coordsize);
-    if (g.filled) {
-        xml.attr("filled", "t");
-        xml.attr("stroked", "f");
-        xml.attr("fillcolor", Hex(g.fillRgb));
-    } else {
-        xml.attr("filled", "f");
-        xml.attr("stroked", "t");
+    const bool stroked = g.stroked || !g.filled;
+    xml.attr("filled", g.filled ? "t" : "f");
+    xml.attr("stroked", stroked ? "t" : "f");
+    if (g.filled) xml.attr("fillcolor", Hex(g.fillRgb));
+    if (stroked) {
         xml.attr("strokeweight", Format("%.2fpt", g.strokeWeight));
         xml.attr("strokecolor", Hex(g.strokeRgb));
     }
     xml.empty("v:path", {{"arrowok", "t"}});
-    if (!g.dash.empty()) xml.empty("v:stroke", {{"dashstyle", DashStyle(g.dash)}});
+    if (g.filled && g.fillOpacity < 1) xml.empty("v:fill", {{"opacity", Format("%.2f", g.fillOpacity)}});
+    const bool dashed = !g.dash.empty(), seeThrough = stroked && g.strokeOpacity < 1;
+    if (dashed || seeThrough) {
+        xml.start("v:stroke");
+        if (dashed) xml.attr("dashstyle", DashStyle(g.dash));
+        if (seeThrough) xml.attr("opacity", Format("%.2f", g.strokeOpacity));
+        xml.end();
+    }
     xml.end();  // v:shape
     xml.empty("w10:wrap", {{"type", "none"}});
     xml.end();  // v:group

@@ -198,7 +198,7 @@ int ConvertJob::displayPage(bool lastEntry) {
 bool ConvertJob::writePageContent(bool lastEntry, double pageWidth, double pageHeight) {
     std::vector<PageGraphic>& pictures = graphicsDevice_->graphics();
     PrepareGraphics(pictures);
-    RegisterPictures(pictures, currentPage_, folders_.packageFolder);
+    RegisterPictures(pictures, currentPage_, folders_.packageFolder, &graphicsDevice_->pictureStore());
     EmissionState state;
     state.lastPageFlag = lastEntry;
     XmlWriter xml;

@@ -46,6 +46,10 @@ struct PageGraphic {
     std::string filePath;
     std::string mediaName;
     std::string relationshipId;
+    // The same picture wherever it is used: its PDF object (and how it was
+    // drawn), empty where only the decoded bytes can tell (inline images,
+    // pictures cut or merged with a mask).
+    std::string sourceKey;
     int pageNumber = 0;
     int pageVisit = 0;  // how often this page was displayed before in the job
     double pageWidth = 0;   // points
@@ -67,6 +71,11 @@ struct PageGraphic {
     // Shape
     bool isShape = false;
     bool filled = false;
+    bool stroked = false;   // a filled shape is stroked too after "B", "b", "B*", "b*"
+    bool evenOdd = false;   // filled by the even-odd rule
+    bool overPaint = false;  // something painted before lies under it
+    double fillOpacity = 1;    // the fill's alpha, from the fill opacity and a soft mask
+    double strokeOpacity = 1;
     std::array<unsigned char, 3> strokeRgb{};
     std::array<unsigned char, 3> fillRgb{};
     double strokeWeight = 0;

@@ -1,6 +1,7 @@
 #include "pictures/PageGraphicsDevice.h"
 
 #include <Error.h>
+#include <Function.h>
 #include <Gfx.h>
 #include <GfxState.h>
 #include <Object.h>
@@ -56,6 +57,7 @@ std::string PdfName(const char* name) {
 PageGraphicsDevice::PageGraphicsDevice(const std::string& imagesFolder, const std::string& nameRoot)
     : imagesFolder_(WithSlash(imagesFolder)), nameRoot_(nameRoot) {
     clipStack_.emplace_back();
+    maskAlphaStack_.push_back(1);
 }
 
 PageGraphicsDevice::~PageGraphicsDevice() = default;
@@ -70,6 +72,9 @@ void PageGraphicsDevice::startPage(int pageNum, GfxState*, XRef*) {
     pageVisit_ = visits_[pageNum]++;
     shadeCounter_ = 0;
     clipStack_.assign(1, ClipList());
+    maskAlphaStack_.assign(1, 1.0);
+    groups_.clear();
+    maskGroups_ = 0;
     isSoftMask_ = nextIsSoftMask_ = drawingPatternTile_ = false;
     lastPaint_ = LastPaint();
 }
@@ -77,11 +82,13 @@ void PageGraphicsDevice::startPage(int pageNum, GfxState*, XRef*) {
 void PageGraphicsDevice::saveState(GfxState*) {
     touch();
     clipStack_.push_back(clipStack_.back());
+    maskAlphaStack_.push_back(maskAlphaStack_.back());
 }
 
 void PageGraphicsDevice::restoreState(GfxState*) {
     touch();
     if (clipStack_.size() > 1) clipStack_.pop_back();
+    if (maskAlphaStack_.size() > 1) maskAlphaStack_.pop_back();
 }
 
 void PageGraphicsDevice::updateAll(GfxState*) { touch(); }
@@ -136,23 +143,47 @@ PageGraphic PageGraphicsDevice::newPicture(GfxState* state, int width, int heigh
     return g;
 }
 
+bool PageGraphicsDevice::reuseStoredPicture(PageGraphic& g, Object* ref, const std::string& variant) {
+    // Cut or masked pictures differ from their source: only their bytes tell.
+    if (!ref || !ref->isRef() || g.isSoftMask || g.nextIsSoftMask || g.isPatternTile || !ClipsThatCut(g).empty())
+        return false;
+    g.sourceKey = Format("%d.%d", ref->getRefNum(), ref->getRefGen()) + variant;
+    const PictureStore::Entry* stored = pictureStore_.find(g.sourceKey);
+    if (!stored) return false;
+    touch();
+    g.mediaName = stored->mediaName;
+    g.relationshipId = stored->relationshipId;
+    graphics_.push_back(std::move(g));
+    return true;
+}
+
 void PageGraphicsDevice::writePicture(PageGraphic& g, Stream* str, const char* jpegFormat,
-                                  const std::function<SurfacePtr()>& decode) {
+                                  const std::function<SurfacePtr(PixelSize)>& decode) {
     touch();
     const std::vector<const ClipPolygon*> clips = g.isPatternTile ? std::vector<const ClipPolygon*>() : ClipsThatCut(g);
+    // Masks and tiles keep their own size: they are matched or repeated pixel by pixel.
+    const bool ownSize = g.isPatternTile || g.isSoftMask || g.nextIsSoftMask;
+    const PixelSize size = ownSize ? CappedSize(static_cast<int>(g.pixelWidth), static_cast<int>(g.pixelHeight))
+                                   : DecodeSize(static_cast<int>(g.pixelWidth), static_cast<int>(g.pixelHeight),
+                                                g.width, g.height);
     // Pictures that get pixel work later (soft masks, tiles, clips) are
-    // decoded now: Cairo reads PNG only.
+    // decoded now: Cairo reads PNG only. So are those too large to keep.
     const bool pixelWorkDue = !clips.empty() || g.isSoftMask || g.nextIsSoftMask || g.isPatternTile;
-    if (jpegFormat && !pixelWorkDue) {
+    const bool tooLarge = g.pixelWidth * g.pixelHeight > kMaxPicturePixels;
+    if (jpegFormat && !pixelWorkDue && !tooLarge) {
         g.filePath = nextPictureName(jpegFormat);
         if (!CopyJpegData(str, g.filePath)) {
             error(errIO, -1, "Couldn't open image file '{0:s}'", g.filePath.c_str());
             return;
         }
     } else {
-        SurfacePtr pixels = decode();
+        SurfacePtr pixels = decode(size);
         if (pixels && !clips.empty()) {
             if (SurfacePtr cut = CutToClips(pixels.get(), g, clips)) pixels = std::move(cut);
+        }
+        if (pixels) {
+            g.pixelWidth = SurfaceWidth(pixels.get());
+            g.pixelHeight = SurfaceHeight(pixels.get());
         }
         g.filePath = nextPictureName("page%d-%s-%03d.png");
         SavePng(pixels.get(), g.filePath);
@@ -161,26 +192,43 @@ void PageGraphicsDevice::writePicture(PageGraphic& g, Stream* str, const char* j
     graphics_.push_back(std::move(g));
 }
 
-void PageGraphicsDevice::drawImage(GfxState* state, Object*, Stream* str, int width, int height,
+void PageGraphicsDevice::drawImage(GfxState* state, Object* ref, Stream* str, int width, int height,
                                GfxImageColorMap* colorMap, bool, const int*, bool inlineImg) {
+    if (maskGroups_ > 0) {  // the pixels of a soft mask, not of the page
+        maskContent_.uniform = false;
+        return;
+    }
     PageGraphic g = newPicture(state, width, height, colorMap->getBits());
     g.isSoftMask = isSoftMask_ && !drawingPatternTile_;
     g.nextIsSoftMask = nextIsSoftMask_;
+    if (!inlineImg && reuseStoredPicture(g, ref, "")) return;
     const int comps = colorMap->getNumPixelComps();
     const bool jpeg = dumpJpeg_ && str->getKind() == strDCT && (comps == 1 || comps == 3) && !inlineImg;
-    writePicture(g, str, jpeg ? "page%d-%s-%03d.jpg" : nullptr, [&]() -> SurfacePtr {
+    writePicture(g, str, jpeg ? "page%d-%s-%03d.jpg" : nullptr, [&](PixelSize size) -> SurfacePtr {
         if (comps == 1 && colorMap->getBits() == 1)
-            return DecodeBilevel(str, width, height, PixelOfSample(colorMap, 0), PixelOfSample(colorMap, 1));
-        return DecodeThroughColourMap(str, width, height, colorMap);
+            return DecodeBilevel(str, width, height, size, PixelOfSample(colorMap, 0), PixelOfSample(colorMap, 1));
+        return DecodeThroughColourMap(str, width, height, size, colorMap);
     });
 }
 
-void PageGraphicsDevice::drawImageMask(GfxState* state, Object*, Stream* str, int width, int height, bool, bool,
-                                   bool inlineImg) {
+void PageGraphicsDevice::drawImageMask(GfxState* state, Object* ref, Stream* str, int width, int height, bool invert,
+                                   bool, bool inlineImg) {
+    if (maskGroups_ > 0) {
+        maskContent_.uniform = false;
+        return;
+    }
+    // A stencil paints the fill colour where its samples say so and leaves
+    // the rest of its box as it was.
+    GfxRGB rgb;
+    state->getFillRGB(&rgb);
+    const std::uint32_t ink = PackRgb(ColourByte(rgb.r), ColourByte(rgb.g), ColourByte(rgb.b));
     PageGraphic g = newPicture(state, width, height, 24);
-    const bool jpeg = dumpJpeg_ && str->getKind() == strDCT && !inlineImg;
-    writePicture(g, str, jpeg ? "page%d-mask-%s-%03d.jpg" : nullptr, [&]() -> SurfacePtr {
-        return DecodeBilevel(str, width, height, PackRgb(0xFF, 0xFF, 0xFF), PackRgb(0, 0, 0));
+    g.hasTransparency = true;
+    if (!inlineImg && reuseStoredPicture(g, ref, Format("-%08x-%d", ink, invert ? 1 : 0))) return;
+    writePicture(g, str, nullptr, [&](PixelSize size) -> SurfacePtr {
+        // Without a Decode array a 0 sample paints; "invert" is Decode [1 0].
+        return invert ? DecodeBilevel(str, width, height, size, kClearPixel, ink)
+                      : DecodeBilevel(str, width, height, size, ink, kClearPixel);
     });
 }
 
@@ -233,14 +281,18 @@ bool PageGraphicsDevice::tilingPatternFill(GfxState* state, Gfx* gfx, Catalog*, 
     return true;
 }
 
-bool PageGraphicsDevice::axialShadedFill(GfxState* state, GfxAxialShading* shading, double tMin, double tMax) {
+bool PageGraphicsDevice::recordShading(GfxState* state, const std::function<void(cairo_t*)>& paint) {
     touch();
+    if (maskGroups_ > 0) {  // a soft mask's gradient: not one number
+        maskContent_.uniform = false;
+        return true;
+    }
     PageGraphic g = graphicOfState(state);
     g.bitsPerComponent = 24;
     state->getClipBBox(&g.clipBox[0], &g.clipBox[1], &g.clipBox[2], &g.clipBox[3]);
     std::vector<ClipPolygon> clips;
     for (const auto& poly : clipStack_.back()) clips.push_back(*poly);
-    SurfacePtr pixels = RenderAxialShading(state, shading, tMin, tMax, g.clipBox, clips);
+    SurfacePtr pixels = DrawShading(g.clipBox, clips, paint);
     if (!pixels) return true;  // an empty clip: nothing shows
     g.hasOwnPlacement = true;
     g.pixelWidth = SurfaceWidth(pixels.get());
@@ -256,13 +308,127 @@ bool PageGraphicsDevice::axialShadedFill(GfxState* state, GfxAxialShading* shadi
     return true;
 }
 
+bool PageGraphicsDevice::axialShadedFill(GfxState* state, GfxAxialShading* shading, double tMin, double tMax) {
+    return recordShading(state, [&](cairo_t* cr) { PaintAxialShading(cr, state, shading, tMin, tMax); });
+}
+
+bool PageGraphicsDevice::radialShadedFill(GfxState* state, GfxRadialShading* shading, double sMin, double sMax) {
+    return recordShading(state, [&](cairo_t* cr) { PaintRadialShading(cr, state, shading, sMin, sMax); });
+}
+
+bool PageGraphicsDevice::functionShadedFill(GfxState* state, GfxFunctionShading* shading) {
+    return recordShading(state, [&](cairo_t* cr) { PaintFunctionShading(cr, state, shading); });
+}
+
+bool PageGraphicsDevice::gouraudTriangleShadedFill(GfxState* state, GfxGouraudTriangleShading* shading) {
+    return recordShading(state, [&](cairo_t* cr) { PaintGouraudShading(cr, state, shading); });
+}
+
+bool PageGraphicsDevice::patchMeshShadedFill(GfxState* state, GfxPatchMeshShading* shading) {
+    return recordShading(state, [&](cairo_t* cr) { PaintPatchMeshShading(cr, state, shading); });
+}
+
+// ---- Soft masks --------------------------------------------------------------
+
+void PageGraphicsDevice::beginTransparencyGroup(GfxState*, const double*, GfxColorSpace*, bool, bool,
+                                                bool forSoftMask) {
+    touch();
+    groups_.push_back(forSoftMask);
+    if (forSoftMask && maskGroups_++ == 0) maskContent_ = MaskContent();
+}
+
+void PageGraphicsDevice::endTransparencyGroup(GfxState*) {
+    touch();
+    if (groups_.empty()) return;
+    if (groups_.back()) --maskGroups_;
+    groups_.pop_back();
+}
+
+void PageGraphicsDevice::setSoftMask(GfxState*, const double*, bool alpha, Function* transferFunc, GfxColor*) {
+    touch();
+    double value = -1;  // left out: the mask varies over its area
+    if (maskContent_.anyFill && maskContent_.uniform) {
+        const std::array<unsigned char, 3>& c = maskContent_.rgb;
+        value = alpha ? maskContent_.opacity : Luminance(PackRgb(c[0], c[1], c[2])) / 255.0;
+        if (transferFunc && transferFunc->getInputSize() == 1 && transferFunc->getOutputSize() == 1) {
+            double out = value;
+            transferFunc->transform(&value, &out);
+            value = out;
+        }
+        value = std::max(0.0, std::min(1.0, value));
+    }
+    maskAlphaStack_.back() = value;
+}
+
+void PageGraphicsDevice::clearSoftMask(GfxState*) {
+    touch();
+    maskAlphaStack_.back() = 1;
+}
+
 // ---- Shapes and clips --------------------------------------------------------
 
-void PageGraphicsDevice::recordShape(GfxState* state, bool filled) {
+bool PageGraphicsDevice::paintsOverEarlierGraphics(const PageGraphic& shape) const {
+    double x0 = kNoShapePoint, y0 = kNoShapePoint, x1 = -kNoShapePoint, y1 = -kNoShapePoint;
+    for (const PathSegment& s : shape.segments)
+        for (int k = 0; k < s.pointCount; ++k) {
+            x0 = std::min<double>(x0, s.points[k].x);
+            y0 = std::min<double>(y0, s.points[k].y);
+            x1 = std::max<double>(x1, s.points[k].x);
+            y1 = std::max<double>(y1, s.points[k].y);
+        }
+    for (const PageGraphic& g : graphics_) {
+        if (g.isSoftMask) continue;
+        double left = g.left, top = g.top, width = g.width, height = g.height;
+        if (g.isShape) {
+            if (g.shapeBox[0] == kNoShapePoint) continue;  // nothing of it is drawn
+            left = g.shapeBox[0];
+            top = g.shapeBox[1];
+            width = g.shapeBox[2];
+            height = g.shapeBox[3];
+        }
+        if (left < x1 && left + width > x0 && top < y1 && top + height > y0) return true;
+    }
+    return false;
+}
+
+bool PageGraphicsDevice::strokeLastFill(GfxState* state, const PageGraphic& stroke) {
+    if (!lastPaint_.valid || !lastPaint_.filled || lastPaint_.path != state->getPath() ||
+        lastPaint_.serial != callSerial_ || lastPaint_.record + 1 != graphics_.size() ||
+        !SamePoints(graphics_.back().segments, stroke.segments))
+        return false;
+    PageGraphic& shape = graphics_.back();
+    shape.stroked = true;
+    shape.strokeRgb = stroke.strokeRgb;
+    shape.strokeWeight = stroke.strokeWeight;
+    shape.dash = stroke.dash;
+    shape.strokeOpacity = stroke.strokeOpacity;
+    for (PathSegment& s : shape.segments) s.skip = false;
+    PrepareShape(shape);
+    return true;
+}
+
+void PageGraphicsDevice::recordShape(GfxState* state, bool filled, bool evenOdd) {
+    GfxRGB rgb;
+    if (maskGroups_ > 0) {  // drawing the soft mask: its colour is its alpha
+        if (!filled) return;
+        state->getFillRGB(&rgb);
+        const std::array<unsigned char, 3> colour = BytesOf(rgb);
+        if (maskContent_.anyFill && (colour != maskContent_.rgb || state->getFillOpacity() != maskContent_.opacity))
+            maskContent_.uniform = false;
+        maskContent_.anyFill = true;
+        maskContent_.rgb = colour;
+        maskContent_.opacity = state->getFillOpacity();
+        return;
+    }
+    const double maskAlpha = maskAlphaStack_.back();
+    if (maskAlpha < 0) return;  // a soft mask no shape can carry: left out rather than painted solid
     PageGraphic g = graphicOfState(state);
     g.isShape = true;
     g.filled = filled;
-    GfxRGB rgb;
+    g.stroked = !filled;
+    g.evenOdd = evenOdd;
+    g.fillOpacity = state->getFillOpacity() * maskAlpha;
+    g.strokeOpacity = state->getStrokeOpacity() * maskAlpha;
     state->getStrokeRGB(&rgb);
     g.strokeRgb = BytesOf(rgb);
     state->getFillRGB(&rgb);
@@ -272,24 +438,23 @@ void PageGraphicsDevice::recordShape(GfxState* state, bool filled) {
     g.dash = state->getLineDash(&dashStart);
     g.segments = CaptureSegments(*state->getPath(), state->getCTM());
     if (g.segments.empty()) return;
-    PrepareShape(g);
 
-    // "B", "B*", "b" and "b*" fill and then stroke the same path with nothing
-    // in between; those operators leave no shape.
-    if (!filled && lastPaint_.valid && lastPaint_.filled && lastPaint_.path == state->getPath() &&
-        lastPaint_.serial == callSerial_ && lastPaint_.record + 1 == graphics_.size() &&
-        SamePoints(graphics_.back().segments, g.segments)) {
-        graphics_.pop_back();
+    // "B", "B*", "b" and "b*" fill and then stroke the same path with
+    // nothing in between: one shape with both.
+    if (!filled && strokeLastFill(state, g)) {
         lastPaint_ = LastPaint();
         return;
     }
+    const std::array<unsigned char, 3> white{0xFF, 0xFF, 0xFF};
+    if ((filled ? g.fillRgb : g.strokeRgb) == white) g.overPaint = paintsOverEarlierGraphics(g);
+    PrepareShape(g);
     graphics_.push_back(std::move(g));
     lastPaint_ = {state->getPath(), callSerial_, graphics_.size() - 1, filled, true};
 }
 
-void PageGraphicsDevice::stroke(GfxState* state) { recordShape(state, false); }
-void PageGraphicsDevice::fill(GfxState* state) { recordShape(state, true); }
-void PageGraphicsDevice::eoFill(GfxState* state) { recordShape(state, true); }
+void PageGraphicsDevice::stroke(GfxState* state) { recordShape(state, false, false); }
+void PageGraphicsDevice::fill(GfxState* state) { recordShape(state, true, false); }
+void PageGraphicsDevice::eoFill(GfxState* state) { recordShape(state, true, true); }
 
 void PageGraphicsDevice::addClip(GfxState* state, bool evenOdd) {
     // "W" with a paint operator: the painted path is also the clip.

@@ -11,6 +11,9 @@
 
 #include "pictures/CairoPictures.h"
 #include "pictures/PageGraphic.h"
+#include "pictures/ImageDecoding.h"
+#include "pictures/PictureStore.h"
+#include "pictures/ShadingPicture.h"
 
 namespace lexaro {
 
@@ -25,8 +28,8 @@ public:
     bool upsideDown() override { return true; }
     bool useDrawChar() override { return false; }
     bool useTilingPatternFill() override { return true; }
-    // Axial shadings become gradient pictures; the other kinds are taken
-    // and dropped, so that no fallback paints them as hundreds of shapes.
+    // Shadings become pictures drawn by Cairo, so that no fallback paints
+    // them as hundreds of shapes.
     bool useShadedFills(int type) override { return type >= 1 && type <= 7; }
     bool useDrawForm() override { return false; }
     bool interpretType3Chars() override { return false; }
@@ -55,10 +58,18 @@ public:
     bool tilingPatternFill(GfxState* state, Gfx* gfx, Catalog* cat, GfxTilingPattern* tPat, const double* mat,
                            int x0, int y0, int x1, int y1, double xStep, double yStep) override;
     bool axialShadedFill(GfxState* state, GfxAxialShading* shading, double tMin, double tMax) override;
-    bool functionShadedFill(GfxState*, GfxFunctionShading*) override { return true; }
-    bool radialShadedFill(GfxState*, GfxRadialShading*, double, double) override { return true; }
-    bool gouraudTriangleShadedFill(GfxState*, GfxGouraudTriangleShading*) override { return true; }
-    bool patchMeshShadedFill(GfxState*, GfxPatchMeshShading*) override { return true; }
+    bool functionShadedFill(GfxState* state, GfxFunctionShading* shading) override;
+    bool radialShadedFill(GfxState* state, GfxRadialShading* shading, double sMin, double sMax) override;
+    bool gouraudTriangleShadedFill(GfxState* state, GfxGouraudTriangleShading* shading) override;
+    bool patchMeshShadedFill(GfxState* state, GfxPatchMeshShading* shading) override;
+
+    // Soft masks: what a mask group paints is the mask, not ink on the page.
+    void beginTransparencyGroup(GfxState* state, const double* bbox, GfxColorSpace* blendingColorSpace,
+                                bool isolated, bool knockout, bool forSoftMask) override;
+    void endTransparencyGroup(GfxState* state) override;
+    void setSoftMask(GfxState* state, const double* bbox, bool alpha, Function* transferFunc,
+                     GfxColor* backdropColor) override;
+    void clearSoftMask(GfxState* state) override;
 
     void drawImageMask(GfxState* state, Object* ref, Stream* str, int width, int height, bool invert,
                        bool interpolate, bool inlineImg) override;
@@ -75,6 +86,8 @@ public:
     int pageNumber() const { return pageNumber_; }
     std::vector<PageGraphic>& graphics() { return graphics_; }
     void clearPage();
+    // The pictures of the job already in the package, by source key.
+    PictureStore& pictureStore() { return pictureStore_; }
 
 private:
     using ClipList = std::vector<std::shared_ptr<const ClipPolygon>>;
@@ -87,8 +100,17 @@ private:
     // Writes the picture as stored JPEG data when jpegFormat is given and no
     // pixel work is due, else decodes, cuts to the clips and writes PNG.
     void writePicture(PageGraphic& picture, Stream* str, const char* jpegFormat,
-                      const std::function<SurfacePtr()>& decode);
-    void recordShape(GfxState* state, bool filled);
+                      const std::function<SurfacePtr(PixelSize)>& decode);
+    void recordShape(GfxState* state, bool filled, bool evenOdd);
+    // Adds the stroke of "B" and its kin to the fill just recorded; false
+    // when the last record is not the fill of this path.
+    bool strokeLastFill(GfxState* state, const PageGraphic& stroke);
+    bool paintsOverEarlierGraphics(const PageGraphic& shape) const;
+    // Records a shading drawn into pixels over the clip box; false when nothing shows.
+    bool recordShading(GfxState* state, const std::function<void(cairo_t*)>& paint);
+    // The picture's source key, and its record filled in from the package
+    // when the same picture is there already.
+    bool reuseStoredPicture(PageGraphic& picture, Object* ref, const std::string& variant);
     void addClip(GfxState* state, bool evenOdd);
     void touch() { ++callSerial_; }
 
@@ -107,6 +129,21 @@ private:
     bool drawingPatternTile_ = false;
     std::array<double, 4> patternArea_{};  // left, top, width, height
     std::vector<ClipList> clipStack_;
+    // The soft mask's alpha per saved state: 1 without a mask, below 0 when
+    // it cannot be told as one number.
+    std::vector<double> maskAlphaStack_;
+    // Transparency groups open, true for those that draw a soft mask.
+    std::vector<bool> groups_;
+    int maskGroups_ = 0;
+    // What the soft mask being drawn paints: one colour of fills, or else.
+    struct MaskContent {
+        bool anyFill = false;
+        bool uniform = true;
+        std::array<unsigned char, 3> rgb{};
+        double opacity = 1;
+    };
+    MaskContent maskContent_;
+    PictureStore pictureStore_;
 
     // The last painted path, to tell the combined fill-and-stroke operators
     // (fill and stroke of one path, back to back) and "W" after a paint.

@@ -52,15 +52,23 @@ void PlacePicture(PageGraphic& g) {
 }
 
 std::vector<const ClipPolygon*> ClipsThatCut(const PageGraphic& g) {
+    // The picture's box on the page, from its four corners.
+    double x0 = 1e300, y0 = 1e300, x1 = -1e300, y1 = -1e300;
+    for (const Pt& p : {Map(g.ctm, 0, 0), Map(g.ctm, 1, 0), Map(g.ctm, 0, 1), Map(g.ctm, 1, 1)}) {
+        x0 = std::min(x0, p.x);
+        y0 = std::min(y0, p.y);
+        x1 = std::max(x1, p.x);
+        y1 = std::max(y1, p.y);
+    }
     std::vector<const ClipPolygon*> cuts;
     for (const ClipPolygon& c : g.clipPolygons) {
         if (c.rings.empty()) continue;
         const bool pageSized =
             !DiffersBy(c.width(), g.pageWidth, kClipTolerance) && !DiffersBy(c.height(), g.pageHeight, kClipTolerance);
-        const bool largerThanPicture = c.width() > g.width || c.height() > g.height;
-        const bool pictureSized =
-            !DiffersBy(c.width(), g.width, kClipTolerance) && !DiffersBy(c.height(), g.height, kClipTolerance);
-        if (!pageSized && !largerThanPicture && !pictureSized) cuts.push_back(&c);
+        // A clip whose box holds the picture's box cuts nothing off, whatever its shape's aspect.
+        const bool holdsPicture = c.xMin <= x0 + kClipTolerance && c.yMin <= y0 + kClipTolerance &&
+                                  c.xMax >= x1 - kClipTolerance && c.yMax >= y1 - kClipTolerance;
+        if (!pageSized && !holdsPicture) cuts.push_back(&c);
     }
     return cuts;
 }

@@ -10,8 +10,8 @@ namespace lexaro {
 // left, top, width, height, rotation and flipY from the picture's ctm.
 void PlacePicture(PageGraphic& picture);
 
-// The clipping polygons that actually cut the picture: not page-sized, not
-// larger than the picture and not about the picture's own box.
+// The clipping polygons that actually cut the picture: not page-sized and
+// not holding the picture's box within theirs.
 std::vector<const ClipPolygon*> ClipsThatCut(const PageGraphic& picture);
 
 // Narrows the context's clip to the polygon's rings, with its fill rule.

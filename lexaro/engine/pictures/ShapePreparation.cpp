@@ -29,8 +29,11 @@ bool IsRectangleAt(const std::vector<PathSegment>& s, std::size_t i) {
     return s[i].kind == PathSegment::kMove && s[i + 3].kind == PathSegment::kLine && s[i + 3].closes;
 }
 
-// White rectangles, and black ones about the size of the page, are the
-// page's background: drawing them would hide nothing but the text.
+bool IsWhite(const std::array<unsigned char, 3>& rgb) { return IsRgb(rgb, 0xFF, 0xFF, 0xFF); }
+
+// A white rectangle on the empty page, and a black one about the size of the
+// page, are the page's background: drawing them would hide nothing but the
+// text. A white one over something painted before covers it and is kept.
 bool IsBackgroundRectangle(const PageGraphic& shape, std::size_t i) {
     const PathSegment& a = shape.segments[i];
     const PathSegment& c = shape.segments[i + 2];
@@ -38,7 +41,10 @@ bool IsBackgroundRectangle(const PageGraphic& shape, std::size_t i) {
     const int h = static_cast<int>(std::fabs(a.points[0].y - c.points[0].y));
     const int dw = static_cast<int>(std::fabs(w - shape.pageWidth));
     const int dh = static_cast<int>(std::fabs(h - shape.pageHeight));
-    return IsRgb(shape.fillRgb, 0xFF, 0xFF, 0xFF) || (dw < 10 && dh < 10 && IsRgb(shape.fillRgb, 0, 0, 0));
+    const bool stroked = shape.stroked || !shape.filled;
+    const bool whiteInk = (!shape.filled || IsWhite(shape.fillRgb)) && (!stroked || IsWhite(shape.strokeRgb));
+    if (whiteInk && !shape.overPaint) return true;
+    return shape.filled && !shape.stroked && dw < 10 && dh < 10 && IsRgb(shape.fillRgb, 0, 0, 0);
 }
 
 void SkipFour(std::vector<PathSegment>& s, std::size_t i) {
@@ -59,6 +65,8 @@ void FilterRectangles(PageGraphic& shape) {
     }
 }
 
+}  // namespace
+
 void MeasureBox(PageGraphic& shape) {
     double xMin = kNoShapePoint, yMin = kNoShapePoint, xMax = 0, yMax = 0;
     ForEachShapePoint(
@@ -71,8 +79,6 @@ void MeasureBox(PageGraphic& shape) {
         });
     shape.shapeBox = {xMin, yMin, xMax - xMin, yMax - yMin};
 }
-
-}  // namespace
 
 void PrepareShape(PageGraphic& shape) {
     FilterRectangles(shape);

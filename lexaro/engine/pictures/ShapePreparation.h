@@ -12,7 +12,12 @@ constexpr int kCurveSteps = 64;
 // evaluated in single precision.
 std::array<PointF, kCurveSteps> FlattenCurve(PointF p0, PointF p1, PointF p2, PointF p3);
 
-// Marks page-background and white rectangles and clip rectangles as skipped
+// The box, over the points that are not skipped, of the shape (left, top,
+// width, height); kNoShapePoint as left and top when no point is left.
+void MeasureBox(PageGraphic& shape);
+
+// Marks page-background rectangles (white ones on the empty page, black
+// page-sized ones) and clip rectangles as skipped
 // and measures the shape's box over the points that are left.
 void PrepareShape(PageGraphic& shape);
 

@@ -7,7 +7,7 @@
 
 namespace lexaro {
 
-LinkSettings LinkSettings::Load(const QString& appFolder) {
+LinkSettings LinkSettings::load(const QString& appFolder) {
     LinkSettings links;
     const QString path = appFolder + "lexaro.conf";
     if (!QFileInfo::exists(path)) return links;
@@ -21,8 +21,8 @@ LinkSettings LinkSettings::Load(const QString& appFolder) {
     return links;
 }
 
-LinkSettings LinkSettings::Load() {
-    return Load(QString::fromStdString(AppFolder()));
+LinkSettings LinkSettings::load() {
+    return load(QString::fromStdString(AppFolder()));
 }
 
 }  // namespace lexaro

@@ -22,9 +22,9 @@ struct LinkSettings {
     QString logoLink = "https://www.velmora.com";
 
     // Defaults, overridden by <folder>lexaro.conf when present.
-    static LinkSettings Load(const QString& appFolder);
+    static LinkSettings load(const QString& appFolder);
     // Same, for the running program's folder.
-    static LinkSettings Load();
+    static LinkSettings load();
 };
 
 }  // namespace lexaro

@@ -10,25 +10,25 @@ namespace lexaro {
 
 namespace {
 
-QString Normalised(QString path) {
+QString normalised(QString path) {
     path.replace('\\', '/');
     while (path.startsWith('/')) path.remove(0, 1);
     return path;
 }
 
-QString TwiceName(const QString& path) {
+QString twiceName(const QString& path) {
     const int dot = path.lastIndexOf('.');
     return dot < 0 ? path + "@2x" : path.left(dot) + "@2x" + path.mid(dot);
 }
 
-QImage ReadImage(const QString& file) {
+QImage readImage(const QString& file) {
     QImageReader reader(file);
     return reader.read();
 }
 
 }  // namespace
 
-RenderManager& RenderManager::Instance() {
+RenderManager& RenderManager::instance() {
     static RenderManager manager;
     return manager;
 }
@@ -37,40 +37,40 @@ RenderManager::RenderManager() : root_(QString::fromStdString(AppFolder())) {
     defaultFont_.setPixelSize(12);
 }
 
-void RenderManager::SetRoot(const QString& folder) {
+void RenderManager::setRoot(const QString& folder) {
     // Pictures already handed out stay valid: the cache is keyed by full path.
     root_ = folder.endsWith('/') ? folder : folder + '/';
 }
 
-QImage RenderManager::Load(const QString& relativePath) const {
+QImage RenderManager::load(const QString& relativePath) const {
     const QString file = root_ + relativePath;
     const bool highDensity = qGuiApp && qGuiApp->devicePixelRatio() > 1.0;
     if (highDensity) {
-        QImage twice = ReadImage(TwiceName(file));
+        QImage twice = readImage(twiceName(file));
         if (!twice.isNull()) {
             twice.setDevicePixelRatio(2.0);
             return twice;
         }
     }
-    return ReadImage(file);
+    return readImage(file);
 }
 
-CImageEx* RenderManager::GetImage(const QString& relativePath) {
-    const QString relative = Normalised(relativePath);
+SkinPicture* RenderManager::getImage(const QString& relativePath) {
+    const QString relative = normalised(relativePath);
     const QString key = root_ + relative;
     auto found = entries_.find(key);
     if (found == entries_.end()) {
         Entry entry;
-        entry.image = std::make_unique<CImageEx>(relative, Load(relative));
+        entry.image = std::make_unique<SkinPicture>(relative, load(relative));
         found = entries_.emplace(key, std::move(entry)).first;
     }
     ++found->second.references;
     return found->second.image.get();
 }
 
-void RenderManager::ReleaseImage(CImageEx*& slot) {
+void RenderManager::releaseImage(SkinPicture*& slot) {
     if (!slot) return;
-    const CImageEx* released = slot;
+    const SkinPicture* released = slot;
     slot = nullptr;
     for (auto it = entries_.begin(); it != entries_.end(); ++it) {
         if (it->second.image.get() != released) continue;
@@ -79,8 +79,8 @@ void RenderManager::ReleaseImage(CImageEx*& slot) {
     }
 }
 
-QString PicturePath(const QString& relativePath) {
-    return RenderManager::Instance().Root() + Normalised(relativePath);
+QString picturePath(const QString& relativePath) {
+    return RenderManager::instance().root() + normalised(relativePath);
 }
 
 }  // namespace lexaro

@@ -6,7 +6,7 @@
 #include <map>
 #include <memory>
 
-#include "CImageEx.h"
+#include "SkinPicture.h"
 
 namespace lexaro {
 
@@ -16,30 +16,30 @@ namespace lexaro {
 // picture is preferred.
 class RenderManager {
 public:
-    static RenderManager& Instance();
+    static RenderManager& instance();
 
     // Cached picture of the path, loaded on first use. Never null; a picture
     // that cannot be read comes back empty (IsNull) and draws nothing.
-    CImageEx* GetImage(const QString& relativePath);
+    SkinPicture* getImage(const QString& relativePath);
     // Drops the holder's reference and clears the slot.
-    void ReleaseImage(CImageEx*& slot);
+    void releaseImage(SkinPicture*& slot);
 
-    const QFont& DefaultFont() const { return defaultFont_; }
+    const QFont& defaultFont() const { return defaultFont_; }
 
     // Folder the relative paths are resolved against, ending with '/' (the
     // application folder unless set).
-    const QString& Root() const { return root_; }
-    void SetRoot(const QString& folder);
+    const QString& root() const { return root_; }
+    void setRoot(const QString& folder);
 
-    int CachedCount() const { return static_cast<int>(entries_.size()); }
+    int cachedCount() const { return static_cast<int>(entries_.size()); }
 
 private:
     RenderManager();
     struct Entry {
-        std::unique_ptr<CImageEx> image;
+        std::unique_ptr<SkinPicture> image;
         int references = 0;
     };
-    QImage Load(const QString& relativePath) const;
+    QImage load(const QString& relativePath) const;
 
     QString root_;
     QFont defaultFont_;
@@ -47,6 +47,6 @@ private:
 };
 
 // Whole path of a picture below the application folder.
-QString PicturePath(const QString& relativePath);
+QString picturePath(const QString& relativePath);
 
 }  // namespace lexaro

@@ -4,7 +4,7 @@
 
 namespace lexaro {
 
-void SkinLineEdit(QLineEdit* edit) {
+void skinLineEdit(QLineEdit* edit) {
     edit->setStyleSheet(
         "QLineEdit { border: 1px solid rgb(208,213,221); border-radius: 6px; padding: 2px 8px;"
         " background: white; color: rgb(34,38,46); selection-background-color: rgb(45,108,223); }"

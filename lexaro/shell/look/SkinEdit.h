@@ -7,6 +7,6 @@ namespace lexaro {
 // Gives a text field the look of the skinned controls: a rounded frame in the
 // border colour, the accent colour while it has the focus, a grey fill when
 // disabled.
-void SkinLineEdit(QLineEdit* edit);
+void skinLineEdit(QLineEdit* edit);
 
 }  // namespace lexaro

@@ -14,5 +14,6 @@ inline const QColor kIdleText(111, 111, 111);
 inline const QColor kOptionFill(252, 252, 252);
 inline const QColor kWindowFill(255, 255, 255);
 inline const QColor kComboSelectFill(10, 36, 106);
+inline const QColor kAccent(45, 108, 223);  // focus rings, default buttons, selections
 
 }  // namespace lexaro::skin

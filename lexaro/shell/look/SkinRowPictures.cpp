@@ -8,7 +8,7 @@ namespace lexaro {
 
 namespace {
 
-QString StateFile(PictureState state) {
+QString stateFile(PictureState state) {
     switch (state) {
     case PictureState::Normal: return "normal.png";
     case PictureState::Hover: return "hover.png";
@@ -20,16 +20,16 @@ QString StateFile(PictureState state) {
 
 }  // namespace
 
-QString RowPicturePath(const QString& name, PictureState state) {
+QString rowPicturePath(const QString& name, PictureState state) {
     if (name == "selected") return "Res/ListCtrl/bk/item_bg_selected.png";
     if (name == "remove" || name == "pdf") {
         // These two have no disabled look.
         if (state == PictureState::Disable) state = PictureState::Normal;
-        return "Res/ListCtrl/" + name + "/" + StateFile(state);
+        return "Res/ListCtrl/" + name + "/" + stateFile(state);
     }
-    if (name == "docx") return "Res/ListCtrl/doc/" + StateFile(state);
+    if (name == "docx") return "Res/ListCtrl/doc/" + stateFile(state);
     if (name == "txt" || name == "html" || name == "rtf" || name == "search")
-        return "Res/ListCtrl/" + name + "/" + StateFile(state);
+        return "Res/ListCtrl/" + name + "/" + stateFile(state);
     if (name == "waiting" || name == "success" || name == "failure" || name == "converting")
         return "Res/ListCtrl/status/" + name + ".png";
     bool number = false;
@@ -38,19 +38,19 @@ QString RowPicturePath(const QString& name, PictureState state) {
     return QString();
 }
 
-void DrawRowPicture(QPainter& painter, const QRect& rect, const QString& name, PictureState state) {
-    const QString path = RowPicturePath(name, state);
+void drawRowPicture(QPainter& painter, const QRect& rect, const QString& name, PictureState state) {
+    const QString path = rowPicturePath(name, state);
     if (path.isEmpty()) return;
-    RenderManager& cache = RenderManager::Instance();
-    CImageEx* picture = cache.GetImage(path);
+    RenderManager& cache = RenderManager::instance();
+    SkinPicture* picture = cache.getImage(path);
     if (name == "selected") {
-        picture->Draw(painter, rect);
+        picture->draw(painter, rect);
     } else {
-        const QSize size = picture->Size();
+        const QSize size = picture->size();
         const QPoint corner(rect.x() + (rect.width() - size.width()) / 2, rect.y() + (rect.height() - size.height()) / 2);
-        picture->Draw(painter, corner);
+        picture->draw(painter, corner);
     }
-    cache.ReleaseImage(picture);
+    cache.releaseImage(picture);
 }
 
 }  // namespace lexaro

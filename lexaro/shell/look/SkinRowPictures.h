@@ -15,11 +15,11 @@ namespace lexaro {
 enum class PictureState { Normal, Hover, Down, Disable };
 
 // Path relative to the application folder; empty for an unknown name.
-QString RowPicturePath(const QString& name, PictureState state = PictureState::Normal);
+QString rowPicturePath(const QString& name, PictureState state = PictureState::Normal);
 
 // Draws the picture at its own size, centred in the rectangle (stretched
 // to it for "selected"). Unknown names and missing pictures draw nothing.
-void DrawRowPicture(QPainter& painter, const QRect& rect, const QString& name,
+void drawRowPicture(QPainter& painter, const QRect& rect, const QString& name,
                     PictureState state = PictureState::Normal);
 
 }  // namespace lexaro

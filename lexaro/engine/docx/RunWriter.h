@@ -1,0 +1,55 @@
+#pragma once
+
+#include <cstddef>
+#include <string>
+#include <vector>
+
+#include "docx/RunStyle.h"
+#include "docx/XmlWriter.h"
+
+namespace lexaro {
+
+// Writes a paragraph's text as runs: glyphs are added in reading order and
+// every stretch of equal styles becomes one w:r, w:rPr first, then its w:t
+// and w:tab children in order.
+//
+// A run stays open until a glyph of another style arrives or flush() is
+// called. Call flush() before writing anything else into the paragraph (a
+// picture, a break, a hyperlink's start or end) and before closing it.
+class RunWriter {
+public:
+    explicit RunWriter(XmlWriter& xml) : xml_(xml) {}
+    RunWriter(const RunWriter&) = delete;
+    RunWriter& operator=(const RunWriter&) = delete;
+
+    // Appends text in style; tabBefore puts a w:tab in front of it. Empty
+    // text with no tab adds nothing.
+    void add(const RunStyle& style, const std::string& text, bool tabBefore = false);
+    // Writes the open run, if any.
+    void flush();
+
+    // Runs written so far.
+    std::size_t runCount() const { return runs_; }
+
+private:
+    struct Piece {
+        bool tab;
+        std::string text;
+    };
+
+    XmlWriter& xml_;
+    bool open_ = false;
+    RunStyle style_;
+    std::vector<Piece> pieces_;
+    // The w:rPr of the last style formatted: neighbouring runs mostly repeat it.
+    bool formatted_ = false;
+    RunStyle formattedStyle_;
+    std::string formattedXml_;
+    std::size_t runs_ = 0;
+};
+
+// True when text needs xml:space="preserve" to keep its blanks (leading or
+// trailing white space, or two in a row).
+bool NeedsPreservedSpace(const std::string& text);
+
+}  // namespace lexaro

@@ -1,0 +1,345 @@
+#include "OptionsPanel.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDir>
+#include <QEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPainterPath>
+#include <QPushButton>
+#include <QStandardPaths>
+#include <QWindow>
+
+#include "FileList.h"
+#include "job/Paths.h"
+#include "PictureButton.h"
+#include "RenderManager.h"
+#include "ShellPrompts.h"
+#include "SkinComboBox.h"
+#include "SkinEdit.h"
+
+namespace lexaro {
+
+namespace {
+
+const QColor kLineColour(216, 220, 224);
+const QColor kGreyText(128, 128, 128);
+
+QString defaultOutputFolder() {
+    return QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation) + "/" + "Velmora Software";
+}
+
+}  // namespace
+
+OptionsPanel::OptionsPanel(FileList* list, QWidget* parent) : QWidget(parent), list_(list) {
+    setObjectName("optionPanel");
+    // Fixed width; as tall as the window allows, never shorter than its content
+    // (the scroll area around it scrolls then).
+    setFixedWidth(kWidth);
+    setMinimumHeight(kHeight);
+    setAttribute(Qt::WA_OpaquePaintEvent);
+
+    auto label = [&](const char* name, const QString& text, int x, int y, int w) {
+        auto* l = new QLabel(text, this);
+        l->setObjectName(name);
+        l->setGeometry(x, y, w, 20);
+        l->setAttribute(Qt::WA_TranslucentBackground);
+        labels_ << l;
+        return l;
+    };
+    QLabel* title = label("optionsLabel", "Options", 14, 8, 200);
+    QFont bold = title->font();
+    bold.setBold(true);
+    title->setFont(bold);
+    label("formatLabel", "Output Format:", 14, 38, 110);
+    // Picture check buttons take the size of their pictures.
+    auto checkButton = [&](const char* name, const char* text, const char* folder, int x, int y) {
+        auto* b = new PictureButton(this);
+        b->setObjectName(name);
+        b->setText(text);
+        b->setBitmapFolder(QString("Res/Option/") + folder);
+        b->setCheckBox(true);
+        b->sizeToPicture();
+        b->move(x, y);
+        return b;
+    };
+    applyToAll = checkButton("applyToAll", "Apply to All", "Apply to All", 150, 38);
+    auto* combo = new SkinComboBox(this);
+    combo->setObjectName("formatCombo");
+    combo->setGeometry(14, 62, 242, 28);
+    combo->setItemHeight(19);
+    combo->addSkinItem("Microsoft Word (.docx)", "Res/Option/ComboBox/docx.png", 0);
+    combo->setAccessibleName("Output format");
+    formatCombo = combo;
+
+    label("rangeLabel", "Page Range:", 14, 96, 110);
+    allPages = checkButton("allPages", "All Pages", "All Pages", 14, 118);
+    allPages->setChecked(true);
+    custom = checkButton("custom", "Custom", "Custom", 120, 118);
+    label("rangeExample", "E.g. 1,5,3-12", 34, 140, 200)->setProperty("grey", true);
+    rangeEdit = new QLineEdit(rangeText, this);
+    rangeEdit->setObjectName("rangeEdit");
+    rangeEdit->setGeometry(34, 162, 222, 24);
+    rangeEdit->setEnabled(false);
+    rangeEdit->installEventFilter(this);
+    rangeEdit->setAccessibleName("Page range");
+
+    label("outputLabel", "Output Directory:", 14, 196, 200);
+    outputEdit = new QLineEdit(this);
+    outputEdit->setObjectName("outputEdit");
+    outputEdit->setGeometry(14, 218, 242, 24);
+    outputEdit->setAccessibleName("Output folder");
+    auto pictureButton = [&](const char* name, const char* text, const char* folder) {
+        auto* b = new PictureButton(this);
+        b->setObjectName(name);
+        b->setText(text);
+        b->setBitmapFolder(QString("Res/Option/") + folder);
+        b->sizeToPicture();
+        return b;
+    };
+    reveal = pictureButton("reveal", "Reveal", "Reveal");
+    reveal->move(256 - reveal->width(), 248);
+    browse = pictureButton("browse", "Browse", "Brown");
+    browse->move(reveal->x() - 8 - browse->width(), 248);
+    skinLineEdit(rangeEdit);
+    skinLineEdit(outputEdit);
+
+    separator_ = new QWidget(this);  // marks where the separator line is drawn
+    separator_->setGeometry(0, 286, kWidth, 1);
+    separator_->hide();
+    label("previewLabel", "Preview", 14, 292, 200);
+    previewFrame_ = new QWidget(this);  // marks the preview frame; the panel paints it
+    previewFrame_->setGeometry(30, 316, 210, 112);
+    previewFrame_->hide();
+    nameRect_ = QRect(14, 434, 242, 18);
+    infoRect_ = QRect(14, 454, 242, 18);
+
+    for (QLabel* l : labels_)
+        if (l->property("grey").toBool()) l->setStyleSheet("color: rgb(128,128,128);");
+
+    connect(applyToAll, &QAbstractButton::clicked, this, &OptionsPanel::onApplyToAll);
+    connect(formatCombo, &QComboBox::activated, this, &OptionsPanel::onFormatChanged);
+    connect(allPages, &QAbstractButton::clicked, this, &OptionsPanel::onAllPages);
+    connect(custom, &QAbstractButton::clicked, this, &OptionsPanel::onCustom);
+    connect(rangeEdit, &QLineEdit::textEdited, this, &OptionsPanel::onRangeEdited);
+    connect(browse, &QAbstractButton::clicked, this, &OptionsPanel::onBrowse);
+    connect(reveal, &QAbstractButton::clicked, this, &OptionsPanel::onReveal);
+
+    outputFolderText = defaultOutputFolder();
+    writeControls();
+}
+
+void OptionsPanel::readControls() {
+    rangeText = rangeEdit->text();
+    outputFolderText = outputEdit->text();
+}
+
+void OptionsPanel::writeControls() {
+    rangeEdit->setText(rangeText);
+    outputEdit->setText(outputFolderText);
+}
+
+QString OptionsPanel::formatKey(int comboIndex) {
+    static const char* const keys[] = {"docx", "txt", "html", "rtf"};
+    return comboIndex >= 0 && comboIndex < 4 ? keys[comboIndex] : "docx";
+}
+
+int OptionsPanel::comboIndexOf(const QString& key) {
+    for (int i = 0; i < 4; ++i)
+        if (formatKey(i) == key) return i;
+    return 0;
+}
+
+void OptionsPanel::setCurrentRowField(int column, const QString& text) {
+    const int row = list_->currentRow();
+    if (row >= 0) list_->setField(row, static_cast<FileItemColumn>(column), text);
+}
+
+void OptionsPanel::onApplyToAll() {
+    if (!applyToAll->isChecked()) return;
+    const QString key = formatKey(formatCombo->currentData().toInt());
+    for (int r = 0; r < list_->rowCount(); ++r) list_->setField(r, Format, key);
+}
+
+void OptionsPanel::onFormatChanged(int index) {
+    const QString key = formatKey(formatCombo->itemData(index).toInt());
+    if (applyToAll->isChecked()) {
+        for (int r = 0; r < list_->rowCount(); ++r) list_->setField(r, Format, key);
+    } else {
+        setCurrentRowField(Format, key);
+    }
+    list_->viewport()->update();
+}
+
+void OptionsPanel::onAllPages() {
+    list_->ensureSelection();
+    allPages->setChecked(true);
+    custom->setChecked(false);
+    setCurrentRowField(PageRange, kAllPages);
+}
+
+void OptionsPanel::onCustom() {
+    list_->ensureSelection();
+    custom->setChecked(true);
+    allPages->setChecked(false);
+    // Otherwise a custom range could never be typed for a new row.
+    rangeEdit->setEnabled(true);
+    readControls();
+    setCurrentRowField(PageRange, rangeText.trimmed());
+}
+
+void OptionsPanel::onRangeEdited() {
+    readControls();
+    setCurrentRowField(PageRange, rangeText.trimmed());
+}
+
+bool OptionsPanel::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == rangeEdit && event->type() == QEvent::FocusIn) onCustom();
+    return QWidget::eventFilter(watched, event);
+}
+
+void OptionsPanel::onBrowse() {
+    QString folder = prompts().chooseFolder(this, "Choose the Output Folder");
+    if (folder.isEmpty()) return;
+    if (!folder.endsWith('/')) folder += '/';
+    outputFolderText = folder;
+    writeControls();
+}
+
+void OptionsPanel::onReveal() {
+    readControls();
+    QString folder = outputFolderText;
+    if (!folder.endsWith('/')) folder += '/';
+    MakeDirs(folder.toStdString());
+    prompts().openInShell(folder, false);
+}
+
+void OptionsPanel::loadRowIntoPanel(int row) {
+    if (row < 0 || row >= list_->rowCount()) return;
+    nameLabel = list_->field(row, FileName);
+    infoLabel = pagesText(list_->field(row, PageCount)) + ", " + list_->field(row, FileSize);
+    noSelection = false;
+    const QString range = list_->field(row, PageRange);
+    if (range == kAllPages) {
+        allPages->setChecked(true);
+        custom->setChecked(false);
+        rangeEdit->setEnabled(false);
+    } else {
+        custom->setChecked(true);
+        allPages->setChecked(false);
+        rangeEdit->setEnabled(true);
+        rangeText = range;
+        writeControls();
+    }
+    formatCombo->setCurrentIndex(comboIndexOf(list_->field(row, Format).trimmed()));
+    update();
+}
+
+void OptionsPanel::resetForCleanAll() {
+    rangeText = "1";
+    writeControls();
+    formatCombo->setCurrentIndex(0);
+    nameLabel.clear();
+    infoLabel.clear();
+    applyToAll->setChecked(false);
+    allPages->setChecked(true);
+    custom->setChecked(false);
+    rangeEdit->setEnabled(false);
+    update();
+}
+
+void OptionsPanel::setFileLoaded(bool loaded) {
+    noSelection = !loaded;
+    update();
+}
+
+void OptionsPanel::setInfoLines(const QString& name, const QString& info) {
+    nameLabel = name;
+    infoLabel = info;
+    update();
+}
+
+QRect OptionsPanel::previewFrameRect() const { return previewFrame_->geometry(); }
+
+QRect OptionsPanel::fitInto(const QRect& box, const QSize& image) {
+    if (image.isEmpty() || box.isEmpty()) return {};
+    const double scale = std::min(double(box.height()) / image.height(), double(box.width()) / image.width());
+    const int w = int(image.width() * scale);
+    const int h = int(image.height() * scale);
+    return QRect(box.x() + (box.width() - w) / 2, box.y() + (box.height() - h) / 2, w, h);
+}
+
+void OptionsPanel::setThumbnail(const QImage& image) {
+    thumbnail_ = image;
+    thumbnailRect_ = fitInto(previewFrameRect().adjusted(3, 2, -3, -2), image.size());
+    update();
+}
+
+void OptionsPanel::dropThumbnail() {
+    thumbnail_ = QImage();
+    thumbnailRect_ = QRect();
+    update();
+}
+
+void OptionsPanel::enableFileControls(bool enable) {
+    for (QWidget* w : std::initializer_list<QWidget*>{browse, reveal, applyToAll, formatCombo, outputEdit, allPages, custom})
+        w->setEnabled(enable);
+    // The range edit follows "Custom" as well as the list.
+    rangeEdit->setEnabled(enable && custom->isChecked());
+}
+
+void OptionsPanel::setTextColour(const QColor& colour) {
+    for (QLabel* l : labels_) {
+        if (l->property("grey").toBool()) continue;
+        QPalette pal = l->palette();
+        pal.setColor(QPalette::WindowText, colour);
+        l->setPalette(pal);
+    }
+}
+
+void OptionsPanel::paintEvent(QPaintEvent*) {
+    QPainter p(this);
+    p.fillRect(rect(), noSelection ? palette().color(QPalette::Button) : QColor(252, 252, 252));
+    p.setPen(kGreyText);
+    p.drawText(nameRect_, Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine,
+               p.fontMetrics().elidedText(nameLabel, Qt::ElideRight, nameRect_.width()));
+    p.save();
+    p.setClipRect(infoRect_);
+    p.drawText(infoRect_, Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine, infoLabel);
+    p.restore();
+
+    p.setPen(kLineColour);
+    p.drawLine(0, 0, 0, height() - 1);
+    p.drawLine(width() - 1, 0, width() - 1, height() - 1);
+    p.drawLine(0, separator_->y(), width() - 1, separator_->y());
+
+    p.setRenderHint(QPainter::Antialiasing);
+    const QRectF frame = QRectF(previewFrameRect()).adjusted(1, 1, -1, -1);
+    QPainterPath path;
+    path.addRoundedRect(frame, 5.5, 5.5);
+    p.fillPath(path, noSelection ? QColor(227, 227, 227) : QColor(245, 245, 245));
+    p.setPen(QPen(QColor(200, 200, 200), 2));
+    p.drawPath(path);
+
+    // The empty-preview eye, centred in the frame.
+    const QRect inner = previewFrameRect().adjusted(3, 3, -3, -3);
+    RenderManager& cache = RenderManager::instance();
+    SkinPicture* eye = cache.getImage("Res/NoItemUI/default_eye.png");
+    eye->draw(p, QPoint(inner.x() + (inner.width() - eye->width()) / 2, inner.y() + (inner.height() - eye->height()) / 2));
+    cache.releaseImage(eye);
+
+    if (!thumbnail_.isNull()) {
+        p.setRenderHint(QPainter::SmoothPixmapTransform);
+        p.drawImage(thumbnailRect_, thumbnail_);
+    }
+}
+
+void OptionsPanel::mousePressEvent(QMouseEvent* event) {
+    if (event->button() == Qt::LeftButton && window()->windowHandle()) window()->windowHandle()->startSystemMove();
+    QWidget::mousePressEvent(event);
+}
+
+}  // namespace lexaro

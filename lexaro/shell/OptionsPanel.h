@@ -1,0 +1,91 @@
+#pragma once
+
+#include <QImage>
+#include <QWidget>
+
+class QAbstractButton;
+class QComboBox;
+class QLabel;
+class QLineEdit;
+
+namespace lexaro {
+
+class FileList;
+
+// The options panel on the right: the loaded row's name, size and preview,
+// its output format and page range, and the run's output folder.
+class OptionsPanel : public QWidget {
+    Q_OBJECT
+public:
+    static constexpr int kWidth = 270;
+    static constexpr int kHeight = 477;
+
+    OptionsPanel(FileList* list, QWidget* parent = nullptr);
+
+    // Exchange of the edits' texts with rangeText and outputFolderText.
+    void readControls();
+    void writeControls();
+
+    void loadRowIntoPanel(int row);
+    void resetForCleanAll();
+    void setFileLoaded(bool loaded);  // clears or sets noSelection
+    void setInfoLines(const QString& name, const QString& info);
+    void setThumbnail(const QImage& image);
+    void dropThumbnail();
+    void enableFileControls(bool enable);
+    void setTextColour(const QColor& colour);
+
+    // Where the preview goes, in panel coordinates.
+    QRect previewFrameRect() const;
+    QRect thumbnailRect() const { return thumbnailRect_; }
+    const QImage& thumbnail() const { return thumbnail_; }
+    // The scaled, centred rectangle of an image of the given size in a box.
+    static QRect fitInto(const QRect& box, const QSize& image);
+
+    QString rangeText = "1";
+    QString outputFolderText;
+    QString nameLabel;
+    QString infoLabel;
+    bool noSelection = true;
+
+    // Controls, named after their roles (the tests and the skin find them).
+    // Picture check buttons and buttons (PictureButton) and the skinned
+    // format box (SkinComboBox).
+    QAbstractButton* applyToAll;
+    QComboBox* formatCombo;
+    QAbstractButton* allPages;
+    QAbstractButton* custom;
+    QLineEdit* rangeEdit;
+    QLineEdit* outputEdit;
+    QAbstractButton* browse;
+    QAbstractButton* reveal;
+
+    static QString formatKey(int comboIndex);
+    static int comboIndexOf(const QString& key);
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+
+private:
+    void onApplyToAll();
+    void onFormatChanged(int index);
+    void onAllPages();
+    void onCustom();
+    void onRangeEdited();
+    void onBrowse();
+    void onReveal();
+    void setCurrentRowField(int column, const QString& text);
+
+    FileList* list_;
+    QList<QLabel*> labels_;
+    QWidget* previewFrame_;
+    QWidget* separator_;
+    QRect nameRect_;
+    QRect infoRect_;
+    QImage thumbnail_;
+    QRect thumbnailRect_;
+};
+
+}  // namespace lexaro

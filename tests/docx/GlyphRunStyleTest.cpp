@@ -1,0 +1,90 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdlib>
+
+#include "docx/GlyphRunStyle.h"
+
+namespace lexaro {
+namespace {
+
+CharRecord Glyph(double size, double scaling = 1.0) {
+    CharRecord c;
+    c.text = "a";
+    c.fontName = "Times New Roman";
+    c.fontSize = size;
+    c.horizScaling = scaling;
+    return c;
+}
+
+TEST(GlyphRunStyle, SizeRoundsToHalfPointsAndScalingKeepsTheWidth) {
+    struct Case {
+        double size, scaling;
+        int halfPoints, percent;
+    } cases[] = {
+        {10.9, 1.0, 22, 99},   // 11 pt drawn at 99 %: 10.89 pt wide
+        {10.74, 1.0, 21, 102}, // 10.5 pt at 102 %
+        {12.0, 1.0, 24, 100},
+        {12.0, 0.8, 24, 80},
+        {11.0, 0.0, 22, 100},  // no scaling recorded: 100 %
+        {0.1, 1.0, 1, 20},     // never size 0
+        {12.0, 9.0, 24, 600},  // w:w stops at 600 %
+    };
+    for (const Case& c : cases) {
+        const RunStyle s = GlyphRunStyle(Glyph(c.size, c.scaling));
+        EXPECT_EQ(s.halfPoints, c.halfPoints) << c.size;
+        EXPECT_EQ(s.scalePercent, c.percent) << c.size << " at " << c.scaling;
+    }
+}
+
+TEST(GlyphRunStyle, WrittenWidthStaysWithinHalfAPercentOfThePdf) {
+    for (double size = 4; size < 40; size += 0.07) {
+        const RunStyle s = GlyphRunStyle(Glyph(size));
+        const double written = s.halfPoints / 2.0 * s.scalePercent / 100.0;
+        EXPECT_NEAR(written / size, 1.0, 0.006) << size;
+    }
+}
+
+TEST(GlyphRunStyle, RaiseAndSpacingInTheirUnits) {
+    CharRecord c = Glyph(10);
+    c.raised = true;
+    c.raise = 3.3;
+    c.charSpacing = -0.0126;  // text-space units: -2.52 twips
+    c.bold = true;
+    c.red = 0x1F;
+    const RunStyle s = GlyphRunStyle(c);
+    EXPECT_EQ(s.raiseHalfPoints, 7);
+    EXPECT_EQ(s.spacingTwips, -3);
+    EXPECT_TRUE(s.bold);
+    EXPECT_EQ(s.red, 0x1F);
+}
+
+TEST(GapSpacing, SpacesJoinTheRunWhileNoWordMovesMoreThanTheLimit) {
+    // Corrections of 7 twips a gap: the first space joins the word's run, the
+    // second would leave the next word 14 twips short and is written.
+    GapSpacing gaps;
+    EXPECT_EQ(gaps.place(7, 0), 0);
+    EXPECT_EQ(gaps.place(7, 0), 14);
+    EXPECT_EQ(gaps.place(7, 0), 0);
+    gaps.reset();
+    EXPECT_EQ(gaps.place(-4, 0), 0);
+    EXPECT_EQ(gaps.place(-4, 0), 0);
+    EXPECT_EQ(gaps.place(-4, 0), -12);
+    // A space next to a glyph with spacing of its own takes that spacing.
+    gaps.reset();
+    EXPECT_EQ(gaps.place(22, 20), 20);
+}
+
+TEST(GapSpacing, DriftStaysBoundedOverALongLine) {
+    GapSpacing gaps;
+    double wanted = 0, written = 0;
+    for (int i = 0; i < 200; ++i) {
+        const double correction = ((i * 37) % 23) - 11.3;  // twips, mixed signs
+        wanted += correction;
+        written += gaps.place(correction, 0);
+        EXPECT_LE(std::fabs(wanted - written), GapSpacing::kGapSnapTwips + 1e-9) << i;
+    }
+}
+
+}  // namespace
+}  // namespace lexaro

@@ -1,0 +1,124 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
+
+#include "docx/Measures.h"
+#include "docx/RunWriter.h"
+
+namespace lexaro {
+namespace {
+
+struct MeasureCase {
+    const char* name;
+    std::string (*format)(double);
+    double value;
+    const char* expected;
+};
+
+TEST(Measures, RoundToNearestUnitWithoutNegativeZero) {
+    const MeasureCase cases[] = {
+        {"twips of 90 pt", Twips, 90.0, "1800"},
+        {"twips round up", Twips, 12.4999, "250"},
+        {"twips of a tiny negative", Twips, -0.01, "0"},
+        {"twips of minus zero", Twips, -0.0, "0"},
+        {"twips negative", Twips, -3.26, "-65"},
+        {"half-points of 10.9 pt", HalfPoints, 10.9, "22"},
+        {"half-points of 10.74 pt", HalfPoints, 10.74, "21"},
+        {"half-points half away from zero", HalfPoints, 10.75, "22"},
+        {"eighths of 0.5 pt", EighthsOfPoint, 0.5, "4"},
+        {"percent of 1.0", Percent, 1.0, "100"},
+        {"percent of 0.994", Percent, 0.994, "99"},
+        {"percent of nan", Percent, std::nan(""), "0"},
+        {"twips of infinity", Twips, std::numeric_limits<double>::infinity(), "0"},
+        {"twips clamp", Twips, 1e300, "2147483647"},
+    };
+    for (const MeasureCase& c : cases) EXPECT_EQ(c.format(c.value), c.expected) << c.name;
+}
+
+RunStyle Style(const std::string& font, int halfPoints) {
+    RunStyle s;
+    s.font = font;
+    s.halfPoints = halfPoints;
+    return s;
+}
+
+int Count(const std::string& haystack, const std::string& needle) {
+    int n = 0;
+    for (std::size_t at = haystack.find(needle); at != std::string::npos; at = haystack.find(needle, at + 1)) ++n;
+    return n;
+}
+
+TEST(RunWriter, MergesEqualNeighboursAndSplitsOnChange) {
+    XmlWriter xml;
+    RunWriter runs(xml);
+    const RunStyle body = Style("Arial", 24);
+    RunStyle bold = body;
+    bold.bold = true;
+    for (const char* g : {"H", "e", "l", "l", "o", " "}) runs.add(body, g);
+    runs.add(bold, "W");
+    runs.add(bold, "x");
+    runs.add(body, "!");
+    runs.flush();
+    EXPECT_EQ(runs.runCount(), 3u);
+    const std::string out = xml.take();
+    EXPECT_NE(out.find("<w:t xml:space=\"preserve\">Hello </w:t>"), std::string::npos) << out;
+    EXPECT_NE(out.find("<w:b/><w:sz w:val=\"24\"/><w:szCs w:val=\"24\"/></w:rPr><w:t>Wx</w:t>"), std::string::npos) << out;
+    EXPECT_EQ(Count(out, "<w:r>"), 3);
+}
+
+TEST(RunWriter, PropertiesComeFirstThenTabsAndTextInOrder) {
+    XmlWriter xml;
+    RunWriter runs(xml);
+    const RunStyle s = Style("Arial", 24);
+    runs.add(s, "a");
+    runs.add(s, "b", true);
+    runs.add(s, "c");
+    runs.flush();
+    EXPECT_EQ(xml.take(),
+              "<w:r><w:rPr><w:rFonts w:ascii=\"Arial\" w:hAnsi=\"Arial\" w:eastAsia=\"Arial\" w:cs=\"Arial\"/>"
+              "<w:sz w:val=\"24\"/><w:szCs w:val=\"24\"/></w:rPr><w:t>a</w:t><w:tab/><w:t>bc</w:t></w:r>");
+}
+
+TEST(RunWriter, PropertiesInSchemaOrderAndDefaultsLeftOut) {
+    RunStyle s = Style("Times", kDefaultHalfPoints);
+    s.bold = s.italic = s.vanish = true;
+    s.red = 0x12;
+    s.spacingTwips = -3;
+    s.scalePercent = 90;
+    s.raiseHalfPoints = 5;
+    s.halfPoints = 18;
+    const std::string p = RunPropertiesXml(s);
+    const char* order[] = {"<w:rFonts", "<w:b/>", "<w:i/>", "<w:vanish/>", "<w:color w:val=\"120000\"",
+                           "<w:spacing w:val=\"-3\"", "<w:w w:val=\"90\"", "<w:position w:val=\"5\"",
+                           "<w:sz w:val=\"18\"", "<w:szCs w:val=\"18\""};
+    std::size_t at = 0;
+    for (const char* child : order) {
+        const std::size_t next = p.find(child);
+        ASSERT_NE(next, std::string::npos) << child << " in " << p;
+        EXPECT_GE(next, at) << child << " out of order in " << p;
+        at = next;
+    }
+    EXPECT_EQ(RunPropertiesXml(RunStyle()), "");
+}
+
+TEST(RunWriter, EmptyTextAddsNothingAndTextIsEscaped) {
+    XmlWriter xml;
+    RunWriter runs(xml);
+    runs.add(RunStyle(), "");
+    runs.flush();
+    EXPECT_EQ(runs.runCount(), 0u);
+    runs.add(RunStyle(), "a<b&c");
+    runs.flush();
+    EXPECT_EQ(xml.take(), "<w:r><w:t>a&lt;b&amp;c</w:t></w:r>");
+}
+
+TEST(RunWriter, PreservedSpaceOnlyWhereBlanksWouldBeLost) {
+    const std::pair<const char*, bool> cases[] = {
+        {"word", false}, {"two words", false}, {" lead", true}, {"trail ", true}, {"a  b", true}, {"", false},
+        {" ", true}};
+    for (const auto& c : cases) EXPECT_EQ(NeedsPreservedSpace(c.first), c.second) << '"' << c.first << '"';
+}
+
+}  // namespace
+}  // namespace lexaro

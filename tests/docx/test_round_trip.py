@@ -1,0 +1,93 @@
+"""Round trips through LibreOffice (both documents in one soffice call):
+- a picture on white keeps its edges: no outline that the PDF does not have,
+  the page around it stays white;
+- lines at sizes between half-points keep their words in place: rounded
+  sizes do not make a line longer or shorter than it is in the PDF."""
+import glob
+import os
+import re
+import shutil
+import subprocess
+import tempfile
+import unittest
+
+from PIL import Image, ImageOps
+
+APP = os.environ["LEXARO_APP_DIR"]
+FIXTURES = os.environ["LEXARO_FIXTURES"]
+PICTURE_PDF = os.path.join(FIXTURES, "pictures", "jpeg_rgb.pdf")
+SIZES_PDF = os.path.join(FIXTURES, "odd_sizes.pdf")
+DPI = "100"
+# pixels: the band checked on either side of the picture's outline.
+BAND = 3
+# A channel may differ this much from the PDF's own pixel (JPEG, resampling).
+TOLERANCE = 48
+# points: how far a word's start may move along its line.
+WORD_SHIFT = 3.0
+WORD = re.compile(r'<word xMin="([\d.]+)" yMin="([\d.]+)" xMax="([\d.]+)" yMax="([\d.]+)">(.*?)</word>')
+
+
+def render(pdf, prefix):
+    subprocess.run(["pdftoppm", "-r", DPI, "-f", "1", "-l", "1", "-png", pdf, prefix], check=True)
+    return Image.open(glob.glob(prefix + "*.png")[0]).convert("RGB")
+
+
+def words(pdf):
+    out = subprocess.run(["pdftotext", "-bbox", pdf, "-"], capture_output=True, text=True, check=True).stdout
+    return [(float(x), float(y), text) for x, _, _, y, text in WORD.findall(out)]
+
+
+def band(box, size):
+    """The pixels within BAND of the box's outline, inside and outside."""
+    left, top, right, bottom = box  # right and bottom exclusive
+    width, height = size
+    for y in range(max(top - BAND, 0), min(bottom + BAND, height)):
+        for x in range(max(left - BAND, 0), min(right + BAND, width)):
+            if not (left + BAND <= x < right - BAND and top + BAND <= y < bottom - BAND):
+                yield x, y
+
+
+class RoundTrip(unittest.TestCase):
+    @classmethod
+    def setUpClass(cls):
+        cls.work = tempfile.mkdtemp()
+        docs = []
+        for name, pdf in (("picture", PICTURE_PDF), ("sizes", SIZES_PDF)):
+            r = subprocess.run([os.path.join(APP, "lexaro-convert"), "-o", cls.work, pdf],
+                               capture_output=True, text=True, timeout=120)
+            assert r.returncode == 0, r.stderr
+            docs.append(os.path.join(cls.work, name + ".docx"))
+            os.rename(r.stdout.strip(), docs[-1])
+        profile = "file://" + os.path.join(cls.work, "profile")
+        subprocess.run(["soffice", "-env:UserInstallation=" + profile, "--headless", "--convert-to", "pdf",
+                        "--outdir", cls.work] + docs, capture_output=True, timeout=300, check=True)
+
+    @classmethod
+    def tearDownClass(cls):
+        shutil.rmtree(cls.work, ignore_errors=True)
+
+    def test_picture_on_white_has_no_frame(self):
+        source = render(PICTURE_PDF, os.path.join(self.work, "source"))
+        trip = render(os.path.join(self.work, "picture.pdf"), os.path.join(self.work, "trip"))
+        self.assertEqual(source.size, trip.size)
+        box = ImageOps.invert(source).getbbox()  # the picture on the white page
+        self.assertIsNotNone(box)
+        self.assertGreater(min(box[2] - box[0], box[3] - box[1]), 4 * BAND)
+        off = [(x, y, source.getpixel((x, y)), trip.getpixel((x, y))) for x, y in band(box, source.size)
+               if max(abs(a - b) for a, b in zip(source.getpixel((x, y)), trip.getpixel((x, y)))) > TOLERANCE]
+        self.assertEqual(off[:10], [], "%d pixels along the picture's edge differ from the PDF" % len(off))
+
+    def test_words_at_odd_sizes_stay_in_place(self):
+        source = words(SIZES_PDF)
+        trip = words(os.path.join(self.work, "sizes.pdf"))
+        self.assertGreater(len(source), 60)
+        shifts = []
+        for x, y, text in source:
+            same = [(abs(tx - x) + abs(ty - y), tx - x) for tx, ty, tt in trip if tt == text and abs(ty - y) < 6]
+            self.assertTrue(same, "%r (at %.1f, %.1f) is missing" % (text, x, y))
+            shifts.append((abs(min(same)[1]), text, y))
+        self.assertLessEqual(max(shifts)[0], WORD_SHIFT, max(shifts))
+
+
+if __name__ == "__main__":
+    unittest.main(verbosity=2)
