@@ -65,7 +65,13 @@ TEST_F(SinglePassTest, EveryPartEqualsTheOnePerDeviceForm) {
         {"pictures/jpeg_gray.pdf", "<w:pict"}, {"pictures/jpeg_rgb.pdf", "<w:pict"},
         {"pictures/paint_cases.pdf", "<w:pict"}, {"pictures/shapes.pdf", "<w:pict"},
         {"pictures/soft_mask.pdf", "<w:pict"}, {"pictures/tiling.pdf", "<w:pict"},
-        {"pictures/transforms.pdf", "<w:pict"}, {"pictures/two_pages.pdf", "<w:pict"}};
+        {"pictures/transforms.pdf", "<w:pict"}, {"pictures/two_pages.pdf", "<w:pict"},
+        {"pictures/band_clip.pdf", "<w:pict"}, {"pictures/bar_chart.pdf", "<w:pict"},
+        {"pictures/fill_stroke.pdf", "<w:pict"}, {"pictures/huge_image.pdf", "<w:pict"},
+        {"pictures/logo_pages.pdf", "<w:pict"}, {"pictures/radial.pdf", "<w:pict"},
+        {"pictures/shading_kinds.pdf", "<w:pict"}, {"pictures/soft_mask_fill.pdf", "<w:pict"},
+        {"pictures/stencil_rule.pdf", "<w:pict"}, {"pictures/white_inset.pdf", "<w:pict"},
+        {"odd_sizes.pdf", "<w:t"}};
     for (const Case& c : cases) {
         const std::string fixture = c.fixture;
         SCOPED_TRACE(fixture);
