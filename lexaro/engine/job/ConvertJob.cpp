@@ -16,6 +16,7 @@
 #include <unistd.h>
 
 #include "docx/DocumentPart.h"
+#include "job/SinglePassDevice.h"
 #include "pictures/PageGraphicsDevice.h"
 #include "language/LanguageData.h"
 #include "docx/PageEmission.h"
@@ -187,9 +188,14 @@ int ConvertJob::displayPage(bool lastEntry) {
         const double scale = longest > kMaxPagePoints ? kMaxPagePoints / longest : 1.0;
         // A lower resolution scales the page, its text and its pictures alike.
         const double dpi = kDpi * scale;
-        doc_->displayPages(textDevice_.get(), currentPage_, currentPage_, dpi, dpi, 0, false, true, false);
         graphicsDevice_->setPageNumber(currentPage_);
-        doc_->displayPages(graphicsDevice_.get(), currentPage_, currentPage_, dpi, dpi, 0, false, true, false);
+        if (singlePass_) {
+            SinglePassDevice both(*textDevice_, *graphicsDevice_);
+            doc_->displayPages(&both, currentPage_, currentPage_, dpi, dpi, 0, false, true, false);
+        } else {
+            doc_->displayPages(textDevice_.get(), currentPage_, currentPage_, dpi, dpi, 0, false, true, false);
+            doc_->displayPages(graphicsDevice_.get(), currentPage_, currentPage_, dpi, dpi, 0, false, true, false);
+        }
         return writePageContent(lastEntry, width * scale, height * scale) ? kJobOk : kJobPageNotWritten;
     } catch (const std::bad_alloc&) {
         return kJobOutOfMemory;

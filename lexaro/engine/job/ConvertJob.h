@@ -71,6 +71,11 @@ public:
     // Drops the document and the working folder without placing anything.
     void close();
 
+    // One interpretation of each page feeds both devices (the default);
+    // false draws the page once per device, the form the single pass must
+    // match byte for byte.
+    void setSinglePass(bool single) { singlePass_ = single; }
+
     int pageCount() const { return pageCount_; }
     int currentPage() const { return currentPage_; }
     int failedPages() const { return failedPages_; }
@@ -95,6 +100,7 @@ private:
     int currentPage_ = 1;
     int convertedPages_ = 0;
     int failedPages_ = 0;
+    bool singlePass_ = true;
     std::unique_ptr<PageGraphicsDevice> graphicsDevice_;
     std::unique_ptr<TextDevice> textDevice_;
     WorkingFolder working_;
