@@ -11,7 +11,8 @@ export ASAN_OPTIONS=detect_leaks=0:abort_on_error=1
 export UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1
 "$build/tests/engine_threads"
 if [ -x "$build/tests/conversion_fuzzer" ]; then
-  LEXARO_SANITIZED_BUILD=$build "$top/scripts/fuzz.sh" "${LEXARO_FUZZ_SECONDS:-60}"
+  # A fixed seed: the suite repeats its run; scripts/fuzz.sh alone explores.
+  LEXARO_FUZZ_SEED=${LEXARO_FUZZ_SEED:-1} LEXARO_SANITIZED_BUILD=$build "$top/scripts/fuzz.sh" "${LEXARO_FUZZ_SECONDS:-60}"
 else
   echo "clang not found: fuzzing skipped"
 fi

@@ -3,6 +3,7 @@
 #include <GfxState.h>
 
 #include <algorithm>
+#include <cmath>
 
 #include "pictures/ShapePreparation.h"
 
@@ -50,6 +51,10 @@ void AppendSubpath(const GfxSubpath& sub, const double* ctm, std::vector<PathSeg
 std::vector<PathSegment> CaptureSegments(const GfxPath& path, const double* ctm) {
     std::vector<PathSegment> out;
     for (int i = 0; i < path.getNumSubpaths(); ++i) AppendSubpath(*path.getSubpath(i), ctm, out);
+    // A degenerate or overflowing matrix gives points with no place on the page.
+    for (const PathSegment& s : out)
+        for (int k = 0; k < s.pointCount; ++k)
+            if (!std::isfinite(s.points[k].x) || !std::isfinite(s.points[k].y)) return {};
     return out;
 }
 
