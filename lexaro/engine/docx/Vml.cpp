@@ -1,5 +1,6 @@
 #include <string>
 
+#include "base/DecimalText.h"
 #include "docx/PictureRegistry.h"
 #include "docx/Vml.h"
 #include "pictures/PicturePreparation.h"
@@ -9,16 +10,62 @@ namespace lexaro {
 
 namespace {
 
-std::string Hex(const std::array<unsigned char, 3>& rgb) { return Format("#%02X%02X%02X", rgb[0], rgb[1], rgb[2]); }
+std::string Hex(const std::array<unsigned char, 3>& rgb) {
+    static const char kDigits[] = "0123456789ABCDEF";
+    std::string text = "#";
+    for (unsigned char c : rgb) {
+        text += kDigits[c >> 4];
+        text += kDigits[c & 15];
+    }
+    return text;
+}
+
+// margin-left, margin-top, width, height in points with two decimals; leftKey
+// names the first ("margin-left:" or "left:").
+void AppendBox(std::string& style, const char* leftKey, const char* topKey, double left, double top, double width,
+               double height) {
+    style += leftKey;
+    AppendFixed(style, left, 2);
+    style += "pt;";
+    style += topKey;
+    AppendFixed(style, top, 2);
+    style += "pt;width:";
+    AppendFixed(style, width, 2);
+    style += "pt;height:";
+    AppendFixed(style, height, 2);
+    style += "pt";
+}
 
 std::string PictureStyle(const PageGraphic& g, int zIndex) {
     std::string style = "position:absolute;";
-    style += Format("margin-left:%0.2fpt;margin-top:%0.2fpt;width:%0.2fpt;height:%0.2fpt;", g.left, g.top, g.width,
-                    g.height);
-    if (g.rotation > 0) style += Format("rotation:%d;", static_cast<int>(g.rotation));
+    AppendBox(style, "margin-left:", "margin-top:", g.left, g.top, g.width, g.height);
+    style += ';';
+    if (g.rotation > 0) {
+        style += "rotation:";
+        AppendInteger(style, static_cast<int>(g.rotation));
+        style += ';';
+    }
     if (g.flipY) style += "flip:y;";
-    style += Format("z-index:%d;mso-position-horizontal-relative:page;mso-position-vertical-relative:page", zIndex);
+    style += "z-index:";
+    AppendInteger(style, zIndex);
+    style += ";mso-position-horizontal-relative:page;mso-position-vertical-relative:page";
     return style;
+}
+
+// " m" or " l" and the point in twentieths of a point, whole.
+void AppendPathPoint(std::string& path, const char* command, const PointF& p) {
+    path += command;
+    AppendFixed(path, p.x * 20.0, 0);
+    path += ',';
+    AppendFixed(path, p.y * 20.0, 0);
+}
+
+std::string PairText(double a, double b) {
+    std::string text;
+    AppendFixed(text, a, 0);
+    text += ',';
+    AppendFixed(text, b, 0);
+    return text;
 }
 
 void WritePictureVml(const PageGraphic& g, int zIndex, XmlWriter& xml) {
@@ -49,12 +96,11 @@ std::string ShapePath(const PageGraphic& g) {
         if (!s.skip) {
             if (s.kind == PathSegment::kCurve && s.pointCount >= 3) {
                 for (const PointF& p : FlattenCurve(current, s.points[0], s.points[1], s.points[2]))
-                    path += Format(" l%0.0f,%0.0f", p.x * 20.0, p.y * 20.0);
+                    AppendPathPoint(path, " l", p);
             } else if (s.pointCount >= 1) {
                 // No blank between a command and its first number: LibreOffice
                 // reads "m 6800,7838" wrongly and collapses the shape.
-                path += Format(s.kind == PathSegment::kMove ? " m%0.0f,%0.0f" : " l%0.0f,%0.0f",
-                               s.points[0].x * 20.0, s.points[0].y * 20.0);
+                AppendPathPoint(path, s.kind == PathSegment::kMove ? " m" : " l", s.points[0]);
             }
             if (s.closes) path += " x";
         }
@@ -65,7 +111,10 @@ std::string ShapePath(const PageGraphic& g) {
 
 std::string DashStyle(const std::vector<double>& dash) {
     std::string text;
-    for (double d : dash) text += Format("%f ", d);
+    for (double d : dash) {
+        AppendFixed(text, d, 6);
+        text += ' ';
+    }
     if (!text.empty()) text.pop_back();
     return text;
 }
@@ -74,22 +123,23 @@ void WriteShapeVml(const PageGraphic& g, int zIndex, XmlWriter& xml) {
     const std::string path = ShapePath(g);
     if (path == "e") return;
     const double left = g.shapeBox[0], top = g.shapeBox[1], width = g.shapeBox[2], height = g.shapeBox[3];
-    const std::string coordsize = Format("%0.0f,%0.0f", width * 20, height * 20);
-    const std::string coordorigin = Format("%0.0f,%0.0f", left * 20, top * 20);
+    const std::string coordsize = PairText(width * 20, height * 20);
+    const std::string coordorigin = PairText(left * 20, top * 20);
     xml.start("w:r");
     xml.start("w:pict");
     xml.start("v:group");
     xml.attr("coordsize", coordsize);
     xml.attr("coordorigin", coordorigin);
-    xml.attr("style", "position:absolute;" +
-                          Format("margin-left:%0.2fpt;margin-top:%0.2fpt;width:%0.2fpt;height:%0.2fpt", left, top,
-                                 width, height) +
-                          Format(";mso-position-horizontal-relative:page;mso-position-vertical-relative:page;z-index:%d",
-                                 zIndex));
+    std::string groupStyle = "position:absolute;";
+    AppendBox(groupStyle, "margin-left:", "margin-top:", left, top, width, height);
+    groupStyle += ";mso-position-horizontal-relative:page;mso-position-vertical-relative:page;z-index:";
+    AppendInteger(groupStyle, zIndex);
+    xml.attr("style", groupStyle);
     xml.start("v:shape");
     xml.attr("path", path);
-    xml.attr("style", Format("position:absolute;left:%0.2fpt;top:%0.2fpt;width:%0.2fpt;height:%0.2fpt", left * 20,
-                             top * 20, width * 20, height * 20));
+    std::string shapeStyle = "position:absolute;";
+    AppendBox(shapeStyle, "left:", "top:", left * 20, top * 20, width * 20, height * 20);
+    xml.attr("style", shapeStyle);
     xml.attr("coordorigin", coordorigin);
     xml.attr("coordsize", coordsize);
     const bool stroked = g.stroked || !g.filled;
@@ -97,16 +147,16 @@ void WriteShapeVml(const PageGraphic& g, int zIndex, XmlWriter& xml) {
     xml.attr("stroked", stroked ? "t" : "f");
     if (g.filled) xml.attr("fillcolor", Hex(g.fillRgb));
     if (stroked) {
-        xml.attr("strokeweight", Format("%.2fpt", g.strokeWeight));
+        xml.attr("strokeweight", FixedText(g.strokeWeight, 2) + "pt");
         xml.attr("strokecolor", Hex(g.strokeRgb));
     }
     xml.empty("v:path", {{"arrowok", "t"}});
-    if (g.filled && g.fillOpacity < 1) xml.empty("v:fill", {{"opacity", Format("%.2f", g.fillOpacity)}});
+    if (g.filled && g.fillOpacity < 1) xml.empty("v:fill", {{"opacity", FixedText(g.fillOpacity, 2)}});
     const bool dashed = !g.dash.empty(), seeThrough = stroked && g.strokeOpacity < 1;
     if (dashed || seeThrough) {
         xml.start("v:stroke");
         if (dashed) xml.attr("dashstyle", DashStyle(g.dash));
-        if (seeThrough) xml.attr("opacity", Format("%.2f", g.strokeOpacity));
+        if (seeThrough) xml.attr("opacity", FixedText(g.strokeOpacity, 2));
         xml.end();
     }
     xml.end();  // v:shape
