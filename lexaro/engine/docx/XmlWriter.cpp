@@ -17,7 +17,7 @@ void XmlWriter::attr(const char* name, const std::string& value) {
     out_ += ' ';
     out_ += name;
     out_ += "=\"";
-    out_ += XmlEscape(value);
+    AppendXmlEscaped(out_, value);
     out_ += '"';
 }
 
@@ -25,7 +25,7 @@ void XmlWriter::attr(const char* name, const char* value) { attr(name, std::stri
 
 void XmlWriter::text(const std::string& value) {
     closeStartTag();
-    out_ += XmlEscape(value);
+    AppendXmlEscaped(out_, value);
 }
 
 void XmlWriter::end() {
@@ -60,6 +60,17 @@ std::string XmlWriter::take() {
     return result;
 }
 
+const std::string& XmlWriter::finish() {
+    while (!open_.empty()) end();
+    return out_;
+}
+
+void XmlWriter::clear() {
+    out_.clear();
+    open_.clear();
+    startTagOpen_ = false;
+}
+
 void XmlWriter::closeStartTag() {
     if (startTagOpen_) {
         out_ += '>';
@@ -67,10 +78,28 @@ void XmlWriter::closeStartTag() {
     }
 }
 
+namespace {
+
+bool NeedsEscape(unsigned char c) {
+    return c < 0x20 || c == '&' || c == '<' || c == '>' || c == '"';
+}
+
+}  // namespace
+
 std::string XmlEscape(const std::string& text) {
     std::string out;
     out.reserve(text.size());
-    for (unsigned char c : text) {
+    AppendXmlEscaped(out, text);
+    return out;
+}
+
+void AppendXmlEscaped(std::string& out, const std::string& text) {
+    // Most text needs no escape: copy stretches whole.
+    std::size_t plain = 0;
+    while (plain < text.size() && !NeedsEscape(static_cast<unsigned char>(text[plain]))) ++plain;
+    out.append(text, 0, plain);
+    for (std::size_t i = plain; i < text.size(); ++i) {
+        const unsigned char c = static_cast<unsigned char>(text[i]);
         switch (c) {
         case '&': out += "&amp;"; break;
         case '<': out += "&lt;"; break;
@@ -81,7 +110,6 @@ std::string XmlEscape(const std::string& text) {
             if (c >= 0x20) out += static_cast<char>(c);
         }
     }
-    return out;
 }
 
 std::string Format(const char* fmt, ...) {

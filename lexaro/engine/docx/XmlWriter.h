@@ -28,6 +28,12 @@ public:
     std::size_t depth() const { return open_.size(); }
     const std::string& str() const { return out_; }
     std::string take();
+    // Closes what is open and returns the text, which stays in the writer
+    // until clear.
+    const std::string& finish();
+    // Empties the writer but keeps its buffer, so a writer used for page
+    // after page allocates and faults its memory in once.
+    void clear();
     // Room for n bytes up front, for callers that know they write a lot.
     void reserve(std::size_t n) { out_.reserve(n); }
 
@@ -42,6 +48,8 @@ private:
 // Escapes text for element content or an attribute value; drops the control
 // characters XML 1.0 does not allow.
 std::string XmlEscape(const std::string& text);
+// Appends text to out escaped as XmlEscape does.
+void AppendXmlEscaped(std::string& out, const std::string& text);
 
 // printf-style formatting into a std::string ("%f", "%.3f", "%d", ...).
 std::string Format(const char* fmt, ...) __attribute__((format(printf, 1, 2)));

@@ -219,15 +219,15 @@ bool ConvertJob::writePageContent(bool lastEntry, double pageWidth, double pageH
     EmissionState state;
     state.lastPageFlag = lastEntry;
     state.structure = &structure;
-    XmlWriter xml;
-    // A page of text is about a megabyte of XML; growing the buffer from
-    // nothing copied it and faulted fresh pages in over and over.
-    xml.reserve(4 << 20);
+    // A page of text is about a megabyte of XML: one buffer serves every
+    // page, so it is not grown, copied and faulted in page after page.
+    XmlWriter& xml = pageXml_;
+    xml.clear();
     if (textDevice_->records().empty() && pictures.empty())
         EmitBlankPage(state, pageWidth, pageHeight, xml);
     else
         EmitPage(state, currentPage_, textDevice_->records(), xml, pictures);
-    return DocumentPart::append(documentPartPath_, xml.take());
+    return DocumentPart::append(documentPartPath_, xml.finish());
 }
 
 void ConvertJob::clearPageLists() {
@@ -263,6 +263,7 @@ void ConvertJob::close() {
     textDevice_.reset();
     doc_.reset();
     paramsLock_.reset();
+    pageXml_ = XmlWriter();
     working_.remove();
 }
 

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "job/ResultCodes.h"
+#include "docx/XmlWriter.h"
 #include "job/WorkingFolder.h"
 #include "structure/DocumentStructure.h"
 
@@ -106,6 +107,8 @@ private:
     WorkingFolder working_;
     JobFolders folders_;
     std::string documentPartPath_;
+    // The page being written; its buffer is reused from page to page.
+    XmlWriter pageXml_;
     OpenFailure openFailure_ = OpenFailure::None;
     std::string finishFailure_;
     DocumentStructure structure_;
