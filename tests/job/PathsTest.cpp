@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include "base/AsciiText.h"
 #include "job/Paths.h"
@@ -32,6 +33,21 @@ TEST(Paths, DeleteTreeRemovesNestedFoldersAndReportsAnEmptyName) {
     EXPECT_FALSE(FileExists(dir / "t"));
     EXPECT_FALSE(DeleteTree(""));
     EXPECT_FALSE(DeleteTree(dir / "missing"));
+}
+
+TEST(Paths, DeleteTreeRemovesLinksNotWhatTheyPointAt) {
+    TempDir dir;
+    ASSERT_TRUE(MakeDirs(dir / "keep/inner/"));
+    WriteFile(dir / "keep/inner/f.txt", "x");
+    WriteFile(dir / "keep/g.txt", "y");
+    ASSERT_TRUE(MakeDirs(dir / "t/sub/"));
+    ASSERT_EQ(symlink((dir / "keep").c_str(), (dir / "t/folder-link").c_str()), 0);
+    ASSERT_EQ(symlink((dir / "keep/g.txt").c_str(), (dir / "t/sub/file-link").c_str()), 0);
+    ASSERT_EQ(symlink((dir / "nowhere").c_str(), (dir / "t/dangling").c_str()), 0);
+    EXPECT_TRUE(DeleteTree(dir / "t"));
+    EXPECT_FALSE(FileExists(dir / "t"));
+    EXPECT_EQ(testsupport::ReadFile(dir / "keep/inner/f.txt"), "x");
+    EXPECT_EQ(testsupport::ReadFile(dir / "keep/g.txt"), "y");
 }
 
 TEST(Paths, CopyFileReplacingNeverLeavesAHalfFile) {

@@ -8,6 +8,7 @@
 #include <climits>
 #include <cstdio>
 #include <cstdlib>
+#include <utility>
 #include <vector>
 
 namespace lexaro {
@@ -81,16 +82,23 @@ bool DeleteTree(const std::string& folder) {
     const std::string dir = WithoutSlash(folder);
     DIR* d = opendir(dir.c_str());
     if (!d) return false;
-    std::vector<std::string> entries;
+    // The entry's type as readdir gives it (as lstat would: a link is a
+    // link), asked of the file system only where readdir does not know it.
+    std::vector<std::pair<std::string, unsigned char>> entries;
     while (dirent* e = readdir(d)) {
         const std::string name = e->d_name;
-        if (name != "." && name != "..") entries.push_back(dir + "/" + name);
+        if (name != "." && name != "..") entries.emplace_back(dir + "/" + name, e->d_type);
     }
     closedir(d);
-    for (const std::string& path : entries) {
-        struct stat st;
-        if (lstat(path.c_str(), &st) != 0) return false;
-        const bool ok = S_ISDIR(st.st_mode) ? DeleteTree(path) : unlink(path.c_str()) == 0;
+    for (const auto& entry : entries) {
+        const std::string& path = entry.first;
+        bool isDir = entry.second == DT_DIR;
+        if (entry.second == DT_UNKNOWN) {
+            struct stat st;
+            if (lstat(path.c_str(), &st) != 0) return false;
+            isDir = S_ISDIR(st.st_mode);
+        }
+        const bool ok = isDir ? DeleteTree(path) : unlink(path.c_str()) == 0;
         if (!ok) return false;
     }
     return rmdir(dir.c_str()) == 0;

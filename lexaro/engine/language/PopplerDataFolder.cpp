@@ -30,9 +30,15 @@ std::vector<std::string> RegularFilesIn(const std::string& folder) {
     if (!dir) return names;
     while (const dirent* entry = readdir(dir)) {
         const std::string name = entry->d_name;
-        struct stat st;
-        if (IsPlainName(name) && stat((folder + "/" + name).c_str(), &st) == 0 && S_ISREG(st.st_mode))
-            names.push_back(name);
+        if (!IsPlainName(name)) continue;
+        // readdir's type settles plain files and folders; a link or an
+        // unknown type is followed, as stat does.
+        bool regular = entry->d_type == DT_REG;
+        if (entry->d_type == DT_LNK || entry->d_type == DT_UNKNOWN) {
+            struct stat st;
+            regular = stat((folder + "/" + name).c_str(), &st) == 0 && S_ISREG(st.st_mode);
+        }
+        if (regular) names.push_back(name);
     }
     closedir(dir);
     std::sort(names.begin(), names.end());
@@ -114,9 +120,11 @@ std::string PopplerDataFolder::prepare(const XpdfConfig& config) {
             DeleteTree(folder);
             return std::string();
         }
+    std::string madeFolder;  // the links come grouped by folder
     for (const Link& link : layout) {
         const std::string path = folder + link.first;
-        MakeDirs(FolderOf(path));
+        const std::string linkFolder = FolderOf(path);
+        if (linkFolder != madeFolder && MakeDirs(linkFolder)) madeFolder = linkFolder;
         symlink(link.second.c_str(), path.c_str());  // a missing link only loses that file
     }
     if (!current_.empty()) previous_.push_back(current_);

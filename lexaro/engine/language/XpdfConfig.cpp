@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <climits>
 #include <fstream>
+#include <map>
 #include <sstream>
 
 #include "base/AsciiText.h"
@@ -26,15 +27,53 @@ bool IsRegularFile(const std::string& path) {
     return stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
 }
 
+// While one configuration is read, its lines resolve against the same few
+// folders: what was looked up once is not asked of the file system again.
+struct ResolveMemo {
+    std::map<std::string, bool> exists;
+    std::map<std::string, std::vector<std::string>> entries;
+};
+thread_local ResolveMemo* tMemo = nullptr;
+
+class ScopedMemo {
+public:
+    ScopedMemo() : previous_(tMemo) { tMemo = &memo_; }
+    ~ScopedMemo() { tMemo = previous_; }
+    ScopedMemo(const ScopedMemo&) = delete;
+    ScopedMemo& operator=(const ScopedMemo&) = delete;
+
+private:
+    ResolveMemo memo_;
+    ResolveMemo* previous_;
+};
+
+bool Exists(const std::string& path) {
+    if (!tMemo) return FileExists(path);
+    const auto found = tMemo->exists.find(path);
+    if (found != tMemo->exists.end()) return found->second;
+    return tMemo->exists[path] = FileExists(path);
+}
+
+std::vector<std::string> EntriesOf(const std::string& folder) {
+    if (tMemo) {
+        const auto found = tMemo->entries.find(folder);
+        if (found != tMemo->entries.end()) return found->second;
+    }
+    std::vector<std::string> names;
+    if (DIR* dir = opendir(folder.c_str())) {
+        while (const dirent* entry = readdir(dir)) names.push_back(entry->d_name);
+        closedir(dir);
+    }
+    if (tMemo) tMemo->entries[folder] = names;
+    return names;
+}
+
 // The entry of folder whose name equals name but for ASCII letter case; the
 // first in byte order when several do. Empty when none.
 std::string CaseInsensitiveEntry(const std::string& folder, const std::string& name) {
-    DIR* dir = opendir(folder.c_str());
-    if (!dir) return std::string();
     std::vector<std::string> matches;
-    while (const dirent* entry = readdir(dir))
-        if (strcasecmp(entry->d_name, name.c_str()) == 0) matches.push_back(entry->d_name);
-    closedir(dir);
+    for (const std::string& entry : EntriesOf(folder))
+        if (strcasecmp(entry.c_str(), name.c_str()) == 0) matches.push_back(entry);
     if (matches.empty()) return std::string();
     return *std::min_element(matches.begin(), matches.end());
 }
@@ -50,7 +89,7 @@ std::string ResolveFrom(std::string base, const std::string& path) {
             continue;
         }
         std::string next = Join(base, component);
-        if (!FileExists(next)) {
+        if (!Exists(next)) {
             const std::string match = CaseInsensitiveEntry(base, component);
             if (match.empty()) return std::string();
             next = Join(base, match);
@@ -144,6 +183,7 @@ std::string ResolveConfigPath(const std::string& configFolder, const std::string
 }
 
 XpdfConfig ParseXpdfConfig(const std::string& text, const std::string& configFolder) {
+    const ScopedMemo memo;
     XpdfConfig config;
     std::istringstream lines(text);
     std::string line;
