@@ -8,6 +8,7 @@
 #include <minizip/zip.h>
 
 #include <cerrno>
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <fstream>
@@ -18,6 +19,11 @@ namespace kelpra {
 namespace {
 
 constexpr size_t kChunk = 64 * 1024;
+// zlib's default level with a shorter match search: its full search costs
+// shape-heavy XML (long runs of similar numbers) about twice the time for
+// under 1 % smaller output. good, lazy, nice as the default level has them.
+constexpr int kLevel = Z_DEFAULT_COMPRESSION;
+constexpr int kGoodLength = 8, kMaxLazy = 16, kNiceLength = 128, kMaxChain = 32;
 
 std::string withSlash(const std::string& folder) {
     if (folder.empty() || folder.back() == '/') return folder;
@@ -94,32 +100,64 @@ bool FolderZip::addFile(const std::string& path) {
     zip_fileinfo info;
     std::memset(&info, 0, sizeof info);  // no time stamp: DOS date 0x0020, time 0
     zipFile zf = static_cast<zipFile>(handle_);
+    // Raw: the entry's data is deflated here, with the tuning above, and
+    // minizip writes it as it comes.
     if (zipOpenNewFileInZip3(zf, entryName.c_str(), &info, nullptr, 0, nullptr, 0, nullptr,
-                             Z_DEFLATED, Z_DEFAULT_COMPRESSION, 0, -MAX_WBITS, DEF_MEM_LEVEL,
+                             Z_DEFLATED, kLevel, 1, -MAX_WBITS, DEF_MEM_LEVEL,
                              Z_DEFAULT_STRATEGY, nullptr, 0) != ZIP_OK)
         return false;
-    const bool copied = copyInto(path);
+    uint64_t size = 0;
+    unsigned long crc = crc32(0L, Z_NULL, 0);
+    const bool copied = copyInto(path, size, crc);
     // The entry is closed even after a failed copy, so minizip's state stays whole.
-    const bool closed = zipCloseFileInZip(zf) == ZIP_OK;
+    const bool closed = zipCloseFileInZipRaw64(zf, size, crc) == ZIP_OK;
     return copied && closed;
 }
 
-bool FolderZip::copyInto(const std::string& path) {
+namespace {
+
+// Deflates what strm holds into the entry; flush as for deflate().
+bool deflateInto(zipFile zf, z_stream& strm, int flush) {
+    unsigned char out[kChunk];
+    int result;
+    do {
+        strm.next_out = out;
+        strm.avail_out = sizeof out;
+        result = deflate(&strm, flush);
+        if (result == Z_STREAM_ERROR) return false;
+        const unsigned produced = static_cast<unsigned>(sizeof out - strm.avail_out);
+        if (produced > 0 && zipWriteInFileInZip(zf, out, produced) != ZIP_OK) return false;
+    } while (strm.avail_out == 0);
+    return flush != Z_FINISH || result == Z_STREAM_END;
+}
+
+}  // namespace
+
+bool FolderZip::copyInto(const std::string& path, uint64_t& size, unsigned long& crc) {
     const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
     if (fd < 0) return false;
     zipFile zf = static_cast<zipFile>(handle_);
-    char buf[kChunk];
-    bool ok = true;
-    for (;;) {
+    z_stream strm;
+    std::memset(&strm, 0, sizeof strm);
+    if (deflateInit2(&strm, kLevel, Z_DEFLATED, -MAX_WBITS, DEF_MEM_LEVEL, Z_DEFAULT_STRATEGY) != Z_OK) {
+        ::close(fd);
+        return false;
+    }
+    bool ok = deflateTune(&strm, kGoodLength, kMaxLazy, kNiceLength, kMaxChain) == Z_OK;
+    unsigned char buf[kChunk];
+    while (ok) {
         const ssize_t n = ::read(fd, buf, sizeof buf);
         if (n < 0 && errno == EINTR) continue;
         if (n < 0) ok = false;
         if (n <= 0) break;
-        if (zipWriteInFileInZip(zf, buf, static_cast<unsigned>(n)) != ZIP_OK) {
-            ok = false;
-            break;
-        }
+        crc = crc32(crc, buf, static_cast<uInt>(n));
+        size += static_cast<uint64_t>(n);
+        strm.next_in = buf;
+        strm.avail_in = static_cast<uInt>(n);
+        ok = deflateInto(zf, strm, Z_NO_FLUSH);
     }
+    ok = ok && deflateInto(zf, strm, Z_FINISH);
+    deflateEnd(&strm);
     ::close(fd);
     return ok;
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <string>
 
 namespace kelpra {
@@ -25,7 +26,8 @@ public:
 private:
     bool walk(const std::string& folder);
     bool addFile(const std::string& path);
-    bool copyInto(const std::string& path);
+    // Deflates the file into the open entry; its length and CRC-32 come back.
+    bool copyInto(const std::string& path, uint64_t& size, unsigned long& crc);
 
     std::string zipPath_;
     void* handle_ = nullptr;  // minizip zipFile
