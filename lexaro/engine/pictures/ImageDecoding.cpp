@@ -133,14 +133,61 @@ SurfacePtr DecodeBilevel(Stream* str, int width, int height, PixelSize size, std
     return out;
 }
 
+namespace {
+
+// The colour map's pixels looked up in tables made once per picture, where
+// that gives what the map itself gives: a single component of up to eight
+// bits (the pixel depends on that one byte), or DeviceRGB (each channel
+// depends on its own component only). Otherwise the map is asked per pixel.
+class PixelTables {
+public:
+    explicit PixelTables(GfxImageColorMap* colorMap) : colorMap_(colorMap), comps_(colorMap->getNumPixelComps()) {
+        if (colorMap->getBits() > 8) return;
+        if (comps_ == 1) {
+            for (int v = 0; v < 256; ++v) single_[v] = PixelOfSample(colorMap, static_cast<unsigned char>(v));
+            mode_ = Mode::Single;
+        } else if (comps_ == 3 && colorMap->getColorSpace()->getMode() == csDeviceRGB) {
+            for (int v = 0; v < 256; ++v) {
+                const unsigned char sample[3] = {static_cast<unsigned char>(v), static_cast<unsigned char>(v),
+                                                 static_cast<unsigned char>(v)};
+                GfxRGB rgb;
+                colorMap->getRGB(sample, &rgb);
+                red_[v] = ColourByte(rgb.r);
+                green_[v] = ColourByte(rgb.g);
+                blue_[v] = ColourByte(rgb.b);
+            }
+            mode_ = Mode::Channels;
+        }
+    }
+
+    std::uint32_t pixelAt(const unsigned char* line, int x) const {
+        const unsigned char* p = line + static_cast<size_t>(x) * comps_;
+        switch (mode_) {
+        case Mode::Single: return single_[p[0]];
+        case Mode::Channels: return PackRgb(red_[p[0]], green_[p[1]], blue_[p[2]]);
+        case Mode::PerPixel: break;
+        }
+        GfxRGB rgb;
+        colorMap_->getRGB(p, &rgb);
+        return PixelOf(rgb);
+    }
+
+private:
+    enum class Mode { PerPixel, Single, Channels };
+    GfxImageColorMap* colorMap_;
+    int comps_;
+    Mode mode_ = Mode::PerPixel;
+    std::uint32_t single_[256] = {};
+    unsigned char red_[256] = {}, green_[256] = {}, blue_[256] = {};
+};
+
+}  // namespace
+
 SurfacePtr DecodeThroughColourMap(Stream* str, int width, int height, PixelSize size, GfxImageColorMap* colorMap) {
     if (width < 1 || height < 1) return nullptr;
     const int comps = colorMap->getNumPixelComps();
-    const auto pixelAt = [&](const unsigned char* line, int x) {
-        GfxRGB rgb;
-        colorMap->getRGB(line + static_cast<size_t>(x) * comps, &rgb);
-        return PixelOf(rgb);
-    };
+    const PixelTables tables(colorMap);
+    const auto pixelAt = [&tables](const unsigned char* line, int x) { return tables.pixelAt(line, x); };
     // Eight-bit samples are the bytes themselves: large pictures are mostly
     // these, and read fastest straight from the inflater.
     std::unique_ptr<FlateChain> flate = colorMap->getBits() == 8 ? FlateChain::Open(str) : nullptr;
