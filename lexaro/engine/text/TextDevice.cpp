@@ -4,6 +4,7 @@
 #include <GfxState.h>
 
 #include <cmath>
+#include <cstring>
 
 #include "text/FontMapping.h"
 #include "text/PdfFontName.h"
@@ -15,6 +16,16 @@ namespace lexaro {
 void AppendGlyphText(std::string& out, const Unicode* u, int uLen) {
     for (int i = 0; i < uLen; ++i) AppendUtf8(out, u[i] == 9 ? Unicode(' ') : u[i]);
 }
+
+namespace {
+
+// Room for the glyphs of a full page of text, so that the first pages do not
+// move their records again and again while the vector grows.
+constexpr std::size_t kRecordsReserved = 4096;
+
+}  // namespace
+
+TextDevice::TextDevice() { records_.reserve(kRecordsReserved); }
 
 void TextDevice::startPage(int, GfxState* state, XRef*) {
     collector_.startPage(state);
@@ -154,9 +165,10 @@ void TextDevice::addRecord(GfxState* state, const Unicode* u, int uLen, double a
     r.x = word->xMax - r.width;
     word->recordedRight = word->xMax;
 
+    const GlyphTransform& transform = transformFor(state);
     r.pageWidth = collector_.pageWidth();
     r.pageHeight = collector_.pageHeight();
-    r.fontSize = state->getTransformedFontSize();
+    r.fontSize = transform.fontSize;
     const double spacing = state->getCharSpace() + (step.wordSpaced ? state->getWordSpace() : 0);
     r.charSpacing = TextSpaceToPoints(state, spacing * state->getHorizScaling());
     r.horizScaling = state->getHorizScaling();
@@ -190,14 +202,25 @@ void TextDevice::addRecord(GfxState* state, const Unicode* u, int uLen, double a
     const double sw = spaceWidth(state, facts);
     r.spaceWidth = sw < kMinSpaceWidth ? r.width : sw;
 
+    r.angle = transform.angle;
+}
+
+const TextDevice::GlyphTransform& TextDevice::transformFor(GfxState* state) {
     const double* tm = state->getTextMat();
     const double* ctm = state->getCTM();
+    const double key[9] = {tm[0], tm[1], tm[2], tm[3], ctm[0], ctm[1], ctm[2], ctm[3], state->getFontSize()};
+    // Bit for bit, so the cached values are exactly what the same inputs give.
+    if (transform_.known && std::memcmp(key, transform_.key, sizeof key) == 0) return transform_;
+    std::memcpy(transform_.key, key, sizeof key);
+    transform_.known = true;
+    transform_.fontSize = state->getTransformedFontSize();
     const float m0 = static_cast<float>(tm[0] * ctm[0] + tm[1] * ctm[2]);
     const float m1 = static_cast<float>(tm[0] * ctm[1] + tm[1] * ctm[3]);
     float angle = std::atan2(m1, m0) * (180.0f / static_cast<float>(M_PI));
     if (angle < 0) angle += 360;
     if (angle >= 360) angle -= 360;
-    r.angle = angle == 0 ? 0 : angle;  // no negative zero
+    transform_.angle = angle == 0 ? 0 : angle;  // no negative zero
+    return transform_;
 }
 
 }  // namespace lexaro

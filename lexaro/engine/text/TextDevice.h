@@ -16,7 +16,7 @@ namespace lexaro {
 // Collects the glyphs of a page as CharRecords, in drawing order.
 class TextDevice : public OutputDev {
 public:
-    TextDevice() = default;
+    TextDevice();
 
     bool upsideDown() override { return true; }
     bool useDrawChar() override { return true; }
@@ -71,11 +71,22 @@ private:
         bool wordSpaced = false;
     };
     void addRecord(GfxState* state, const Unicode* u, int uLen, double advanceX, const GlyphStep& step);
+    // The transformed font size and the baseline's angle (degrees) change
+    // only with the text matrix, the CTM and the font size: worked out once
+    // for each run of glyphs that share them.
+    struct GlyphTransform {
+        double key[9] = {};
+        bool known = false;
+        double fontSize = 0;
+        double angle = 0;
+    };
+    const GlyphTransform& transformFor(GfxState* state);
     const std::string& wordFontName(const std::string& pdfName);
 
     TextCollector collector_;
     std::vector<CharRecord> records_;
     FontFacts facts_;
+    GlyphTransform transform_;
     std::unordered_map<std::string, std::string> wordNames_;
 };
 
