@@ -88,7 +88,7 @@ def speed(args, pdfs, scratch):
 
     print()
     big, small = rows.get("text500", (None, None))[1], rows.get("text50", (None, None))[1]
-    print("memory flatness, peak text500 / peak text50: %s  (target <= 1.2)"
+    print("memory flatness, peak text500 / peak text50: %s  (target <= 1.1)"
           % fmt(big and small and big / small, "%.2f"))
 
     batch = make_batch(args.data, pdfs["text50"])
@@ -97,11 +97,11 @@ def speed(args, pdfs, scratch):
         ones.append(time_batch(args.app, batch, 1, scratch))
         twos.append(time_batch(args.app, batch, 2, scratch))
     one, two = median([r[0] for r in ones]), median([r[0] for r in twos])
-    print("batch of %d files (text50): -j 1 %s s, -j 2 %s s, speed-up %s  (target >= 1.7)"
+    print("batch of %d files (text50): -j 1 %s s, -j 2 %s s, speed-up %s  (target >= 1.8)"
           % (len(batch), fmt(one, "%.3f"), fmt(two, "%.3f"), fmt(one and two and one / two, "%.2f")))
     print("  CPU time of the batch: -j 1 %s s, -j 2 %s s"
           % (fmt(median([r[1] for r in ones]), "%.3f"), fmt(median([r[1] for r in twos]), "%.3f")))
-    print("time targets: x floor <= 1.5 on the text documents, <= 2 on images")
+    print("CPU targets (x cpu): <= 1.0 on text500, text50, twocol and cjk, <= 1.2 on images and vectors")
     print("(x cpu: the same ratio on user+system CPU time, which the load of the machine moves less)")
     failed = any(r[0] is None for r in rows.values()) or one is None or two is None
     return 1 if failed else 0
