@@ -1,5 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <signal.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <tinyxml2.h>
 
 #include "docx/DocumentPart.h"
@@ -55,6 +60,32 @@ TEST(DocumentPart, AppendKeepsTheFileCompleteAfterEveryPage) {
     ASSERT_TRUE(DocumentPart::append(path, "<w:p>2</w:p>"));
     ASSERT_TRUE(DocumentPart::append(path, ""));
     EXPECT_TRUE(WellFormed(ReadFile(path)));
+    EXPECT_EQ(Body(ReadFile(path)), "<w:p>1</w:p><w:p>2</w:p>");
+}
+
+TEST(DocumentPart, AppendOnAFullDiskFailsAndLeavesThePartWhole) {
+    TempDir dir;
+    const std::string path = dir / "document.xml";
+    ASSERT_TRUE(DocumentPart::create(path));
+    ASSERT_TRUE(DocumentPart::append(path, "<w:p>1</w:p>"));
+    const std::string before = ReadFile(path);
+    // A child process whose file size limit lets the page in only in part,
+    // as a disk that fills up would.
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        signal(SIGXFSZ, SIG_IGN);
+        const rlim_t limit = before.size() + 100;
+        const rlimit lim{limit, limit};
+        setrlimit(RLIMIT_FSIZE, &lim);
+        _exit(DocumentPart::append(path, "<w:p>" + std::string(4000, 'x') + "</w:p>") ? 1 : 0);
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0) << "a page that could not be written is reported";
+    EXPECT_EQ(ReadFile(path), before) << "the part stays as it was, closing tags included";
+    ASSERT_TRUE(DocumentPart::append(path, "<w:p>2</w:p>"));
     EXPECT_EQ(Body(ReadFile(path)), "<w:p>1</w:p><w:p>2</w:p>");
 }
 

@@ -1,8 +1,11 @@
 #include "docx/DocumentPart.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
 #include <sys/types.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -46,6 +49,27 @@ bool RewriteFrom(FILE* f, off_t offset, const std::string& replacement) {
     return false;
 }
 
+// Writes all of data at offset; false on any error (a full disk).
+bool WriteAllAt(int fd, const char* data, size_t size, off_t offset) {
+    while (size > 0) {
+        const ssize_t n = pwrite(fd, data, size, offset);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) return false;
+        data += n;
+        size -= static_cast<size_t>(n);
+        offset += n;
+    }
+    return true;
+}
+
+struct Descriptor {
+    int fd;
+    explicit Descriptor(const std::string& path) : fd(::open(path.c_str(), O_RDWR | O_CLOEXEC)) {}
+    ~Descriptor() {
+        if (fd >= 0) ::close(fd);
+    }
+};
+
 }  // namespace
 
 bool DocumentPart::create(const std::string& path) {
@@ -60,16 +84,23 @@ bool DocumentPart::create(const std::string& path) {
     return std::fwrite(text.data(), 1, text.size(), file.f) == text.size() && std::fflush(file.f) == 0;
 }
 
+// Once per page: plain descriptor calls, no stream buffer between the page's
+// XML and the file.
 bool DocumentPart::append(const std::string& path, const std::string& content) {
     if (content.empty()) return true;
-    File file(path, "r+b");
-    if (!file.f || fseeko(file.f, -kTailLen, SEEK_END) != 0) return false;
-    const off_t offset = ftello(file.f);
+    const Descriptor file(path);
+    struct stat st;
+    if (file.fd < 0 || fstat(file.fd, &st) != 0 || st.st_size < kTailLen) return false;
+    const off_t offset = st.st_size - kTailLen;
     char tail[sizeof kTail] = {};
-    if (std::fread(tail, 1, kTailLen, file.f) != static_cast<size_t>(kTailLen) ||
-        std::memcmp(tail, kTail, kTailLen) != 0)
-        return false;
-    return RewriteFrom(file.f, offset, content);
+    if (pread(file.fd, tail, kTailLen, offset) != kTailLen || std::memcmp(tail, kTail, kTailLen) != 0) return false;
+    // The file only grows: the tail written after the content ends it.
+    if (WriteAllAt(file.fd, content.data(), content.size(), offset) &&
+        WriteAllAt(file.fd, kTail, kTailLen, offset + static_cast<off_t>(content.size())))
+        return true;
+    // Disk full or similar: put the tail back so the part stays well-formed.
+    if (WriteAllAt(file.fd, kTail, kTailLen, offset)) (void)ftruncate(file.fd, offset + kTailLen);
+    return false;
 }
 
 bool DocumentPart::seal(const std::string& path) {
