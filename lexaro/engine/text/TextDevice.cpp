@@ -4,6 +4,7 @@
 #include <GfxState.h>
 
 #include <cmath>
+#include <cstdint>
 #include <cstring>
 
 #include "text/FontMapping.h"
@@ -22,6 +23,15 @@ namespace {
 // Room for the glyphs of a full page of text, so that the first pages do not
 // move their records again and again while the vector grows.
 constexpr std::size_t kRecordsReserved = 4096;
+
+bool SameBits(const double (&a)[9], const double (&b)[9]) {
+    std::uint64_t x[9], y[9];
+    std::memcpy(x, a, sizeof x);
+    std::memcpy(y, b, sizeof y);
+    std::uint64_t differ = 0;
+    for (int i = 0; i < 9; ++i) differ |= x[i] ^ y[i];
+    return differ == 0;
+}
 
 }  // namespace
 
@@ -209,8 +219,9 @@ const TextDevice::GlyphTransform& TextDevice::transformFor(GfxState* state) {
     const double* tm = state->getTextMat();
     const double* ctm = state->getCTM();
     const double key[9] = {tm[0], tm[1], tm[2], tm[3], ctm[0], ctm[1], ctm[2], ctm[3], state->getFontSize()};
-    // Bit for bit, so the cached values are exactly what the same inputs give.
-    if (transform_.known && std::memcmp(key, transform_.key, sizeof key) == 0) return transform_;
+    // Bit for bit, so the cached values are exactly what the same inputs give
+    // (compared inline: a library memcmp per glyph cost more than it saved).
+    if (transform_.known && SameBits(key, transform_.key)) return transform_;
     std::memcpy(transform_.key, key, sizeof key);
     transform_.known = true;
     transform_.fontSize = state->getTransformedFontSize();
