@@ -16,6 +16,9 @@ namespace {
 // rounded size leaves a fraction of a twip per character from its width
 // changes runs two or three times a line.
 constexpr double kToleranceTwips = 20;
+// The most spacing a letter takes, in ems of its size: letters spread further
+// read as single letters (text extractors break words at a tenth of an em).
+constexpr double kMostLetterSpacingEms = 0.05;
 // A blank between two glyphs wider than this many ems (or a step back) is a
 // gap: the glyph after it starts a word.
 constexpr double kGapEms = 0.1;
@@ -100,6 +103,8 @@ std::vector<bool> CompensateAdvances(const std::vector<CharRecord>& records, con
         item.wantedTwips = distance * 20 - laid[k].wordTwips;
         const bool blank = IsAllSpace(c.text);
         item.last = last;
+        // The size in twips is halfPoints x 10.
+        if (!blank) item.mostTwips = std::floor(kMostLetterSpacingEms * styles[k].halfPoints * 10);
         item.restart = items.empty() || c.tabBefore;
         item.runStart = previous == n || !SameRun(styles[previous], styles[k]) || links[previous] != links[k];
         item.wordEdge = previous == n || blank != IsAllSpace(records[glyphs[previous]].text) ||
