@@ -115,7 +115,7 @@ std::vector<int> CompensatedSpacing(const std::vector<CompensatedGlyph>& glyphs,
         int v = run.range.pick(run.wanted, run.characters, run.most);
         int spaced = run.characters;  // characters the reader adds the spacing after
         const bool followed = run.end < n && !glyphs[run.end - 1].last;
-        if (followed && run.characters > 1) {
+        if (followed && run.characters > 0) {
             // LibreOffice leaves out a negative spacing after a run's last
             // character when another run follows: such a run spreads what
             // it needs over the characters before.

@@ -103,12 +103,15 @@ std::vector<bool> CompensateAdvances(const std::vector<CharRecord>& records, con
         item.wantedTwips = distance * 20 - laid[k].wordTwips;
         const bool blank = IsAllSpace(c.text);
         item.last = last;
-        // The size in twips is halfPoints x 10.
-        if (!blank) item.mostTwips = std::floor(kMostLetterSpacingEms * styles[k].halfPoints * 10);
+        // A letter before a gap with no blank in it starts a run of its own
+        // that carries the gap; other letters spread little (the size in
+        // twips is halfPoints x 10).
+        const bool gapAfter = !last && AfterGap(c, records[glyphs[f]]);
+        if (!blank && !gapAfter) item.mostTwips = std::floor(kMostLetterSpacingEms * styles[k].halfPoints * 10);
         item.restart = items.empty() || c.tabBefore;
         item.runStart = previous == n || !SameRun(styles[previous], styles[k]) || links[previous] != links[k];
         item.wordEdge = previous == n || blank != IsAllSpace(records[glyphs[previous]].text) ||
-                        AfterGap(records[glyphs[previous]], c);
+                        AfterGap(records[glyphs[previous]], c) || gapAfter;
         items.push_back(item);
         itemGlyph.push_back(k);
         previous = k;
