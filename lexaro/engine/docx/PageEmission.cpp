@@ -22,10 +22,6 @@ namespace {
 
 const char kSpacerFont[] = "宋体";
 constexpr double kSpacerFontSize = 10;  // points
-// points: room every paragraph has past its column's right edge (a negative
-// right indent), so a line whose substituted text ends up a little wider than
-// the room the page leaves stays one line.
-constexpr double kRightRoom = 72;
 
 class PageWriter {
 public:
@@ -219,7 +215,7 @@ void PageWriter::emitParagraphProperties(const std::vector<double>& tabStops, do
                              {"w:after", "0"},
                              {"w:line", IntegerText(RoundToInt(lineTwips))},
                              {"w:lineRule", "exact"}});
-    xml_.empty("w:ind", {{"w:left", Twips(leftPoints)}, {"w:right", Twips(-kRightRoom)}});
+    xml_.empty("w:ind", {{"w:left", Twips(leftPoints)}});
     xml_.empty("w:jc", {{"w:val", "left"}});
     if (outlineLevel >= 0) xml_.empty("w:outlineLvl", {{"w:val", IntegerText(outlineLevel)}});
     const std::string markXml = RunPropertiesXml(mark);
