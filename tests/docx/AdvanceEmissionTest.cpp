@@ -54,7 +54,7 @@ std::vector<double> ReaderStarts(const std::vector<CharRecord>& records, const s
     return starts;
 }
 
-TEST(CompensateAdvances, EachRunOfASubstitutedFontEndsWithinAPointOfTheNextGlyph) {
+TEST(AdvanceCompensator, EachRunOfASubstitutedFontEndsWithinAPointOfTheNextGlyph) {
     struct Case {
         const char* label;
         std::vector<Word> words;
@@ -76,7 +76,8 @@ TEST(CompensateAdvances, EachRunOfASubstitutedFontEndsWithinAPointOfTheNextGlyph
             styles.push_back(GlyphRunStyle(records[k]));
         }
         const std::vector<const RunLink*> links(records.size(), nullptr);
-        const std::vector<bool> done = CompensateAdvances(records, glyphs, links, styles);
+        std::vector<bool> done;
+        AdvanceCompensator().compensate(records, glyphs, links, styles, done);
         const std::vector<double> starts = ReaderStarts(records, styles);
         int runEnds = 0;
         for (std::size_t k = 0; k < records.size(); ++k) {
@@ -102,14 +103,15 @@ TEST(CompensateAdvances, EachRunOfASubstitutedFontEndsWithinAPointOfTheNextGlyph
     }
 }
 
-TEST(CompensateAdvances, AFontWithoutAFaceKeepsItsSpacing) {
+TEST(AdvanceCompensator, AFontWithoutAFaceKeepsItsSpacing) {
     std::vector<CharRecord> records = PdfLine({{"No Such Face Anywhere", "text", 0.5}}, 12, 72);
     records[1].charSpacing = 0.5;
     std::vector<std::size_t> glyphs = {0, 1, 2, 3};
     std::vector<RunStyle> styles;
     for (const CharRecord& r : records) styles.push_back(GlyphRunStyle(r));
     const std::vector<RunStyle> before = styles;
-    const std::vector<bool> done = CompensateAdvances(records, glyphs, std::vector<const RunLink*>(4, nullptr), styles);
+    std::vector<bool> done;
+    AdvanceCompensator().compensate(records, glyphs, std::vector<const RunLink*>(4, nullptr), styles, done);
     for (std::size_t k = 0; k < 4; ++k) {
         EXPECT_FALSE(done[k]);
         EXPECT_EQ(styles[k], before[k]);

@@ -53,6 +53,12 @@ private:
 }  // namespace
 
 std::vector<int> CompensatedSpacing(const std::vector<CompensatedGlyph>& glyphs, double toleranceTwips) {
+    std::vector<int> spacing;
+    CompensatedSpacing(glyphs, toleranceTwips, spacing);
+    return spacing;
+}
+
+void CompensatedSpacing(const std::vector<CompensatedGlyph>& glyphs, double toleranceTwips, std::vector<int>& spacing) {
     const std::size_t n = glyphs.size();
     // Whether the place after glyph k is kept.
     const auto kept = [&](std::size_t k) {
@@ -78,7 +84,7 @@ std::vector<int> CompensatedSpacing(const std::vector<CompensatedGlyph>& glyphs,
         ++run.end;
     };
     const auto endsRun = [&](std::size_t k) { return glyphs[k].runStart || glyphs[k].restart; };
-    std::vector<int> spacing(n, 0);
+    spacing.assign(n, 0);
     double carry = 0;
     std::size_t i = 0;
     while (i < n) {
@@ -134,7 +140,6 @@ std::vector<int> CompensatedSpacing(const std::vector<CompensatedGlyph>& glyphs,
         carry = run.wanted - static_cast<double>(v) * spaced;
         i = run.end;
     }
-    return spacing;
 }
 
 }  // namespace lexaro

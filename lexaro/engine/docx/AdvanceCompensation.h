@@ -25,5 +25,7 @@ struct CompensatedGlyph {
 // the rest to the blank after it. What rounding leaves over is carried along
 // the line, so error does not add up.
 std::vector<int> CompensatedSpacing(const std::vector<CompensatedGlyph>& glyphs, double toleranceTwips);
+// The same into spacing, whose buffer is reused.
+void CompensatedSpacing(const std::vector<CompensatedGlyph>& glyphs, double toleranceTwips, std::vector<int>& spacing);
 
 }  // namespace lexaro

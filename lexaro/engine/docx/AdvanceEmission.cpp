@@ -23,101 +23,92 @@ constexpr double kMostLetterSpacingEms = 0.05;
 // gap: the glyph after it starts a word.
 constexpr double kGapEms = 0.1;
 
-// What a glyph writes, as the reader lays it out.
-struct LaidGlyph {
-    bool writes = false;   // has text
-    bool faced = false;    // its font has a face
-    int characters = 0;
-    double wordTwips = 0;  // its text's advance in the Word font, twentieths of a point
-};
-
-// A compensated glyph's style drops the scaling that made up for its rounded size.
-LaidGlyph LayGlyph(WordFontMetrics& metrics, const CharRecord& c, RunStyle& style) {
-    LaidGlyph g;
-    g.writes = !c.text.empty();
-    if (!g.writes) return g;
-    WordFontMetrics::Face* face = metrics.face(style.font, style.bold, style.italic);
-    if (!face) return g;
-    const double ems = metrics.advanceEms(face, c.text, g.characters);
-    g.faced = ems >= 0;
-    if (!g.faced) return g;
-    style.scalePercent = GlyphRunStyle(c, false).scalePercent;
-    // ems x half-points / 2 x percent / 100 x 20 twips a point
-    g.wordTwips = ems * style.halfPoints * style.scalePercent / 10.0;
-    return g;
-}
-
 bool AfterGap(const CharRecord& before, const CharRecord& c) {
     return std::fabs(c.x - before.x - before.width) > kGapEms * before.fontSize;
 }
 
-bool SameRun(const RunStyle& a, const RunStyle& b) {
-    RunStyle left = a, right = b;
-    left.spacingTwips = right.spacingTwips = 0;
-    return left == right;
-}
-
 }  // namespace
 
-std::vector<bool> CompensateAdvances(const std::vector<CharRecord>& records, const std::vector<std::size_t>& glyphs,
-                                     const std::vector<const RunLink*>& links, std::vector<RunStyle>& styles) {
-    const std::size_t n = glyphs.size();
-    std::vector<bool> compensated(n, false);
-    WordFontMetrics& metrics = WordFontMetrics::forThisThread();
-    std::vector<LaidGlyph> laid(n);
-    for (std::size_t k = 0; k < n; ++k) laid[k] = LayGlyph(metrics, records[glyphs[k]], styles[k]);
+void AdvanceCompensator::flush(std::vector<RunStyle>& styles, std::vector<bool>& compensated) {
+    if (items_.empty()) return;
+    CompensatedSpacing(items_, kToleranceTwips, spacing_);
+    for (std::size_t j = 0; j < items_.size(); ++j) {
+        styles[itemGlyph_[j]].spacingTwips = spacing_[j];
+        compensated[itemGlyph_[j]] = true;
+    }
+    items_.clear();
+    itemGlyph_.clear();
+}
 
-    // The next glyph with text after each glyph (n: none).
-    std::vector<std::size_t> next(n, n);
-    for (std::size_t k = n, following = n; k-- > 0;) {
-        next[k] = following;
-        if (laid[k].writes) following = k;
+void AdvanceCompensator::compensate(const std::vector<CharRecord>& records, const std::vector<std::size_t>& glyphs,
+                                    const std::vector<const RunLink*>& links, std::vector<RunStyle>& styles,
+                                    std::vector<bool>& compensated) {
+    const std::size_t n = glyphs.size();
+    compensated.assign(n, false);
+    WordFontMetrics& metrics = WordFontMetrics::forThisThread();
+    laid_.assign(n, LaidGlyph());
+    for (std::size_t k = 0; k < n; ++k) {
+        const CharRecord& c = records[glyphs[k]];
+        LaidGlyph& g = laid_[k];
+        g.writes = !c.text.empty();
+        if (!g.writes) continue;
+        g.blank = IsAllSpace(c.text);
+        RunStyle& style = styles[k];
+        WordFontMetrics::Face* face = metrics.face(style.font, style.bold, style.italic);
+        if (!face) continue;
+        const double ems = metrics.advanceEms(face, c.text, g.characters);
+        g.faced = ems >= 0;
+        if (!g.faced) continue;
+        // The spacing, not w:w, makes up for the rounded size.
+        if (c.horizScaling > 0 && c.horizScaling != 1)
+            style.scalePercent = GlyphScalePercent(c, style.halfPoints, false);
+        else
+            style.scalePercent = 100;
+        // ems x half-points / 2 x percent / 100 x 20 twips a point
+        g.wordTwips = ems * style.halfPoints * style.scalePercent / 10.0;
     }
 
-    std::vector<CompensatedGlyph> items;
-    std::vector<std::size_t> itemGlyph;
-    const auto compensate = [&]() {
-        const std::vector<int> spacing = CompensatedSpacing(items, kToleranceTwips);
-        for (std::size_t j = 0; j < items.size(); ++j) {
-            styles[itemGlyph[j]].spacingTwips = spacing[j];
-            compensated[itemGlyph[j]] = true;
-        }
-        items.clear();
-        itemGlyph.clear();
-    };
+    // The next glyph with text after each glyph (n: none).
+    next_.assign(n, n);
+    for (std::size_t k = n, following = n; k-- > 0;) {
+        next_[k] = following;
+        if (laid_[k].writes) following = k;
+    }
+
+    items_.clear();
+    itemGlyph_.clear();
     std::size_t previous = n;  // the last glyph with text
     for (std::size_t k = 0; k < n; ++k) {
-        if (!laid[k].writes) continue;
+        const LaidGlyph& g = laid_[k];
+        if (!g.writes) continue;
         const CharRecord& c = records[glyphs[k]];
-        if (!laid[k].faced) {
-            compensate();
+        if (!g.faced) {
+            flush(styles, compensated);
             previous = k;
             continue;
         }
         // Before a tab or at the line's end, the glyph's own advance.
-        const std::size_t f = next[k];
+        const std::size_t f = next_[k];
         const bool last = f == n || records[glyphs[f]].tabBefore;
         const double distance = last ? c.width : records[glyphs[f]].x - c.x;
         CompensatedGlyph item;
-        item.characters = laid[k].characters;
-        item.wantedTwips = distance * 20 - laid[k].wordTwips;
-        const bool blank = IsAllSpace(c.text);
+        item.characters = g.characters;
+        item.wantedTwips = distance * 20 - g.wordTwips;
         item.last = last;
         // A letter before a gap with no blank in it starts a run of its own
         // that carries the gap; other letters spread little (the size in
         // twips is halfPoints x 10).
         const bool gapAfter = !last && AfterGap(c, records[glyphs[f]]);
-        if (!blank && !gapAfter) item.mostTwips = std::floor(kMostLetterSpacingEms * styles[k].halfPoints * 10);
-        item.restart = items.empty() || c.tabBefore;
-        item.runStart = previous == n || !SameRun(styles[previous], styles[k]) || links[previous] != links[k];
-        item.wordEdge = previous == n || blank != IsAllSpace(records[glyphs[previous]].text) ||
+        if (!g.blank && !gapAfter) item.mostTwips = std::floor(kMostLetterSpacingEms * styles[k].halfPoints * 10);
+        item.restart = items_.empty() || c.tabBefore;
+        item.runStart = previous == n || !styles[previous].sameButSpacing(styles[k]) || links[previous] != links[k];
+        item.wordEdge = previous == n || g.blank != laid_[previous].blank ||
                         AfterGap(records[glyphs[previous]], c) || gapAfter;
-        items.push_back(item);
-        itemGlyph.push_back(k);
+        items_.push_back(item);
+        itemGlyph_.push_back(k);
         previous = k;
     }
-    compensate();
-    return compensated;
+    flush(styles, compensated);
 }
 
 }  // namespace lexaro

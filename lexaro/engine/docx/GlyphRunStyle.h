@@ -11,6 +11,8 @@ namespace lexaro {
 // sizeScaled the scaling is the PDF's own only, for runs whose spacing makes
 // up their width (readers scale a rounded size less exactly than they space).
 RunStyle GlyphRunStyle(const CharRecord& c, bool sizeScaled = true);
+// The w:w percent of GlyphRunStyle(c, sizeScaled).
+int GlyphScalePercent(const CharRecord& c, int halfPoints, bool sizeScaled);
 
 // A glyph's character spacing in twentieths of a point, before rounding.
 double GlyphSpacingTwips(const CharRecord& c);

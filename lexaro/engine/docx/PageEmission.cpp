@@ -67,6 +67,11 @@ private:
     // The page's bookmarks by line and its links in the run writer's terms.
     std::vector<std::vector<const PageAnchor*>> anchorsByLine_;
     std::vector<RunLink> links_;
+    // A line's run styles, links and compensation, buffers kept from line to line.
+    std::vector<RunStyle> lineStyles_;
+    std::vector<const RunLink*> lineLinks_;
+    std::vector<bool> compensated_;
+    AdvanceCompensator compensator_;
 };
 
 const std::vector<const PageAnchor*> kNoAnchors;
@@ -227,16 +232,18 @@ void PageWriter::emitParagraphProperties(const std::vector<double>& tabStops, do
 }
 
 void PageWriter::emitLineRuns(const std::vector<std::size_t>& glyphs, bool upright) {
-    std::vector<RunStyle> styles;
-    std::vector<const RunLink*> links;
-    styles.reserve(glyphs.size());
-    links.reserve(glyphs.size());
-    for (std::size_t i : glyphs) {
-        styles.push_back(GlyphRunStyle(records_[i]));
-        links.push_back(linkOf(records_[i]));
+    std::vector<RunStyle>& styles = lineStyles_;
+    std::vector<const RunLink*>& links = lineLinks_;
+    styles.resize(glyphs.size());
+    links.resize(glyphs.size());
+    for (std::size_t k = 0; k < glyphs.size(); ++k) {
+        styles[k] = GlyphRunStyle(records_[glyphs[k]]);
+        links[k] = linkOf(records_[glyphs[k]]);
     }
-    std::vector<bool> compensated(glyphs.size(), false);
-    if (upright) compensated = CompensateAdvances(records_, glyphs, links, styles);
+    if (upright)
+        compensator_.compensate(records_, glyphs, links, styles, compensated_);
+    else
+        compensated_.assign(glyphs.size(), false);
     RunWriter runs(xml_);
     GapSpacing gaps;
     int previousSpacing = 0;
@@ -245,7 +252,7 @@ void PageWriter::emitLineRuns(const std::vector<std::size_t>& glyphs, bool uprig
         RunStyle& style = styles[k];
         if (c.tabBefore) gaps.reset();
         const bool blank = IsAllSpace(c.text);
-        if (blank && !compensated[k]) style.spacingTwips = gaps.place(GlyphSpacingTwips(c), previousSpacing);
+        if (blank && !compensated_[k]) style.spacingTwips = gaps.place(GlyphSpacingTwips(c), previousSpacing);
         previousSpacing = style.spacingTwips;
         runs.setLink(links[k]);
         runs.add(style, c.text, c.tabBefore && !blank);

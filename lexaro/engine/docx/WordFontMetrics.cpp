@@ -72,10 +72,10 @@ WordFontMetrics& WordFontMetrics::forThisThread() {
 }
 
 WordFontMetrics::Face* WordFontMetrics::face(const std::string& name, bool bold, bool italic) {
+    if (looked_ && bold == lastBold_ && italic == lastItalic_ && name == lastName_) return lastFace_;
     std::string key = name;
     key += bold ? "\x01" : "\x02";
     key += italic ? "\x01" : "\x02";
-    if (key == lastKey_) return lastFace_;
     auto found = faces_.find(key);
     if (found == faces_.end()) {
         std::unique_ptr<Face> face;
@@ -87,9 +87,12 @@ WordFontMetrics::Face* WordFontMetrics::face(const std::string& name, bool bold,
             else
                 FT_Done_Face(ft);
         }
-        found = faces_.emplace(key, std::move(face)).first;
+        found = faces_.emplace(std::move(key), std::move(face)).first;
     }
-    lastKey_ = std::move(key);
+    looked_ = true;
+    lastName_ = name;
+    lastBold_ = bold;
+    lastItalic_ = italic;
     lastFace_ = found->second.get();
     return lastFace_;
 }

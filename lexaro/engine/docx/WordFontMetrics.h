@@ -38,7 +38,9 @@ private:
     std::unique_ptr<Library> library_;
     std::unordered_map<std::string, std::unique_ptr<Face>> faces_;  // key: name + style; null: none
     // The last lookup: consecutive glyphs mostly share their font.
-    std::string lastKey_;
+    bool looked_ = false;
+    std::string lastName_;
+    bool lastBold_ = false, lastItalic_ = false;
     Face* lastFace_ = nullptr;
 };
 
