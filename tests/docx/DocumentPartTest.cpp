@@ -119,6 +119,7 @@ TEST_P(DocumentPartSeal, EndsWithTheFinalSectionProperties) {
 }
 
 const std::string kProps = "<w:sectPr><w:pgSz w:w=\"12240.000000\" w:h=\"15840.000000\"/></w:sectPr>";
+const std::string kSpacing = "<w:spacing w:before=\"0\" w:after=\"0\" w:line=\"20\" w:lineRule=\"exact\"/>";
 const std::string kContinuous = "<w:sectPr><w:type w:val=\"continuous\"/><w:pgSz w:w=\"1\" w:h=\"2\"/></w:sectPr>";
 
 INSTANTIATE_TEST_SUITE_P(
@@ -130,6 +131,15 @@ INSTANTIATE_TEST_SUITE_P(
                  "<w:p>a</w:p><w:p><w:pPr>" + kProps + "</w:pPr></w:p><w:p>b</w:p><w:p><w:pPr>" + kContinuous +
                      "</w:pPr></w:p>",
                  "<w:p>a</w:p><w:p><w:pPr>" + kProps + "</w:pPr></w:p><w:p>b</w:p>" + kContinuous},
+        SealCase{"trailingBreakParagraphWithSpacing",
+                 "<w:p>a</w:p><w:p><w:pPr>" + kSpacing + kContinuous + "</w:pPr></w:p>",
+                 "<w:p>a</w:p>" + kContinuous},
+        // A paragraph with more than spacing before its section properties
+        // keeps them, and the document gets final properties of its own.
+        SealCase{"propertiesAfterIndent",
+                 "<w:p><w:pPr>" + kSpacing + "<w:ind w:left=\"0\"/>" + kContinuous + "</w:pPr></w:p>",
+                 "<w:p><w:pPr>" + kSpacing + "<w:ind w:left=\"0\"/>" + kContinuous + "</w:pPr></w:p>" +
+                     kContinuous},
         SealCase{"contentAfterLastBreak", "<w:p><w:pPr>" + kProps + "</w:pPr></w:p><w:p>pic</w:p>",
                  "<w:p><w:pPr>" + kProps + "</w:pPr></w:p><w:p>pic</w:p>" + kProps},
         SealCase{"noSectionAtAll", "<w:p>pic</w:p>",

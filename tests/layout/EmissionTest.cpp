@@ -28,6 +28,10 @@ int Count(const std::string& text, const std::string& part) {
     return n;
 }
 
+// A section break's paragraph: one point high, then the section's properties.
+const std::string kBreakParagraph =
+    "<w:p><w:pPr><w:spacing w:before=\"0\" w:after=\"0\" w:line=\"20\" w:lineRule=\"exact\"/><w:sectPr>";
+
 std::vector<CharRecord> OneLine(const std::string& text, double x = 72, double baseline = 100) {
     std::vector<CharRecord> records;
     Glyphs().add(records, text, x, baseline);
@@ -36,23 +40,37 @@ std::vector<CharRecord> OneLine(const std::string& text, double x = 72, double b
 
 }  // namespace
 
-TEST(EmitPage, SpacersFillTheGapAboveTheFirstLine) {
+// The first line's space before and exact height put the reader's baseline
+// (four fifths down the line) on the PDF's: no spacer paragraphs.
+TEST(EmitPage, FirstLineIsPlacedByItsBaseline) {
     std::vector<CharRecord> records;
     Glyphs g;
     g.fontSize = 12;
-    g.add(records, "Top", 72, 81);  // yMin = 81 - 9 = 72
+    g.add(records, "Top", 72, 81);
     const std::string xml = Emit(records);
-    EXPECT_EQ(Count(xml, "w:line=\"200\""), 7);
-    // Spacer marks are at the document's default size: no w:sz of their own.
-    EXPECT_EQ(Count(xml, "<w:sz "), 2);
-    EXPECT_EQ(Count(xml, "w:eastAsia=\"宋体\""), 7);
-    EXPECT_NE(xml.find("<w:spacing w:before=\"40\" w:after=\"0\" w:line=\"240\" w:lineRule=\"exact\"/>"),
+    EXPECT_EQ(Count(xml, "<w:p>"), 1) << xml;
+    EXPECT_NE(xml.find("<w:spacing w:before=\"1428\" w:after=\"0\" w:line=\"240\" w:lineRule=\"exact\"/>"),
               std::string::npos)
         << xml;
     // Glyphs of 12 points: their one run and the paragraph mark.
     EXPECT_EQ(Count(xml, "<w:sz w:val=\"24\"/><w:szCs w:val=\"24\"/>"), 1 + 1);
     EXPECT_NE(xml.find("<w:t>Top</w:t>"), std::string::npos);
     EXPECT_NE(xml.find("<w:ind w:left=\"1440\"/>"), std::string::npos);
+}
+
+// Lines follow each other by their baselines' distance: 14 points from a
+// 10-point line to the next is 4 points of space and the next line's height.
+TEST(EmitPage, NextLineIsPlacedFromThePreviousBaseline) {
+    std::vector<CharRecord> records = OneLine("one", 72, 100);
+    Glyphs().add(records, "two", 72, 114);
+    const std::string xml = Emit(records);
+    EXPECT_NE(xml.find("<w:spacing w:before=\"1840\" w:after=\"0\" w:line=\"200\" w:lineRule=\"exact\"/>"),
+              std::string::npos)
+        << xml;
+    // 100 pt + a fifth of 10 pt ends the first line; 4 fifths of the next.
+    EXPECT_NE(xml.find("<w:spacing w:before=\"80\" w:after=\"0\" w:line=\"200\" w:lineRule=\"exact\"/>"),
+              std::string::npos)
+        << xml;
 }
 
 TEST(EmitPage, WritesRunsWithTheirProperties) {
@@ -192,7 +210,7 @@ TEST(EmitPage, HeadingBelowColumnsStartsAContinuousSection) {
     EXPECT_EQ(Count(last, "<w:sectPr>"), 2);
     // First section: a new-page break paragraph with two columns; the final
     // properties continue on the same page with one column.
-    const auto firstBreak = last.find("<w:p><w:pPr><w:sectPr><w:pgSz");
+    const auto firstBreak = last.find(kBreakParagraph + "<w:pgSz");
     ASSERT_NE(firstBreak, std::string::npos);
     EXPECT_LT(last.find("<w:cols w:num=\"2\""), last.rfind("<w:sectPr>"));
     const std::string tail = last.substr(last.rfind("<w:sectPr>"));
@@ -200,9 +218,9 @@ TEST(EmitPage, HeadingBelowColumnsStartsAContinuousSection) {
     EXPECT_EQ(tail.find("w:cols"), std::string::npos);
 
     const std::string middle = Emit(lexaro_test::TwoColumnPage(true), false);
-    EXPECT_EQ(Count(middle, "<w:p><w:pPr><w:sectPr>"), 2);
+    EXPECT_EQ(Count(middle, kBreakParagraph), 2);
     EXPECT_EQ(Count(middle, "<w:type w:val=\"continuous\"/>"), 1);
-    EXPECT_EQ(middle.find("<w:p><w:pPr><w:sectPr><w:type"), middle.rfind("<w:p><w:pPr><w:sectPr>"));
+    EXPECT_EQ(middle.find(kBreakParagraph + "<w:type"), middle.rfind(kBreakParagraph));
     EXPECT_EQ(middle.substr(middle.size() - 25), "</w:sectPr></w:pPr></w:p>");
 }
 
@@ -223,6 +241,6 @@ TEST(EmitPage, SealedDocumentEndsWithTheFinalSection) {
     ASSERT_GE(xml.size(), end.size());
     EXPECT_EQ(xml.substr(xml.size() - end.size()), end);
     EXPECT_EQ(Count(xml, "<w:sectPr>"), 2);
-    EXPECT_EQ(Count(xml, "<w:p><w:pPr><w:sectPr>"), 1);
+    EXPECT_EQ(Count(xml, kBreakParagraph), 1);
     EXPECT_NE(xml.find("xx</w:t></w:r></w:p><w:sectPr>"), std::string::npos);
 }

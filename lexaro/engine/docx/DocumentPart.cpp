@@ -118,11 +118,18 @@ bool DocumentPart::seal(const std::string& path) {
 
     // A trailing section-break paragraph becomes the final section properties,
     // so the document does not end with an empty section.
+    // The break paragraph holds nothing but its own spacing and the properties.
     const std::string breakEnd = "</w:sectPr></w:pPr></w:p>";
-    const std::string breakStart = "<w:p><w:pPr><w:sectPr";
+    const std::string breakStart = "<w:p><w:pPr>";
     const auto lastBreak = window.rfind(breakStart);
-    if (EndsWith(window, breakEnd) && lastBreak != std::string::npos) {
-        const size_t propsBegin = lastBreak + std::strlen("<w:p><w:pPr>");
+    const auto propsAt = lastBreak == std::string::npos ? lastBreak : window.find("<w:sectPr", lastBreak);
+    const bool onlyProperties =
+        propsAt != std::string::npos &&
+        (propsAt == lastBreak + breakStart.size() ||
+         (window.compare(lastBreak + breakStart.size(), 11, "<w:spacing ") == 0 &&
+          window.find('>', lastBreak + breakStart.size()) + 1 == propsAt));
+    if (EndsWith(window, breakEnd) && onlyProperties) {
+        const size_t propsBegin = propsAt;
         const std::string props =
             window.substr(propsBegin, window.size() - breakEnd.size() + std::strlen("</w:sectPr>") - propsBegin);
         return RewriteFrom(file.f, start + static_cast<off_t>(lastBreak), props);

@@ -16,7 +16,13 @@ constexpr int kMaxScalePercent = 600;
 
 double GlyphSpacingTwips(const CharRecord& c) { return c.charSpacing * 20; }
 
-RunStyle GlyphRunStyle(const CharRecord& c) {
+int GlyphScalePercent(const CharRecord& c, int halfPoints, bool sizeScaled) {
+    const double scaling = c.horizScaling > 0 ? c.horizScaling : 1.0;
+    const double sizeRatio = sizeScaled && c.fontSize > 0 ? c.fontSize * 2 / halfPoints : 1.0;
+    return std::min(std::max(ToPercent(scaling * sizeRatio), kMinScalePercent), kMaxScalePercent);
+}
+
+RunStyle GlyphRunStyle(const CharRecord& c, bool sizeScaled) {
     RunStyle s;
     s.font = c.fontName;
     s.halfPoints = std::max(ToHalfPoints(c.fontSize), 1);
@@ -26,9 +32,7 @@ RunStyle GlyphRunStyle(const CharRecord& c) {
     s.bold = c.bold;
     s.italic = c.italic;
     s.spacingTwips = RoundToInt(GlyphSpacingTwips(c));
-    const double scaling = c.horizScaling > 0 ? c.horizScaling : 1.0;
-    const double sizeRatio = c.fontSize > 0 ? c.fontSize * 2 / s.halfPoints : 1.0;
-    s.scalePercent = std::min(std::max(ToPercent(scaling * sizeRatio), kMinScalePercent), kMaxScalePercent);
+    s.scalePercent = GlyphScalePercent(c, s.halfPoints, sizeScaled);
     if (c.raised) s.raiseHalfPoints = ToHalfPoints(c.raise);
     // Invisible text stays searchable but hidden, so it does not paint over the page.
     s.vanish = c.invisible;

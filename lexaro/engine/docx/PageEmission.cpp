@@ -5,8 +5,10 @@
 
 #include "base/AsciiText.h"
 #include "layout/PageLayout.h"
+#include "docx/AdvanceEmission.h"
 #include "docx/GapSpacing.h"
 #include "docx/GlyphRunStyle.h"
+#include "docx/LineStack.h"
 #include "docx/Measures.h"
 #include "docx/PictureRegistry.h"
 #include "docx/RotatedTextBox.h"
@@ -19,8 +21,11 @@ namespace lexaro {
 
 namespace {
 
-const char kSpacerFont[] = "宋体";
-constexpr double kSpacerFontSize = 10;  // points
+// twips: the exact height of the paragraph a column break opens in the next column.
+constexpr int kBreakLineTwips = 20;
+// twips: room kept free at a page's bottom for the readers' rounding and the
+// section break's paragraph, so a full page never spills onto another.
+constexpr int kPageBottomRoomTwips = 40;
 
 class PageWriter {
 public:
@@ -37,10 +42,9 @@ public:
 
 private:
     const CharRecord& head(std::size_t line) const { return records_[layout_.lines[line].glyphs.front()]; }
-    double emitSpacers(std::size_t line);
-    void emitSpacer(std::size_t referenceLine, bool withColumnBreak);
-    void emitLine(std::size_t line, double gap);
-    void emitLineRuns(const std::vector<std::size_t>& glyphs);
+    void emitGap(int twips);
+    void emitLine(std::size_t line, const LineSpacing& spacing);
+    void emitLineRuns(const std::vector<std::size_t>& glyphs, bool upright);
     void emitPageFloats();
     void emitRotatedLines();
     void emitRotatedParagraph(const RotatedLine& line);
@@ -63,6 +67,11 @@ private:
     // The page's bookmarks by line and its links in the run writer's terms.
     std::vector<std::vector<const PageAnchor*>> anchorsByLine_;
     std::vector<RunLink> links_;
+    // A line's run styles, links and compensation, buffers kept from line to line.
+    std::vector<RunStyle> lineStyles_;
+    std::vector<const RunLink*> lineLinks_;
+    std::vector<bool> compensated_;
+    AdvanceCompensator compensator_;
 };
 
 const std::vector<const PageAnchor*> kNoAnchors;
@@ -87,67 +96,67 @@ void WritePageSize(XmlWriter& xml, double width, double height) {
 }
 
 void PageWriter::emitSections() {
+    const CharRecord& first = head(layout_.sections.front().columns.front().front());
+    const int limit = ToTwips(first.pageHeight) - kPageBottomRoomTwips;
+    int sectionTop = 0;
     for (std::size_t s = 0; s < layout_.sections.size(); ++s) {
-        for (const TextColumn& column : layout_.sections[s].columns)
-            for (std::size_t line : column) {
-                const double gap = emitSpacers(line);
-                emitLine(line, gap);
+        const TextSection& section = layout_.sections[s];
+        int sectionBottom = sectionTop;
+        for (std::size_t j = 0; j < section.columns.size(); ++j) {
+            const TextColumn& column = section.columns[j];
+            LineStack stack(sectionTop, limit);
+            if (j > 0) {
+                emitColumnBreak();
+                stack.skip(kBreakLineTwips);
             }
+            for (std::size_t t = 0; t < column.size(); ++t) {
+                const TextLine& l = layout_.lines[column[t]];
+                const int next = t + 1 < column.size() ? ToTwips(layout_.lines[column[t + 1]].baseline)
+                                                       : LineStack::kNoNextLine;
+                LineSpacing spacing = stack.place(ToTwips(l.baseline), ToTwips(l.baseline - l.minTop), next);
+                // A reader starts every column of a section where its first
+                // paragraph's space before ends: that space goes into a
+                // paragraph of its own.
+                if (j == 0 && t == 0 && section.columns.size() >= 2 && spacing.beforeTwips > 0) {
+                    emitGap(spacing.beforeTwips);
+                    spacing.beforeTwips = 0;
+                }
+                emitLine(column[t], spacing);
+            }
+            sectionBottom = std::max(sectionBottom, stack.bottom());
+        }
         emitSectionBreak(s);
+        sectionTop = sectionBottom;
     }
 }
 
-double PageWriter::emitSpacers(std::size_t line) {
-    const TextLine& l = layout_.lines[line];
-    std::size_t reference = line;
-    double gap;
-    if (l.previous == -1) {
-        gap = std::max(l.top, 0.0);
-    } else if (l.previous >= 0 && static_cast<std::size_t>(l.previous) < layout_.lines.size()) {
-        reference = static_cast<std::size_t>(l.previous);
-        gap = std::max(l.minTop - head(reference).baseline, 0.0);
-    } else {
-        gap = 0;
-    }
-    state_.breakEmitted = false;
-    // Text far below the page must not turn into a flood of spacers: no
-    // more than the page's height of them.
-    const double most = std::max(head(line).pageHeight, 0.0) / kSpacerHeight + 1;
-    const int n = static_cast<int>(std::min(gap / kSpacerHeight, most));
-    if (n < 1) return gap;
-    for (int i = 0; i < n; ++i) emitSpacer(reference, i == 0 && l.columnBreakBefore);
-    return gap - kSpacerHeight * n;
-}
-
-void PageWriter::emitSpacer(std::size_t referenceLine, bool withColumnBreak) {
-    const CharRecord& s = head(referenceLine);
-    const double columnOrigin = layout_.lines[referenceLine].columnOrigin;
+// An empty paragraph of exact height.
+void PageWriter::emitGap(int twips) {
     xml_.start("w:p");
-    emitParagraphProperties({}, columnOrigin, 0, kSpacerHeight * 20, s.x - columnOrigin,
-                            MarkStyle(kSpacerFont, kSpacerFontSize));
-    if (withColumnBreak) {
-        emitColumnBreak();
-        state_.breakEmitted = true;
-    }
+    emitParagraphProperties({}, 0, 0, twips, 0, RunStyle());
     xml_.end();
 }
 
+// The break ends the column; its paragraph mark opens the next one as a
+// line of kBreakLineTwips.
 void PageWriter::emitColumnBreak() {
+    xml_.start("w:p");
+    emitParagraphProperties({}, 0, 0, kBreakLineTwips, 0, RunStyle());
     xml_.start("w:r");
     xml_.empty("w:br", {{"w:type", "column"}});
     xml_.end();
+    xml_.end();
 }
 
-void PageWriter::emitLine(std::size_t line, double gap) {
+void PageWriter::emitLine(std::size_t line, const LineSpacing& spacing) {
     const CharRecord& r = head(line);
     const TextLine& l = layout_.lines[line];
     const std::vector<const PageAnchor*>& anchors = line < anchorsByLine_.size() ? anchorsByLine_[line] : kNoAnchors;
     xml_.start("w:p");
-    emitParagraphProperties(l.tabStops, l.columnOrigin, std::max(gap, 0.0) * 20, (r.baseline - l.minTop) * 20,
-                            r.x - l.columnOrigin, MarkStyle(r.fontName, r.fontSize), OutlineLevelOf(anchors));
+    emitParagraphProperties(l.tabStops, l.columnOrigin, spacing.beforeTwips, spacing.lineTwips, r.x - l.columnOrigin,
+                            MarkStyle(r.fontName, r.fontSize), OutlineLevelOf(anchors));
     emitBookmarkStarts(anchors);
-    if (l.columnBreakBefore && !state_.breakEmitted) emitColumnBreak();
-    emitLineRuns(l.glyphs);
+    emitLineRuns(l.glyphs, true);
     emitPageFloats();
     emitBookmarkEnds(anchors);
     xml_.end();
@@ -181,7 +190,7 @@ void PageWriter::emitRotatedParagraph(const RotatedLine& line) {
     xml_.start("w:p");
     emitParagraphProperties({}, 0, 0, PlaceRotatedLine(line).lineHeight * 20, 0,
                             MarkStyle(first.fontName, first.fontSize));
-    emitLineRuns(line.glyphs);
+    emitLineRuns(line.glyphs, false);
     xml_.end();
 }
 
@@ -222,18 +231,30 @@ void PageWriter::emitParagraphProperties(const std::vector<double>& tabStops, do
     xml_.end();
 }
 
-void PageWriter::emitLineRuns(const std::vector<std::size_t>& glyphs) {
+void PageWriter::emitLineRuns(const std::vector<std::size_t>& glyphs, bool upright) {
+    std::vector<RunStyle>& styles = lineStyles_;
+    std::vector<const RunLink*>& links = lineLinks_;
+    styles.resize(glyphs.size());
+    links.resize(glyphs.size());
+    for (std::size_t k = 0; k < glyphs.size(); ++k) {
+        styles[k] = GlyphRunStyle(records_[glyphs[k]]);
+        links[k] = linkOf(records_[glyphs[k]]);
+    }
+    if (upright)
+        compensator_.compensate(records_, glyphs, links, styles, compensated_);
+    else
+        compensated_.assign(glyphs.size(), false);
     RunWriter runs(xml_);
     GapSpacing gaps;
     int previousSpacing = 0;
-    for (std::size_t i : glyphs) {
-        const CharRecord& c = records_[i];
-        const bool blank = IsAllSpace(c.text);
+    for (std::size_t k = 0; k < glyphs.size(); ++k) {
+        const CharRecord& c = records_[glyphs[k]];
+        RunStyle& style = styles[k];
         if (c.tabBefore) gaps.reset();
-        RunStyle style = GlyphRunStyle(c);
-        if (blank) style.spacingTwips = gaps.place(GlyphSpacingTwips(c), previousSpacing);
+        const bool blank = IsAllSpace(c.text);
+        if (blank && !compensated_[k]) style.spacingTwips = gaps.place(GlyphSpacingTwips(c), previousSpacing);
         previousSpacing = style.spacingTwips;
-        runs.setLink(linkOf(c));
+        runs.setLink(links[k]);
         runs.add(style, c.text, c.tabBefore && !blank);
     }
     runs.flush();
@@ -253,6 +274,8 @@ void PageWriter::emitSectionBreak(std::size_t section) {
     const bool continuous = page_ == state_.lastBreakPage;
     xml_.start("w:p");
     xml_.start("w:pPr");
+    xml_.empty("w:spacing", {{"w:before", "0"}, {"w:after", "0"}, {"w:line", IntegerText(kBreakLineTwips)},
+                             {"w:lineRule", "exact"}});
     xml_.start("w:sectPr");
     writePageSetup(f, s, continuous);
     xml_.end();

@@ -14,7 +14,6 @@ struct EmissionState {
     bool lastPageFlag = false;
     int lastPicturePage = -1;
     int lastBreakPage = -1;
-    bool breakEmitted = false;
     // The page's links and bookmarks; none when null.
     const PageStructure* structure = nullptr;
 };

@@ -23,11 +23,12 @@ struct RunStyle {
     bool vanish = false;          // w:vanish: hidden text (searchable, not shown)
     std::string characterStyle;   // w:rStyle: a character style of styles.xml; empty: none
 
-    bool operator==(const RunStyle& o) const {
+    bool operator==(const RunStyle& o) const { return spacingTwips == o.spacingTwips && sameButSpacing(o); }
+    // Equal in everything but the character spacing.
+    bool sameButSpacing(const RunStyle& o) const {
         return font == o.font && halfPoints == o.halfPoints && red == o.red && green == o.green &&
-               blue == o.blue && bold == o.bold && italic == o.italic && spacingTwips == o.spacingTwips &&
-               scalePercent == o.scalePercent && raiseHalfPoints == o.raiseHalfPoints && vanish == o.vanish &&
-               characterStyle == o.characterStyle;
+               blue == o.blue && bold == o.bold && italic == o.italic && scalePercent == o.scalePercent &&
+               raiseHalfPoints == o.raiseHalfPoints && vanish == o.vanish && characterStyle == o.characterStyle;
     }
     bool operator!=(const RunStyle& o) const { return !(*this == o); }
 };

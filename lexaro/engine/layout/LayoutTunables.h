@@ -22,8 +22,6 @@ constexpr std::size_t kSideBySideWindow = kMaxColumns + 1;
 // points: start values of the running minimum and of the nearest-baseline search.
 constexpr double kFarTop = 999999;
 constexpr double kFarBaselineDistance = 99999;
-// points: height of one spacer paragraph (emission fills vertical gaps with them).
-constexpr double kSpacerHeight = 10;
 
 // degrees: glyphs whose angles differ by less than this can share a rotated line.
 constexpr double kRotatedAngleTolerance = 0.5;

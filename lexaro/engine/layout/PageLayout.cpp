@@ -20,7 +20,7 @@ bool JoinsLine(const CharRecord& c, const CharRecord& prev, const CharRecord& d)
     return !(prev.width * kLineJumpWidths < std::fabs(d.x - prev.x - prev.width));
 }
 
-void MarkRaisedGlyphs(std::vector<CharRecord>& records, const TextLine& line) {
+void MarkRaisedGlyphs(std::vector<CharRecord>& records, TextLine& line) {
     double tallest = 0;
     const CharRecord* dominant = nullptr;
     for (std::size_t i : line.glyphs) {
@@ -32,6 +32,7 @@ void MarkRaisedGlyphs(std::vector<CharRecord>& records, const TextLine& line) {
     }
     if (!dominant) return;
     const double base = dominant->baseline;
+    line.baseline = base;
     for (std::size_t i : line.glyphs) {
         CharRecord& r = records[i];
         if (r.yMax - r.top < tallest && r.baseline != base) {
@@ -111,6 +112,7 @@ void MeasureLine(std::vector<CharRecord>& records, TextLine& line) {
     line.top = top;
     line.bottom = bottom;
     line.minTop = minTop;
+    line.baseline = first.baseline;
     if (line.glyphs.size() > 1) {
         const CharRecord& last = records[line.glyphs.back()];
         line.width = last.x - first.x + last.width;

@@ -21,6 +21,7 @@ struct TextLine {
     double width = 0;                 // points
     double top = 0, bottom = 0;       // glyph boxes' extent, points
     double minTop = 0;                // highest glyph top (baseline minus font size), points
+    double baseline = 0;              // the baseline the line's glyphs sit on (its tallest glyph's), points
     std::vector<double> tabStops;     // x of each tab stop, at most kMaxTabStops
     int previous = -1;                // line the gap above is measured from; -1 the page's top
     double columnOrigin = 0;          // left edge of the line's column (0 in the first column)
