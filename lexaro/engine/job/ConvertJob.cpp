@@ -221,7 +221,8 @@ bool ConvertJob::writePageContent(bool lastEntry, double pageWidth, double pageH
     state.structure = &structure;
     // A page of text is about a megabyte of XML: one buffer serves every
     // page, so it is not grown, copied and faulted in page after page.
-    XmlWriter& xml = pageXml_;
+    if (!pageXml_) pageXml_ = std::make_unique<XmlWriter>();
+    XmlWriter& xml = *pageXml_;
     xml.clear();
     if (textDevice_->records().empty() && pictures.empty())
         EmitBlankPage(state, pageWidth, pageHeight, xml);
@@ -263,7 +264,7 @@ void ConvertJob::close() {
     textDevice_.reset();
     doc_.reset();
     paramsLock_.reset();
-    pageXml_ = XmlWriter();
+    pageXml_.reset();
     working_.remove();
 }
 

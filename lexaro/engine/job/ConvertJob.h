@@ -5,7 +5,6 @@
 #include <vector>
 
 #include "job/ResultCodes.h"
-#include "docx/XmlWriter.h"
 #include "job/WorkingFolder.h"
 #include "structure/DocumentStructure.h"
 
@@ -15,6 +14,7 @@ namespace lexaro {
 
 class TextDevice;
 class PageGraphicsDevice;
+class XmlWriter;
 struct ZipLibrary;
 class PopplerDocumentLock;
 
@@ -108,7 +108,7 @@ private:
     JobFolders folders_;
     std::string documentPartPath_;
     // The page being written; its buffer is reused from page to page.
-    XmlWriter pageXml_;
+    std::unique_ptr<XmlWriter> pageXml_;
     OpenFailure openFailure_ = OpenFailure::None;
     std::string finishFailure_;
     DocumentStructure structure_;
