@@ -1,7 +1,11 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdint>
+#include <cstring>
 #include <limits>
+#include <random>
+#include <vector>
 
 #include "docx/Measures.h"
 #include "docx/RunWriter.h"
@@ -34,6 +38,33 @@ TEST(Measures, RoundToNearestUnitWithoutNegativeZero) {
         {"twips clamp", Twips, 1e300, "2147483647"},
     };
     for (const MeasureCase& c : cases) EXPECT_EQ(c.format(c.value), c.expected) << c.name;
+}
+
+// std::round, clamped to int's range, not-a-number and infinities as 0.
+int ReferenceRound(double value) {
+    if (!std::isfinite(value)) return 0;
+    const double rounded = std::round(value);
+    if (rounded >= 2147483647.0) return 2147483647;
+    if (rounded <= -2147483648.0) return -2147483647 - 1;
+    return static_cast<int>(rounded);
+}
+
+TEST(Measures, RoundToIntIsStdRoundClampedToInt) {
+    std::vector<double> values = {0.5, -0.5, 1.5, -1.5, 2.5, 0.49999999999999994, -0.49999999999999994,
+                                  4503599627370495.5, 4503599627370497.0, 2147483646.5, 2147483647.4999998,
+                                  2147483647.5, -2147483648.4999998, -2147483648.5, -2147483649.0, 1e-320, -1e-320,
+                                  std::nextafter(0.5, 0.0), std::nextafter(-0.5, 0.0)};
+    std::mt19937_64 random(18);
+    std::uniform_real_distribution<double> near(-3000.0, 3000.0);
+    for (int i = 0; i < 200000; ++i) {
+        values.push_back(near(random));
+        values.push_back(std::round(near(random) * 4) / 4);  // quarters: ties and near ties
+        double any;
+        const std::uint64_t bits = random();
+        std::memcpy(&any, &bits, sizeof any);
+        values.push_back(any);
+    }
+    for (double v : values) ASSERT_EQ(RoundToInt(v), ReferenceRound(v)) << v;
 }
 
 RunStyle Style(const std::string& font, int halfPoints) {

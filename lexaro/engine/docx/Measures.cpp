@@ -6,11 +6,20 @@
 namespace lexaro {
 
 int RoundToInt(double value) {
+    // Called for every glyph's measures: within int's range the whole part
+    // comes by truncation and the exact remainder decides, half away from
+    // zero as std::round, without a library call. NaN fails both tests.
+    if (value > -2147483648.5 && value < 2147483647.5) {
+        long long whole = static_cast<long long>(value);
+        const double fraction = value - static_cast<double>(whole);
+        if (fraction >= 0.5)
+            ++whole;
+        else if (fraction <= -0.5)
+            --whole;
+        return static_cast<int>(whole);  // no negative zero in an int
+    }
     if (!std::isfinite(value)) return 0;
-    const double rounded = std::round(value);
-    if (rounded >= static_cast<double>(INT_MAX)) return INT_MAX;
-    if (rounded <= static_cast<double>(INT_MIN)) return INT_MIN;
-    return static_cast<int>(rounded);  // -0.0 converts to 0
+    return value > 0 ? INT_MAX : INT_MIN;
 }
 
 std::string IntegerText(int value) { return std::to_string(value); }
