@@ -148,7 +148,10 @@ double TextDevice::spaceWidth(GfxState* state, const FontFacts& facts) const {
 namespace {
 
 // A length along the text's baseline, in text space, as points on the page.
-double TextSpaceToPoints(GfxState* state, double length) {
+double TextSpaceToPoints(GfxState* state, double length, bool finiteMatrices) {
+    // No spacing, the common case: through finite matrices the transforms
+    // below give +0 for it too.
+    if (length == 0 && finiteMatrices) return 0;
     double tx, ty, dx, dy;
     state->textTransformDelta(length, 0, &tx, &ty);
     state->transformDelta(tx, ty, &dx, &dy);
@@ -180,7 +183,7 @@ void TextDevice::addRecord(GfxState* state, const Unicode* u, int uLen, double a
     r.pageHeight = collector_.pageHeight();
     r.fontSize = transform.fontSize;
     const double spacing = state->getCharSpace() + (step.wordSpaced ? state->getWordSpace() : 0);
-    r.charSpacing = TextSpaceToPoints(state, spacing * state->getHorizScaling());
+    r.charSpacing = TextSpaceToPoints(state, spacing * state->getHorizScaling(), transform.finite);
     r.horizScaling = state->getHorizScaling();
     r.invisible = state->getRender() == 3 || state->getRender() == 7;
     if (step.known) {
@@ -225,6 +228,8 @@ const TextDevice::GlyphTransform& TextDevice::transformFor(GfxState* state) {
     std::memcpy(transform_.key, key, sizeof key);
     transform_.known = true;
     transform_.fontSize = state->getTransformedFontSize();
+    transform_.finite = true;
+    for (int i = 0; i < 8; ++i) transform_.finite = transform_.finite && std::isfinite(key[i]);
     const float m0 = static_cast<float>(tm[0] * ctm[0] + tm[1] * ctm[2]);
     const float m1 = static_cast<float>(tm[0] * ctm[1] + tm[1] * ctm[3]);
     float angle = std::atan2(m1, m0) * (180.0f / static_cast<float>(M_PI));

@@ -79,6 +79,7 @@ private:
         bool known = false;
         double fontSize = 0;
         double angle = 0;
+        bool finite = false;  // the text matrix and the CTM hold finite numbers only
     };
     const GlyphTransform& transformFor(GfxState* state);
     const std::string& wordFontName(const std::string& pdfName);
