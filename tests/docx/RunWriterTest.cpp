@@ -9,6 +9,7 @@
 
 #include "docx/Measures.h"
 #include "docx/RunWriter.h"
+#include "docx/XmlWriter.h"
 
 namespace lexaro {
 namespace {
@@ -131,6 +132,77 @@ TEST(RunWriter, PropertiesInSchemaOrderAndDefaultsLeftOut) {
         at = next;
     }
     EXPECT_EQ(RunPropertiesXml(RunStyle()), "");
+}
+
+// The run properties as the XML writer builds them, element by element.
+std::string ReferenceRunProperties(const RunStyle& s) {
+    XmlWriter xml;
+    xml.start("w:rPr");
+    if (!s.characterStyle.empty()) xml.empty("w:rStyle", {{"w:val", s.characterStyle}});
+    if (!s.font.empty())
+        xml.empty("w:rFonts", {{"w:ascii", s.font}, {"w:hAnsi", s.font}, {"w:eastAsia", s.font}, {"w:cs", s.font}});
+    if (s.bold) xml.empty("w:b");
+    if (s.italic) xml.empty("w:i");
+    if (s.vanish) xml.empty("w:vanish");
+    if (s.red || s.green || s.blue) xml.empty("w:color", {{"w:val", Format("%02X%02X%02X", s.red, s.green, s.blue)}});
+    if (s.spacingTwips) xml.empty("w:spacing", {{"w:val", std::to_string(s.spacingTwips)}});
+    if (s.scalePercent != 100) xml.empty("w:w", {{"w:val", std::to_string(s.scalePercent)}});
+    if (s.raiseHalfPoints) xml.empty("w:position", {{"w:val", std::to_string(s.raiseHalfPoints)}});
+    if (s.halfPoints != kDefaultHalfPoints) {
+        xml.empty("w:sz", {{"w:val", std::to_string(s.halfPoints)}});
+        xml.empty("w:szCs", {{"w:val", std::to_string(s.halfPoints)}});
+    }
+    const std::string out = xml.take();
+    return out == "<w:rPr/>" ? std::string() : out;
+}
+
+TEST(RunWriter, PropertiesOfEveryCombinationAsTheXmlWriterBuildsThem) {
+    std::vector<RunStyle> styles;
+    for (const char* font : {"", "Arial", "A&B \"Q\" <x>"})
+        for (int flags = 0; flags < 8; ++flags)
+            for (unsigned colour : {0x000000u, 0x12AB0Fu, 0x0000FFu})
+                for (int spacing : {0, -3, 25})
+                    for (int scale : {100, 90})
+                        for (int raise : {0, -5})
+                            for (int size : {kDefaultHalfPoints, 18})
+                                for (const char* characterStyle : {"", "Hyperlink"}) {
+                                    RunStyle s = Style(font, size);
+                                    s.bold = flags & 1;
+                                    s.italic = flags & 2;
+                                    s.vanish = flags & 4;
+                                    s.red = static_cast<unsigned char>(colour >> 16);
+                                    s.green = static_cast<unsigned char>(colour >> 8);
+                                    s.blue = static_cast<unsigned char>(colour);
+                                    s.spacingTwips = spacing;
+                                    s.scalePercent = scale;
+                                    s.raiseHalfPoints = raise;
+                                    s.characterStyle = characterStyle;
+                                    styles.push_back(s);
+                                }
+    // Each style twice in a row and then after another: the kept last
+    // properties must never stand in for a different style.
+    for (std::size_t i = 0; i < styles.size(); ++i) {
+        const std::string expected = ReferenceRunProperties(styles[i]);
+        ASSERT_EQ(RunPropertiesXml(styles[i]), expected) << i;
+        ASSERT_EQ(RunPropertiesXml(styles[i]), expected) << i;
+        ASSERT_EQ(RunPropertiesXml(styles[(i * 7919) % styles.size()]),
+                  ReferenceRunProperties(styles[(i * 7919) % styles.size()])) << i;
+    }
+    // Right after a style, the same style but for one property.
+    const std::vector<void (*)(RunStyle&)> changes = {
+        [](RunStyle& s) { s.font += "x"; },         [](RunStyle& s) { s.halfPoints += 1; },
+        [](RunStyle& s) { s.red ^= 1; },            [](RunStyle& s) { s.green ^= 1; },
+        [](RunStyle& s) { s.blue ^= 1; },           [](RunStyle& s) { s.bold = !s.bold; },
+        [](RunStyle& s) { s.italic = !s.italic; },  [](RunStyle& s) { s.spacingTwips += 1; },
+        [](RunStyle& s) { s.scalePercent += 1; },   [](RunStyle& s) { s.raiseHalfPoints += 1; },
+        [](RunStyle& s) { s.vanish = !s.vanish; },  [](RunStyle& s) { s.characterStyle += "y"; }};
+    for (std::size_t i = 0; i < styles.size(); i += 37)
+        for (std::size_t c = 0; c < changes.size(); ++c) {
+            RunStyle changed = styles[i];
+            changes[c](changed);
+            ASSERT_EQ(RunPropertiesXml(styles[i]), ReferenceRunProperties(styles[i])) << i;
+            ASSERT_EQ(RunPropertiesXml(changed), ReferenceRunProperties(changed)) << i << " change " << c;
+        }
 }
 
 TEST(RunWriter, EmptyTextAddsNothingAndTextIsEscaped) {
