@@ -21,9 +21,9 @@ namespace {
 constexpr size_t kChunk = 64 * 1024;
 // zlib's default level with a shorter match search: its full search costs
 // shape-heavy XML (long runs of similar numbers) about twice the time for
-// under 1 % smaller output. good, lazy, nice as the default level has them.
+// 1-1.5 % smaller output. good, lazy, nice as the default level has them.
 constexpr int kLevel = Z_DEFAULT_COMPRESSION;
-constexpr int kGoodLength = 8, kMaxLazy = 16, kNiceLength = 128, kMaxChain = 32;
+constexpr int kGoodLength = 8, kMaxLazy = 16, kNiceLength = 128, kMaxChain = 16;
 
 std::string withSlash(const std::string& folder) {
     if (folder.empty() || folder.back() == '/') return folder;
