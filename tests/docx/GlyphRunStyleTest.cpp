@@ -38,6 +38,19 @@ TEST(GlyphRunStyle, SizeRoundsToHalfPointsAndScalingKeepsTheWidth) {
     }
 }
 
+TEST(GlyphRunStyle, WithoutSizeScalingOnlyThePdfsOwnScalingIsWritten) {
+    // Runs whose spacing makes up their width: 10.9 pt becomes 11 pt at 100 %.
+    struct Case {
+        double size, scaling;
+        int halfPoints, percent;
+    } cases[] = {{10.9, 1.0, 22, 100}, {10.74, 1.0, 21, 100}, {12.0, 0.8, 24, 80}, {11.0, 0.0, 22, 100}};
+    for (const Case& c : cases) {
+        const RunStyle s = GlyphRunStyle(Glyph(c.size, c.scaling), false);
+        EXPECT_EQ(s.halfPoints, c.halfPoints) << c.size;
+        EXPECT_EQ(s.scalePercent, c.percent) << c.size << " at " << c.scaling;
+    }
+}
+
 TEST(GlyphRunStyle, WrittenWidthStaysWithinHalfAPercentOfThePdf) {
     for (double size = 4; size < 40; size += 0.07) {
         const RunStyle s = GlyphRunStyle(Glyph(size));

@@ -21,4 +21,35 @@ void AppendUtf8(std::string& out, std::uint32_t c) {
     }
 }
 
+// The code point of UTF-8 text at byte at, moving at past it; a malformed
+// sequence is one U+FFFD.
+std::uint32_t NextUtf8CodePoint(const std::string& text, std::size_t& at) {
+    const auto byte = [&](std::size_t k) { return static_cast<unsigned char>(text[k]); };
+    const unsigned char lead = byte(at);
+    int extra = 0;
+    std::uint32_t cp;
+    if (lead < 0x80) {
+        cp = lead;
+    } else if ((lead & 0xE0) == 0xC0) {
+        cp = lead & 0x1F;
+        extra = 1;
+    } else if ((lead & 0xF0) == 0xE0) {
+        cp = lead & 0x0F;
+        extra = 2;
+    } else if ((lead & 0xF8) == 0xF0) {
+        cp = lead & 0x07;
+        extra = 3;
+    } else {
+        ++at;
+        return 0xFFFD;
+    }
+    ++at;
+    for (int k = 0; k < extra; ++k) {
+        if (at >= text.size() || (byte(at) & 0xC0) != 0x80) return 0xFFFD;
+        cp = (cp << 6) | (byte(at) & 0x3F);
+        ++at;
+    }
+    return cp;
+}
+
 }  // namespace lexaro

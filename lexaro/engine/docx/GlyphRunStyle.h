@@ -7,8 +7,10 @@ namespace lexaro {
 
 // A glyph's run style. The size is rounded to whole half-points; the
 // horizontal scaling then makes up the difference, so that the text keeps
-// the width it has on the page (10.9 pt becomes 11 pt at 99 %).
-RunStyle GlyphRunStyle(const CharRecord& c);
+// the width it has on the page (10.9 pt becomes 11 pt at 99 %). Without
+// sizeScaled the scaling is the PDF's own only, for runs whose spacing makes
+// up their width (readers scale a rounded size less exactly than they space).
+RunStyle GlyphRunStyle(const CharRecord& c, bool sizeScaled = true);
 
 // A glyph's character spacing in twentieths of a point, before rounding.
 double GlyphSpacingTwips(const CharRecord& c);

@@ -5,6 +5,7 @@
 
 #include "base/AsciiText.h"
 #include "layout/PageLayout.h"
+#include "docx/AdvanceEmission.h"
 #include "docx/GapSpacing.h"
 #include "docx/GlyphRunStyle.h"
 #include "docx/LineStack.h"
@@ -43,7 +44,7 @@ private:
     const CharRecord& head(std::size_t line) const { return records_[layout_.lines[line].glyphs.front()]; }
     void emitGap(int twips);
     void emitLine(std::size_t line, const LineSpacing& spacing);
-    void emitLineRuns(const std::vector<std::size_t>& glyphs);
+    void emitLineRuns(const std::vector<std::size_t>& glyphs, bool upright);
     void emitPageFloats();
     void emitRotatedLines();
     void emitRotatedParagraph(const RotatedLine& line);
@@ -150,7 +151,7 @@ void PageWriter::emitLine(std::size_t line, const LineSpacing& spacing) {
     emitParagraphProperties(l.tabStops, l.columnOrigin, spacing.beforeTwips, spacing.lineTwips, r.x - l.columnOrigin,
                             MarkStyle(r.fontName, r.fontSize), OutlineLevelOf(anchors));
     emitBookmarkStarts(anchors);
-    emitLineRuns(l.glyphs);
+    emitLineRuns(l.glyphs, true);
     emitPageFloats();
     emitBookmarkEnds(anchors);
     xml_.end();
@@ -184,7 +185,7 @@ void PageWriter::emitRotatedParagraph(const RotatedLine& line) {
     xml_.start("w:p");
     emitParagraphProperties({}, 0, 0, PlaceRotatedLine(line).lineHeight * 20, 0,
                             MarkStyle(first.fontName, first.fontSize));
-    emitLineRuns(line.glyphs);
+    emitLineRuns(line.glyphs, false);
     xml_.end();
 }
 
@@ -225,18 +226,28 @@ void PageWriter::emitParagraphProperties(const std::vector<double>& tabStops, do
     xml_.end();
 }
 
-void PageWriter::emitLineRuns(const std::vector<std::size_t>& glyphs) {
+void PageWriter::emitLineRuns(const std::vector<std::size_t>& glyphs, bool upright) {
+    std::vector<RunStyle> styles;
+    std::vector<const RunLink*> links;
+    styles.reserve(glyphs.size());
+    links.reserve(glyphs.size());
+    for (std::size_t i : glyphs) {
+        styles.push_back(GlyphRunStyle(records_[i]));
+        links.push_back(linkOf(records_[i]));
+    }
+    std::vector<bool> compensated(glyphs.size(), false);
+    if (upright) compensated = CompensateAdvances(records_, glyphs, links, styles);
     RunWriter runs(xml_);
     GapSpacing gaps;
     int previousSpacing = 0;
-    for (std::size_t i : glyphs) {
-        const CharRecord& c = records_[i];
-        const bool blank = IsAllSpace(c.text);
+    for (std::size_t k = 0; k < glyphs.size(); ++k) {
+        const CharRecord& c = records_[glyphs[k]];
+        RunStyle& style = styles[k];
         if (c.tabBefore) gaps.reset();
-        RunStyle style = GlyphRunStyle(c);
-        if (blank) style.spacingTwips = gaps.place(GlyphSpacingTwips(c), previousSpacing);
+        const bool blank = IsAllSpace(c.text);
+        if (blank && !compensated[k]) style.spacingTwips = gaps.place(GlyphSpacingTwips(c), previousSpacing);
         previousSpacing = style.spacingTwips;
-        runs.setLink(linkOf(c));
+        runs.setLink(links[k]);
         runs.add(style, c.text, c.tabBefore && !blank);
     }
     runs.flush();

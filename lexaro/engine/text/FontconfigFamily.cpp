@@ -31,25 +31,56 @@ bool BoundStrongly(FcPattern* pattern, const FcChar8* family) {
     return false;
 }
 
-}  // namespace
-
-std::string InstalledFamilyFor(const std::string& family) {
-    std::string found;
-    if (family.empty() || !FcInit()) return found;
+// fontconfig's match for the family (and, when asked, weight and slant),
+// or null when fontconfig only falls back to a generic face. The caller
+// destroys it.
+FcPattern* StrongMatch(const std::string& family, bool styled, bool bold, bool italic) {
+    if (family.empty() || !FcInit()) return nullptr;
     FcPattern* pattern = FcPatternCreate();
-    if (!pattern) return found;
+    if (!pattern) return nullptr;
     FcPatternAddString(pattern, FC_FAMILY, reinterpret_cast<const FcChar8*>(family.c_str()));
+    if (styled) {
+        FcPatternAddInteger(pattern, FC_WEIGHT, bold ? FC_WEIGHT_BOLD : FC_WEIGHT_REGULAR);
+        FcPatternAddInteger(pattern, FC_SLANT, italic ? FC_SLANT_ITALIC : FC_SLANT_ROMAN);
+    }
     FcConfigSubstitute(nullptr, pattern, FcMatchPattern);
     FcDefaultSubstitute(pattern);
     FcResult result = FcResultNoMatch;
     FcPattern* match = FcFontMatch(nullptr, pattern, &result);
     FcChar8* name = nullptr;
-    if (match && FcPatternGetString(match, FC_FAMILY, 0, &name) == FcResultMatch && name &&
-        BoundStrongly(pattern, name))
+    if (match && !(FcPatternGetString(match, FC_FAMILY, 0, &name) == FcResultMatch && name &&
+                   BoundStrongly(pattern, name))) {
+        FcPatternDestroy(match);
+        match = nullptr;
+    }
+    FcPatternDestroy(pattern);
+    return match;
+}
+
+}  // namespace
+
+std::string InstalledFamilyFor(const std::string& family) {
+    std::string found;
+    FcPattern* match = StrongMatch(family, false, false, false);
+    FcChar8* name = nullptr;
+    if (match && FcPatternGetString(match, FC_FAMILY, 0, &name) == FcResultMatch && name)
         found = reinterpret_cast<const char*>(name);
     if (match) FcPatternDestroy(match);
-    FcPatternDestroy(pattern);
     return found;
+}
+
+InstalledFace InstalledFaceFor(const std::string& family, bool bold, bool italic) {
+    InstalledFace face;
+    FcPattern* match = StrongMatch(family, true, bold, italic);
+    if (!match) return face;
+    FcChar8* file = nullptr;
+    int index = 0;
+    if (FcPatternGetString(match, FC_FILE, 0, &file) == FcResultMatch && file) {
+        face.path = reinterpret_cast<const char*>(file);
+        if (FcPatternGetInteger(match, FC_INDEX, 0, &index) == FcResultMatch) face.index = index;
+    }
+    FcPatternDestroy(match);
+    return face;
 }
 
 }  // namespace lexaro
