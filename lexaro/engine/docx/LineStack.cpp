@@ -8,8 +8,6 @@ namespace {
 
 // twips: the least exact line height written (a point).
 constexpr int kLeastLineTwips = 20;
-// twips: the most space before the schema allows.
-constexpr int kMostBeforeTwips = 31680;
 
 }  // namespace
 
@@ -34,11 +32,12 @@ LineSpacing LineStack::place(int baselineTwips, int heightTwips, int nextBaselin
 
     LineSpacing spacing;
     spacing.lineTwips = height;
-    spacing.beforeTwips = std::clamp(baselineTwips - bottom_ - ReaderAscentTwips(height), 0, kMostBeforeTwips);
+    int space = std::max(baselineTwips - bottom_ - ReaderAscentTwips(height), 0);
     // Text below the page's room ends at the limit.
-    if (bottom_ + spacing.beforeTwips + height > limit_)
-        spacing.beforeTwips = std::max(0, std::min(spacing.beforeTwips, limit_ - bottom_ - height));
-    bottom_ += spacing.beforeTwips + height;
+    if (bottom_ + space + height > limit_) space = std::max(0, std::min(space, limit_ - bottom_ - height));
+    spacing.beforeTwips = std::min(space, kMostBeforeTwips);
+    spacing.gapTwips = space - spacing.beforeTwips;
+    bottom_ += space + height;
     return spacing;
 }
 

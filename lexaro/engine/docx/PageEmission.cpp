@@ -42,7 +42,7 @@ public:
 
 private:
     const CharRecord& head(std::size_t line) const { return records_[layout_.lines[line].glyphs.front()]; }
-    void emitGap(int twips);
+    void emitGaps(int twips);
     void emitLine(std::size_t line, const LineSpacing& spacing);
     void emitLineRuns(const std::vector<std::size_t>& glyphs, bool upright);
     void emitPageFloats();
@@ -112,10 +112,11 @@ void PageWriter::emitSections() {
                 // A reader starts every column of a section where its first
                 // paragraph's space before ends: that space goes into a
                 // paragraph of its own.
-                if (j == 0 && t == 0 && section.columns.size() >= 2 && spacing.beforeTwips > 0) {
-                    emitGap(spacing.beforeTwips);
+                if (j == 0 && t == 0 && section.columns.size() >= 2) {
+                    spacing.gapTwips += spacing.beforeTwips;
                     spacing.beforeTwips = 0;
                 }
+                emitGaps(spacing.gapTwips);
                 emitLine(column[t], spacing);
             }
             sectionBottom = std::max(sectionBottom, stack.bottom());
@@ -125,11 +126,15 @@ void PageWriter::emitSections() {
     }
 }
 
-// An empty paragraph of exact height.
-void PageWriter::emitGap(int twips) {
-    xml_.start("w:p");
-    emitParagraphProperties({}, 0, 0, twips, 0, RunStyle());
-    xml_.end();
+// Empty paragraphs of exact height, twips in all.
+void PageWriter::emitGaps(int twips) {
+    while (twips > 0) {
+        const int height = std::min(twips, kMostBeforeTwips);
+        xml_.start("w:p");
+        emitParagraphProperties({}, 0, 0, height, 0, RunStyle());
+        xml_.end();
+        twips -= height;
+    }
 }
 
 // The break ends the column; its paragraph mark opens the next one as a
