@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -126,4 +127,19 @@ TEST(LineStack, LinesBelowThePageTakeTheLeastRoom) {
     stack.place(15000, 200);
     for (int i = 0; i < 5; ++i) EXPECT_EQ(stack.place(40000 + 300 * i, 200).lineTwips, 20);
     EXPECT_LE(stack.bottom(), 15800 + 4 * 20);
+}
+
+// Coordinates at the ends of int's range (a damaged or hostile PDF) give
+// sane spacing: nothing negative, the column within its limit.
+TEST(LineStack, ExtremeBaselinesStayWithinThePage) {
+    const int extremes[] = {INT32_MIN, INT32_MIN + 1, -1, 0, INT32_MAX - 1, INT32_MAX};
+    for (int baseline : extremes)
+        for (int next : {LineStack::kNoNextLine, INT32_MIN, INT32_MAX}) {
+            LineStack stack(0, 15800);
+            const LineSpacing s = stack.place(baseline, INT32_MAX, next);
+            EXPECT_GE(s.gapTwips, 0) << baseline << " " << next;
+            EXPECT_GE(s.beforeTwips, 0) << baseline << " " << next;
+            EXPECT_GE(s.lineTwips, 20) << baseline << " " << next;
+            EXPECT_LE(stack.bottom(), 15800) << baseline << " " << next;
+        }
 }

@@ -92,7 +92,7 @@ void WritePageSize(XmlWriter& xml, double width, double height) {
 
 void PageWriter::emitSections() {
     const CharRecord& first = head(layout_.sections.front().columns.front().front());
-    const int limit = ToTwips(first.pageHeight) - kPageBottomRoomTwips;
+    const int limit = std::max(ToTwips(first.pageHeight), 0) - kPageBottomRoomTwips;
     int sectionTop = 0;
     for (std::size_t s = 0; s < layout_.sections.size(); ++s) {
         const TextSection& section = layout_.sections[s];
