@@ -292,3 +292,18 @@ TEST(EmitPage, SealedDocumentEndsWithTheFinalSection) {
     EXPECT_EQ(Count(xml, kBreakParagraph), 1);
     EXPECT_NE(xml.find("xx</w:t></w:r></w:p><w:sectPr>"), std::string::npos);
 }
+
+// A line far down a poster-sized page: the space the schema's largest space
+// before cannot hold goes into an empty paragraph of exact height ahead of it.
+TEST(EmitPage, LineFarDownATallPageGetsAGapParagraph) {
+    std::vector<CharRecord> records = OneLine("low", 72, 2900);
+    for (CharRecord& r : records) r.pageHeight = 3000;
+    const std::string xml = Emit(records);
+    // 2900 pt less the line's 8-point ascent: 57840 twips of room.
+    EXPECT_NE(xml.find("<w:p><w:pPr><w:spacing w:before=\"0\" w:after=\"0\" w:line=\"26160\" w:lineRule=\"exact\"/>"),
+              std::string::npos)
+        << xml;
+    EXPECT_NE(xml.find("<w:spacing w:before=\"31680\" w:after=\"0\" w:line=\"200\" w:lineRule=\"exact\"/>"),
+              std::string::npos)
+        << xml;
+}
