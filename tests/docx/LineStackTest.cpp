@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -33,8 +34,8 @@ struct ReaderResult {
 ReaderResult Read(const std::vector<LineSpacing>& spacings) {
     ReaderResult result;
     for (const LineSpacing& s : spacings) {
-        result.baselines.push_back(result.bottom + s.beforeTwips + ReaderAscentTwips(s.lineTwips));
-        result.bottom += s.beforeTwips + s.lineTwips;
+        result.baselines.push_back(result.bottom + s.gapTwips + s.beforeTwips + ReaderAscentTwips(s.lineTwips));
+        result.bottom += s.gapTwips + s.beforeTwips + s.lineTwips;
     }
     return result;
 }
@@ -71,6 +72,7 @@ TEST_P(LineStackPlacement, BaselinesLandAndTheColumnFitsItsPage) {
     for (std::size_t i : c.exact) EXPECT_EQ(read.baselines[i], c.lines[i].baseline) << "line " << i;
     EXPECT_LE(read.bottom, c.limit);
     for (const LineSpacing& s : spacings) {
+        EXPECT_GE(s.gapTwips, 0);
         EXPECT_GE(s.beforeTwips, 0);
         EXPECT_LE(s.beforeTwips, 31680);
         EXPECT_GE(s.lineTwips, 20);
@@ -97,8 +99,8 @@ INSTANTIATE_TEST_SUITE_P(
         StackCase{"sharedBaseline", 15800, {{2000, 200}, {2000, 200}, {1990, 200}, {2400, 200}}, {0, 3}},
         // A line below the page's bottom ends at the limit.
         StackCase{"belowThePage", 15800, {{15000, 200}, {40000, 200}}, {0}},
-        // A gap beyond the schema's largest space before.
-        StackCase{"farDown", 80000, {{200, 200}, {60000, 200}}, {0}}),
+        // A gap beyond the schema's largest space before (a poster).
+        StackCase{"farDown", 80000, {{200, 200}, {60000, 200}, {79000, 200}}, {0, 1, 2}}),
     [](const ::testing::TestParamInfo<StackCase>& info) { return std::string(info.param.name); });
 
 // Most of a fraction's room goes to its lines, not to stacking them: the
@@ -125,4 +127,19 @@ TEST(LineStack, LinesBelowThePageTakeTheLeastRoom) {
     stack.place(15000, 200);
     for (int i = 0; i < 5; ++i) EXPECT_EQ(stack.place(40000 + 300 * i, 200).lineTwips, 20);
     EXPECT_LE(stack.bottom(), 15800 + 4 * 20);
+}
+
+// Coordinates at the ends of int's range (a damaged or hostile PDF) give
+// sane spacing: nothing negative, the column within its limit.
+TEST(LineStack, ExtremeBaselinesStayWithinThePage) {
+    const int extremes[] = {INT32_MIN, INT32_MIN + 1, -1, 0, INT32_MAX - 1, INT32_MAX};
+    for (int baseline : extremes)
+        for (int next : {LineStack::kNoNextLine, INT32_MIN, INT32_MAX}) {
+            LineStack stack(0, 15800);
+            const LineSpacing s = stack.place(baseline, INT32_MAX, next);
+            EXPECT_GE(s.gapTwips, 0) << baseline << " " << next;
+            EXPECT_GE(s.beforeTwips, 0) << baseline << " " << next;
+            EXPECT_GE(s.lineTwips, 20) << baseline << " " << next;
+            EXPECT_LE(stack.bottom(), 15800) << baseline << " " << next;
+        }
 }

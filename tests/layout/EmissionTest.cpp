@@ -38,6 +38,23 @@ std::vector<CharRecord> OneLine(const std::string& text, double x = 72, double b
     return records;
 }
 
+// A font no reader has a face for: its runs keep the PDF's own spacing, as
+// the tests of run properties, gap spaces and tabs below expect (the spacing
+// from a face's advances has tests of its own).
+const char kNoFace[] = "Faceless Test Sans";
+
+Glyphs Faceless() {
+    Glyphs g;
+    g.fontName = kNoFace;
+    return g;
+}
+
+std::vector<CharRecord> FacelessLine(const std::string& text, double x = 72, double baseline = 100) {
+    std::vector<CharRecord> records;
+    Faceless().add(records, text, x, baseline);
+    return records;
+}
+
 }  // namespace
 
 // The first line's space before and exact height put the reader's baseline
@@ -74,7 +91,7 @@ TEST(EmitPage, NextLineIsPlacedFromThePreviousBaseline) {
 }
 
 TEST(EmitPage, WritesRunsWithTheirProperties) {
-    std::vector<CharRecord> records = OneLine("a b");
+    std::vector<CharRecord> records = FacelessLine("a b");
     records[0].red = 255;
     records[0].blue = 128;
     records[0].bold = true;
@@ -82,7 +99,8 @@ TEST(EmitPage, WritesRunsWithTheirProperties) {
     records[2].horizScaling = 0.9;
     const std::string xml = Emit(records);
     // Schema order; size and black are the document defaults and left out.
-    EXPECT_NE(xml.find("<w:r><w:rPr><w:rFonts w:ascii=\"Arial\" w:hAnsi=\"Arial\" w:eastAsia=\"Arial\" w:cs=\"Arial\"/>"
+    EXPECT_NE(xml.find(std::string("<w:r><w:rPr><w:rFonts w:ascii=\"") + kNoFace + "\" w:hAnsi=\"" + kNoFace +
+                       "\" w:eastAsia=\"" + kNoFace + "\" w:cs=\"" + kNoFace + "\"/>"
                        "<w:b/><w:color w:val=\"FF0080\"/></w:rPr><w:t>a</w:t></w:r>"),
               std::string::npos)
         << xml;
@@ -99,11 +117,12 @@ TEST(EmitPage, EscapesTextForXml) {
 }
 
 TEST(EmitPage, SpaceRecordSpansTheGap) {
-    std::vector<CharRecord> records = OneLine("ab");
-    Glyphs().add(records, "c", 88, 100);  // 6 points after b, space width 2.5
+    std::vector<CharRecord> records = FacelessLine("ab");
+    Faceless().add(records, "c", 88, 100);  // 6 points after b, space width 2.5
     const std::string xml = Emit(records);
-    EXPECT_NE(xml.find("<w:t>ab</w:t></w:r><w:r><w:rPr><w:rFonts w:ascii=\"Arial\" w:hAnsi=\"Arial\" "
-                       "w:eastAsia=\"Arial\" w:cs=\"Arial\"/><w:spacing w:val=\"70\"/></w:rPr>"
+    EXPECT_NE(xml.find(std::string("<w:t>ab</w:t></w:r><w:r><w:rPr><w:rFonts w:ascii=\"") + kNoFace + "\" w:hAnsi=\"" +
+                       kNoFace + "\" w:eastAsia=\"" + kNoFace + "\" w:cs=\"" + kNoFace +
+                       "\"/><w:spacing w:val=\"70\"/></w:rPr>"
                        "<w:t xml:space=\"preserve\"> </w:t></w:r><w:r>"),
               std::string::npos)
         << xml;
@@ -119,15 +138,16 @@ TEST(EmitPage, NearlyPlainGapJoinsTheRun) {
 }
 
 TEST(EmitPage, TabStopWritesItsPositionAndATabRun) {
-    std::vector<CharRecord> records = OneLine("Intro");
-    Glyphs().add(records, "7", 300, 100);
+    std::vector<CharRecord> records = FacelessLine("Intro");
+    Faceless().add(records, "7", 300, 100);
     records[4].width = 100;  // a wide glyph keeps the jump within one line
     const std::string xml = Emit(records);
     EXPECT_NE(xml.find("<w:pPr><w:tabs><w:tab w:val=\"left\" w:pos=\"6000\"/></w:tabs><w:spacing "),
               std::string::npos)
         << xml;
     // Run properties first, then the text, the tab and the text after it.
-    EXPECT_NE(xml.find(" w:cs=\"Arial\"/></w:rPr><w:t>Intro</w:t><w:tab/><w:t>7</w:t></w:r>"), std::string::npos)
+    EXPECT_NE(xml.find(std::string(" w:cs=\"") + kNoFace + "\"/></w:rPr><w:t>Intro</w:t><w:tab/><w:t>7</w:t></w:r>"),
+              std::string::npos)
         << xml;
     EXPECT_EQ(Count(xml, "<w:r><w:tab/>"), 0);
 }
@@ -176,8 +196,36 @@ TEST(EmitPage, InvisibleTextIsHidden) {
     EXPECT_LT(xml.find("<w:vanish/>"), xml.find("<w:t>b</w:t>"));
 }
 
+// Glyphs of an installed face take the spacing that makes the reader's
+// advances (Arial's m is 0.833 em) end where the PDF's next glyph starts.
+TEST(EmitPage, InstalledFaceRunsTakeTheSpacingThePdfsAdvancesNeed) {
+    struct Case {
+        double size, width;  // points
+        const char* run;
+    } cases[] = {
+        {10, 8.33, "<w:rPr><w:rFonts w:ascii=\"Arial\" w:hAnsi=\"Arial\" w:eastAsia=\"Arial\" w:cs=\"Arial\"/>"
+                   "</w:rPr><w:t>mmmm</w:t>"},  // a metric twin: nothing to add
+        {10, 8.83, "<w:spacing w:val=\"10\"/></w:rPr><w:t>mmmm</w:t>"},    // half a point more a letter
+        {10, 7.83, "<w:spacing w:val=\"-13\"/></w:rPr><w:t>mmmm</w:t>"},   // less: 3 characters take the 4th's
+        // 11 pt for 10.9: no w:w, the spacing makes up the rounded size.
+        {10.9, 9.08, "<w:spacing w:val=\"-2\"/><w:sz w:val=\"22\"/><w:szCs w:val=\"22\"/></w:rPr><w:t>mmmm</w:t>"},
+    };
+    for (const Case& c : cases) {
+        std::vector<CharRecord> records;
+        Glyphs g;
+        g.fontSize = c.size;
+        g.glyphWidth = c.width;
+        g.add(records, "mmmm", 72, 100);
+        g.add(records, "X", 72 + 4 * c.width, 100);  // another run after it: italic
+        records.back().italic = true;
+        const std::string xml = Emit(records);
+        EXPECT_EQ(Count(xml, c.run), 1) << c.width << "\n" << xml;
+        EXPECT_EQ(Count(xml, "<w:w "), 0) << xml;
+    }
+}
+
 TEST(EmitPage, CharacterSpacingInTwentiethsOfAPoint) {
-    std::vector<CharRecord> records = OneLine("ab");
+    std::vector<CharRecord> records = FacelessLine("ab");
     for (CharRecord& r : records) r.charSpacing = 0.5;
     const std::string xml = Emit(records);
     EXPECT_EQ(Count(xml, "<w:spacing w:val=\"10\"/></w:rPr><w:t>ab</w:t>"), 1) << xml;
@@ -243,4 +291,19 @@ TEST(EmitPage, SealedDocumentEndsWithTheFinalSection) {
     EXPECT_EQ(Count(xml, "<w:sectPr>"), 2);
     EXPECT_EQ(Count(xml, kBreakParagraph), 1);
     EXPECT_NE(xml.find("xx</w:t></w:r></w:p><w:sectPr>"), std::string::npos);
+}
+
+// A line far down a poster-sized page: the space the schema's largest space
+// before cannot hold goes into an empty paragraph of exact height ahead of it.
+TEST(EmitPage, LineFarDownATallPageGetsAGapParagraph) {
+    std::vector<CharRecord> records = OneLine("low", 72, 2900);
+    for (CharRecord& r : records) r.pageHeight = 3000;
+    const std::string xml = Emit(records);
+    // 2900 pt less the line's 8-point ascent: 57840 twips of room.
+    EXPECT_NE(xml.find("<w:p><w:pPr><w:spacing w:before=\"0\" w:after=\"0\" w:line=\"26160\" w:lineRule=\"exact\"/>"),
+              std::string::npos)
+        << xml;
+    EXPECT_NE(xml.find("<w:spacing w:before=\"31680\" w:after=\"0\" w:line=\"200\" w:lineRule=\"exact\"/>"),
+              std::string::npos)
+        << xml;
 }

@@ -96,6 +96,23 @@ TEST(LayoutPage, SmallerGlyphOnHigherBaselineIsRaised) {
     EXPECT_DOUBLE_EQ(records[1].raise, 4);
 }
 
+// A line's baseline is the one its tallest glyphs sit on, also when it
+// starts with a raised mark.
+TEST(LayoutPage, LineBaselineIsItsTallestGlyphs) {
+    std::vector<CharRecord> records;
+    Glyphs small;
+    small.fontSize = 6;
+    small.add(records, "1", 66, 95);
+    Glyphs g;
+    g.fontSize = 12;
+    g.add(records, "Note", 72, 100);
+    const PageLayout layout = LayoutPage(records);
+    ASSERT_EQ(layout.lines.size(), 1u);
+    EXPECT_DOUBLE_EQ(Head(records, layout, 0).baseline, 95);
+    EXPECT_DOUBLE_EQ(layout.lines[0].baseline, 100);
+    EXPECT_DOUBLE_EQ(layout.lines[0].minTop, 88);
+}
+
 TEST(LayoutPage, SpaceWidthOfTheLineComesFromItsSpace) {
     std::vector<CharRecord> records;
     Glyphs g;

@@ -12,13 +12,14 @@ struct Glyphs {
     double fontSize = 10;
     double glyphWidth = 5;
     double spaceWidth = 2.5;
+    std::string fontName = "Arial";
 
     // One record per character of text, drawn left to right from x on the baseline.
     void add(std::vector<lexaro::CharRecord>& records, const std::string& text, double x, double baseline) const {
         for (char ch : text) {
             lexaro::CharRecord r;
             r.text = std::string(1, ch);
-            r.fontName = "Arial";
+            r.fontName = fontName;
             r.fontSize = fontSize;
             r.horizScaling = 1;
             r.x = x;

@@ -87,10 +87,10 @@ void AdvanceCompensator::compensate(const std::vector<CharRecord>& records, cons
             previous = k;
             continue;
         }
-        // Before a tab or at the line's end, the glyph's own advance.
+        // Before a tab or at the line's end, the glyph's own advance and spacing.
         const std::size_t f = next_[k];
         const bool last = f == n || records[glyphs[f]].tabBefore;
-        const double distance = last ? c.width : records[glyphs[f]].x - c.x;
+        const double distance = last ? c.width + c.charSpacing : records[glyphs[f]].x - c.x;
         CompensatedGlyph item;
         item.characters = g.characters;
         item.wantedTwips = distance * 20 - g.wordTwips;

@@ -2,11 +2,18 @@
 
 namespace lexaro {
 
-// A paragraph's vertical spacing: space before and exact line height, twips.
+// A paragraph's vertical spacing, twips: empty paragraphs of exact height
+// ahead of it (gapTwips in all, for space beyond the schema's largest space
+// before), its space before and its exact line height.
 struct LineSpacing {
+    int gapTwips = 0;
     int beforeTwips = 0;
     int lineTwips = 0;
 };
+
+// twips: the most space before the schema allows, and the most one gap
+// paragraph is given.
+constexpr int kMostBeforeTwips = 31680;
 
 // Where a reader puts the baseline of a line of exact height: four fifths of
 // the height below the line's top, in whole twips (measured on LibreOffice

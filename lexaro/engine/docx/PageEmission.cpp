@@ -42,7 +42,7 @@ public:
 
 private:
     const CharRecord& head(std::size_t line) const { return records_[layout_.lines[line].glyphs.front()]; }
-    void emitGap(int twips);
+    void emitGaps(int twips);
     void emitLine(std::size_t line, const LineSpacing& spacing);
     void emitLineRuns(const std::vector<std::size_t>& glyphs, bool upright);
     void emitPageFloats();
@@ -97,7 +97,7 @@ void WritePageSize(XmlWriter& xml, double width, double height) {
 
 void PageWriter::emitSections() {
     const CharRecord& first = head(layout_.sections.front().columns.front().front());
-    const int limit = ToTwips(first.pageHeight) - kPageBottomRoomTwips;
+    const int limit = std::max(ToTwips(first.pageHeight), 0) - kPageBottomRoomTwips;
     int sectionTop = 0;
     for (std::size_t s = 0; s < layout_.sections.size(); ++s) {
         const TextSection& section = layout_.sections[s];
@@ -117,10 +117,11 @@ void PageWriter::emitSections() {
                 // A reader starts every column of a section where its first
                 // paragraph's space before ends: that space goes into a
                 // paragraph of its own.
-                if (j == 0 && t == 0 && section.columns.size() >= 2 && spacing.beforeTwips > 0) {
-                    emitGap(spacing.beforeTwips);
+                if (j == 0 && t == 0 && section.columns.size() >= 2) {
+                    spacing.gapTwips += spacing.beforeTwips;
                     spacing.beforeTwips = 0;
                 }
+                emitGaps(spacing.gapTwips);
                 emitLine(column[t], spacing);
             }
             sectionBottom = std::max(sectionBottom, stack.bottom());
@@ -130,11 +131,15 @@ void PageWriter::emitSections() {
     }
 }
 
-// An empty paragraph of exact height.
-void PageWriter::emitGap(int twips) {
-    xml_.start("w:p");
-    emitParagraphProperties({}, 0, 0, twips, 0, RunStyle());
-    xml_.end();
+// Empty paragraphs of exact height, twips in all.
+void PageWriter::emitGaps(int twips) {
+    while (twips > 0) {
+        const int height = std::min(twips, kMostBeforeTwips);
+        xml_.start("w:p");
+        emitParagraphProperties({}, 0, 0, height, 0, RunStyle());
+        xml_.end();
+        twips -= height;
+    }
 }
 
 // The break ends the column; its paragraph mark opens the next one as a
