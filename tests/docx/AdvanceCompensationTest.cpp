@@ -167,6 +167,52 @@ TEST(CompensatedSpacing, ATabStopDropsWhatWasCarried) {
     ExpectWordEdgesKept(glyphs, spacing, "tab");
 }
 
+TEST(CompensatedSpacing, WordsStayInPlaceOnLinesOfMixedNeeds) {
+    // Lines of words whose letters and blanks want uneven amounts, runs of
+    // other styles now and then, laid out by the reader (LibreOffice's rule
+    // included). A run whose only fitting spacing is the one before joins
+    // that run, and the negative spacing taken as left out after the run
+    // before is there after all: such a word edge may be off by up to a
+    // spacing more. All others stay within the tolerance.
+    unsigned seed = 12345;
+    const auto next = [&seed](int range) {
+        seed = seed * 1103515245u + 12345u;
+        return static_cast<int>((seed >> 16) % static_cast<unsigned>(range));
+    };
+    int places = 0, outside = 0;
+    for (int line = 0; line < 300; ++line) {
+        const double bias = next(41) - 20;  // the stand-in's difference, twips a character
+        std::vector<CompensatedGlyph> glyphs;
+        for (int word = 0; word < 12; ++word) {
+            const int letters = 1 + next(9);
+            for (int c = 0; c < letters; ++c) {
+                CompensatedGlyph g;
+                g.characters = 1;
+                g.wantedTwips = bias + (next(9) - 4) * 0.5;
+                g.wordEdge = c == 0;
+                g.runStart = c == 0 && next(6) == 0;
+                glyphs.push_back(g);
+            }
+            CompensatedGlyph blank;
+            blank.characters = 1;
+            blank.wantedTwips = bias + next(15);
+            blank.wordEdge = true;
+            glyphs.push_back(blank);
+        }
+        glyphs.front().restart = glyphs.front().runStart = true;
+        glyphs.back().last = true;
+        const std::vector<int> spacing = CompensatedSpacing(glyphs, kTolerance);
+        const std::vector<double> errors = PlaceErrors(glyphs, spacing);
+        for (std::size_t k = 0; k < glyphs.size(); ++k) {
+            if (!glyphs[k].wordEdge) continue;
+            ++places;
+            outside += std::fabs(errors[k]) > kTolerance;
+            ASSERT_LE(std::fabs(errors[k]), 2 * kTolerance) << "line " << line << ", glyph " << k;
+        }
+    }
+    EXPECT_LE(outside * 200, places) << outside << " of " << places;  // at most half a percent
+}
+
 TEST(CompensatedSpacing, ALongWordWithoutBlanksEndsInPlace) {
     // 80 characters of one word (a line of CJK text): no single whole
     // spacing keeps its end, so its last glyphs get a run of their own.
