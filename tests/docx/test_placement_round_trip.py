@@ -8,8 +8,12 @@ import os
 import re
 import shutil
 import subprocess
+import sys
 import tempfile
 import unittest
+
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "support"))
+from round_trip import convert_named, render_with_libreoffice  # noqa: E402
 
 APP = os.environ["LEXARO_APP_DIR"]
 FIXTURES = os.path.join(os.environ["LEXARO_FIXTURES"], "placement")
@@ -50,16 +54,8 @@ class PlacementRoundTrip(unittest.TestCase):
     @classmethod
     def setUpClass(cls):
         cls.work = tempfile.mkdtemp()
-        docs = []
-        for name in NAMES:
-            r = subprocess.run([os.path.join(APP, "lexaro-convert"), "-o", cls.work,
-                                os.path.join(FIXTURES, name + ".pdf")], capture_output=True, text=True, timeout=120)
-            assert r.returncode == 0, r.stderr
-            docs.append(os.path.join(cls.work, name + ".docx"))
-            os.rename(r.stdout.strip(), docs[-1])
-        profile = "file://" + os.path.join(cls.work, "profile")
-        subprocess.run(["soffice", "-env:UserInstallation=" + profile, "--headless", "--convert-to", "pdf",
-                        "--outdir", cls.work] + docs, capture_output=True, timeout=300, check=True)
+        docs = convert_named(APP, [(name, os.path.join(FIXTURES, name + ".pdf")) for name in NAMES], cls.work)
+        render_with_libreoffice(docs, cls.work)
 
     @classmethod
     def tearDownClass(cls):
