@@ -718,8 +718,10 @@ private slots:
         QTRY_VERIFY_WITH_TIMEOUT(asker->isFinished(), 20000);
         delete asker;
         QCOMPARE(answer, QByteArray("ok\n"));
-        // The exit waits for the start-up language files, which a loaded machine may take a while to write.
-        QVERIFY(real.waitForFinished(90000));
+        // The exit waits for the start-up language files, which a loaded machine may take a while to write;
+        // on an idle one the copy may be gone already while the answer is awaited, where waitForFinished()
+        // would report false.
+        QTRY_COMPARE_WITH_TIMEOUT(real.state(), QProcess::NotRunning, 90000);
         QCOMPARE(real.exitStatus(), QProcess::NormalExit);
         QCOMPARE(real.exitCode(), 0);
     }
