@@ -28,10 +28,13 @@ using namespace lexaro;
 
 namespace {
 
-// The zip's deflate state and the page buffers are freed and asked for
-// again for every entry and page; handing the heap's top back to the system
-// each time made every one of them fault its pages in anew.
+// The zip's deflate state, the page buffers and the pictures' pixels are
+// freed and asked for again for every entry, page and picture; handing the
+// heap's top back to the system each time made every one of them fault its
+// pages in anew. Setting these ends glibc's own adjustment of the mmap
+// threshold, so it is set to the highest value that adjustment reaches.
 void KeepFreedMemory() {
+    mallopt(M_MMAP_THRESHOLD, 32 << 20);
     mallopt(M_TRIM_THRESHOLD, 64 << 20);
     mallopt(M_TOP_PAD, 1 << 20);
 }

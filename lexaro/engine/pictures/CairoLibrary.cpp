@@ -16,7 +16,9 @@ bool gCairoLoaded = false;
 }  // namespace
 
 bool OpenCairoLibrary(const char* soname, CairoLibrary& table) {
-    void* handle = dlopen(soname, RTLD_NOW | RTLD_LOCAL);
+    // Bound lazily, as a linked library is: binding all of Cairo's and its
+    // libraries' symbols at once would cost more than the pictures use.
+    void* handle = dlopen(soname, RTLD_LAZY | RTLD_LOCAL);
     if (!handle) return false;
     CairoLibrary loaded;
     bool complete = true;
