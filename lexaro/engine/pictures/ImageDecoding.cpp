@@ -59,7 +59,7 @@ SurfacePtr Resample(int width, int height, PixelSize size, bool alpha, NextRow&&
             std::uint32_t* dst = SurfaceRow(out.get(), y);
             for (int x = 0; x < size.width; ++x) dst[x] = r ? pixelAt(r, xs[static_cast<std::size_t>(x)]) : PackRgb(0, 0, 0);
         }
-        cairo_surface_mark_dirty(out.get());
+        Cairo().surface_mark_dirty(out.get());
         return out;
     }
     const std::uint32_t n = static_cast<std::uint32_t>(subX * subY);
@@ -89,7 +89,7 @@ SurfacePtr Resample(int width, int height, PixelSize size, bool alpha, NextRow&&
                      ((s[3] + half) >> shift);
         }
     }
-    cairo_surface_mark_dirty(out.get());
+    Cairo().surface_mark_dirty(out.get());
     return out;
 }
 
