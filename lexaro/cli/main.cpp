@@ -1,4 +1,6 @@
 // lexaro-convert: the command-line converter.
+#include <malloc.h>
+
 #include <chrono>
 #include <exception>
 #include <cstdio>
@@ -25,6 +27,14 @@
 using namespace lexaro;
 
 namespace {
+
+// The zip's deflate state and the page buffers are freed and asked for
+// again for every entry and page; handing the heap's top back to the system
+// each time made every one of them fault its pages in anew.
+void KeepFreedMemory() {
+    mallopt(M_TRIM_THRESHOLD, 64 << 20);
+    mallopt(M_TOP_PAD, 1 << 20);
+}
 
 void Fail(const std::string& file, const std::string& reason) {
     std::fprintf(stderr, "lexaro-convert: %s: %s\n", file.c_str(), reason.c_str());
@@ -96,6 +106,7 @@ bool ConvertFile(const ZipLibrary& zip, const std::string& configPath, const Cli
 }  // namespace
 
 int main(int argc, char** argv) {
+    KeepFreedMemory();
     CliOptions options;
     std::string error;
     if (!ParseCommandLine(std::vector<std::string>(argv + 1, argv + argc), options, error)) {
@@ -154,5 +165,10 @@ int main(int argc, char** argv) {
     }
     // A first run with nothing to convert must not cut the extraction short.
     WaitForLanguageFiles(std::chrono::minutes(1));
-    return failures == 0 ? 0 : 1;
+    // Everything is written: the libraries' tables (Poppler's parameters, the
+    // fonts' faces) need no freeing on the way out, only the streams flushing.
+    ProcessPopplerDataFolder().remove();
+    const int status = failures == 0 ? 0 : 1;
+    if (std::fflush(nullptr) != 0) std::_Exit(1);
+    std::_Exit(status);
 }

@@ -20,7 +20,7 @@ Rgba PixelOf(const std::string& png, int x, int y) {
     SurfacePtr s = LoadPng(png);
     if (!s) return {0, 0, 0, 0};
     const std::uint32_t p = SurfaceRow(s.get(), y)[x];
-    const bool rgb = cairo_image_surface_get_format(s.get()) == CAIRO_FORMAT_RGB24;
+    const bool rgb = Cairo().image_surface_get_format(s.get()) == CAIRO_FORMAT_RGB24;
     const unsigned a = rgb ? 255 : p >> 24;
     const auto un = [a](unsigned c) { return a ? (c * 255 + a / 2) / a : 0; };
     return {un((p >> 16) & 0xFF), un((p >> 8) & 0xFF), un(p & 0xFF), a};
@@ -100,8 +100,8 @@ TEST(DrawingLook, ShadingsOfEveryKindBecomePicturesOfTheirColours) {
 TEST(DrawingLook, ShadingPicturesAreBoundedOnHugeBoxes) {
     const std::array<double, 4> box{0, 0, 14400, 14400};
     SurfacePtr s = DrawShading(box, {}, [](cairo_t* cr) {
-        cairo_set_source_rgb(cr, 0, 0, 1);
-        cairo_paint(cr);
+        Cairo().set_source_rgb(cr, 0, 0, 1);
+        Cairo().paint(cr);
     });
     ASSERT_TRUE(s);
     EXPECT_LE(static_cast<double>(SurfaceWidth(s.get())) * SurfaceHeight(s.get()), kMaxShadingPixels + 2 * 2001);

@@ -106,7 +106,7 @@ TEST(ImageDevice, SoftMaskIsMergedIntoOnePngWithTransparency) {
     EXPECT_FALSE(FileExists(g[1].filePath));
     SurfacePtr png = LoadPng(g[0].filePath);
     ASSERT_TRUE(png);
-    EXPECT_EQ(cairo_image_surface_get_format(png.get()), CAIRO_FORMAT_ARGB32);
+    EXPECT_EQ(Cairo().image_surface_get_format(png.get()), CAIRO_FORMAT_ARGB32);
     EXPECT_EQ(Alpha(PixelAt(png.get(), 0, 0)), 0u);      // outside the mask's circle
     EXPECT_EQ(Alpha(PixelAt(png.get(), 16, 16)), 255u);  // inside it
 }
@@ -167,7 +167,7 @@ TEST(ImageDevice, BilevelImagesFollowTheColourMapAndStencilsPaintTheFillColour) 
         SCOPED_TRACE(i);
         SurfacePtr png = LoadPng(g[i].filePath);
         ASSERT_TRUE(png);
-        const std::uint32_t opaque = cairo_image_surface_get_format(png.get()) == CAIRO_FORMAT_RGB24 ? 0xFF000000u : 0;
+        const std::uint32_t opaque = Cairo().image_surface_get_format(png.get()) == CAIRO_FORMAT_RGB24 ? 0xFF000000u : 0;
         EXPECT_EQ(PixelAt(png.get(), 0, 0) | opaque, expect[i].set);
         EXPECT_EQ(PixelAt(png.get(), 15, 0) | opaque, expect[i].clear);
     }

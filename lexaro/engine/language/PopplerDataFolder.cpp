@@ -10,12 +10,11 @@
 #include <set>
 
 #include "job/Paths.h"
+#include "language/CachedDataFolder.h"
 
 namespace lexaro {
 
 namespace {
-
-const char* const kSubfolders[] = {"cidToUnicode/", "unicodeMap/", "nameToUnicode/", "cMap/"};
 
 // Names become file names inside the folder: nothing that could step out of
 // it or hide as a dot-file.
@@ -109,26 +108,28 @@ bool PopplerDataFolder::ensureRoot() {
     return true;
 }
 
+std::string PopplerDataFolder::buildTemporary(const std::vector<Link>& layout) {
+    if (!ensureRoot()) return std::string();
+    const std::string folder = root_ + std::to_string(++serial_) + "/";
+    if (!MakeDirs(folder)) return std::string();
+    // A link that cannot be made only loses that file.
+    if (BuildLayoutFolder(folder, layout) == LayoutBuild::Failed) {
+        DeleteTree(folder);
+        return std::string();
+    }
+    return folder;
+}
+
 std::string PopplerDataFolder::prepare(const XpdfConfig& config) {
     std::vector<Link> layout = layoutOf(config);
     if (!current_.empty() && layout == currentLayout_ && IsDirectory(current_)) return current_;
-    if (!ensureRoot()) return std::string();
-
-    const std::string folder = root_ + std::to_string(++serial_) + "/";
-    for (const char* sub : kSubfolders)
-        if (!MakeDirs(folder + sub)) {
-            DeleteTree(folder);
-            return std::string();
-        }
-    std::string madeFolder;  // the links come grouped by folder
-    for (const Link& link : layout) {
-        const std::string path = folder + link.first;
-        const std::string linkFolder = FolderOf(path);
-        if (linkFolder != madeFolder && MakeDirs(linkFolder)) madeFolder = linkFolder;
-        symlink(link.second.c_str(), path.c_str());  // a missing link only loses that file
-    }
-    if (!current_.empty()) previous_.push_back(current_);
+    std::string folder = CachedDataFolder(cacheRoot_, layout);
+    const bool shared = !folder.empty();
+    if (!shared) folder = buildTemporary(layout);
+    if (folder.empty()) return std::string();
+    if (!current_.empty() && !currentShared_) previous_.push_back(current_);
     current_ = folder;
+    currentShared_ = shared;
     currentLayout_ = std::move(layout);
     return current_;
 }
@@ -139,7 +140,7 @@ void PopplerDataFolder::discardPrevious() {
 }
 
 PopplerDataFolder& ProcessPopplerDataFolder() {
-    static PopplerDataFolder folder;
+    static PopplerDataFolder folder(UserCacheFolder());
     return folder;
 }
 

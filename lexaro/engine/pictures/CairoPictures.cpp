@@ -9,36 +9,37 @@ namespace {
 constexpr int kCairoMaxSide = 32767;
 
 struct ContextDeleter {
-    void operator()(cairo_t* cr) const { cairo_destroy(cr); }
+    void operator()(cairo_t* cr) const { Cairo().destroy(cr); }
 };
 
 }  // namespace
 
 SurfacePtr NewSurface(cairo_format_t format, int width, int height) {
-    if (width < 1 || height < 1 || width > kCairoMaxSide || height > kCairoMaxSide) return nullptr;
-    SurfacePtr s(cairo_image_surface_create(format, width, height));
-    if (cairo_surface_status(s.get()) != CAIRO_STATUS_SUCCESS) return nullptr;
+    if (width < 1 || height < 1 || width > kCairoMaxSide || height > kCairoMaxSide || !LoadCairo()) return nullptr;
+    SurfacePtr s(Cairo().image_surface_create(format, width, height));
+    if (Cairo().surface_status(s.get()) != CAIRO_STATUS_SUCCESS) return nullptr;
     return s;
 }
 
 SurfacePtr LoadPng(const std::string& path) {
-    SurfacePtr s(cairo_image_surface_create_from_png(path.c_str()));
-    if (cairo_surface_status(s.get()) != CAIRO_STATUS_SUCCESS) return nullptr;
+    if (!LoadCairo()) return nullptr;
+    SurfacePtr s(Cairo().image_surface_create_from_png(path.c_str()));
+    if (Cairo().surface_status(s.get()) != CAIRO_STATUS_SUCCESS) return nullptr;
     return s;
 }
 
 bool SavePng(cairo_surface_t* surface, const std::string& path) {
     if (!surface) return false;
-    cairo_surface_flush(surface);
-    return cairo_surface_write_to_png(surface, path.c_str()) == CAIRO_STATUS_SUCCESS;
+    Cairo().surface_flush(surface);
+    return Cairo().surface_write_to_png(surface, path.c_str()) == CAIRO_STATUS_SUCCESS;
 }
 
-int SurfaceWidth(cairo_surface_t* s) { return cairo_image_surface_get_width(s); }
-int SurfaceHeight(cairo_surface_t* s) { return cairo_image_surface_get_height(s); }
+int SurfaceWidth(cairo_surface_t* s) { return Cairo().image_surface_get_width(s); }
+int SurfaceHeight(cairo_surface_t* s) { return Cairo().image_surface_get_height(s); }
 
 std::uint32_t* SurfaceRow(cairo_surface_t* s, int y) {
-    return reinterpret_cast<std::uint32_t*>(cairo_image_surface_get_data(s) +
-                                            static_cast<std::size_t>(y) * cairo_image_surface_get_stride(s));
+    return reinterpret_cast<std::uint32_t*>(Cairo().image_surface_get_data(s) +
+                                            static_cast<std::size_t>(y) * Cairo().image_surface_get_stride(s));
 }
 
 int Luminance(std::uint32_t pixel) {
@@ -51,8 +52,8 @@ SurfacePtr MergeSoftMask(cairo_surface_t* picture, cairo_surface_t* mask) {
     if (w != SurfaceWidth(mask) || h != SurfaceHeight(mask)) return nullptr;
     SurfacePtr out = NewSurface(CAIRO_FORMAT_ARGB32, w, h);
     if (!out) return nullptr;
-    cairo_surface_flush(picture);
-    cairo_surface_flush(mask);
+    Cairo().surface_flush(picture);
+    Cairo().surface_flush(mask);
     for (int y = 0; y < h; ++y) {
         const std::uint32_t* src = SurfaceRow(picture, y);
         const std::uint32_t* m = SurfaceRow(mask, y);
@@ -67,22 +68,22 @@ SurfacePtr MergeSoftMask(cairo_surface_t* picture, cairo_surface_t* mask) {
             dst[x] = (a << 24) | (r << 16) | (g << 8) | b;
         }
     }
-    cairo_surface_mark_dirty(out.get());
+    Cairo().surface_mark_dirty(out.get());
     return out;
 }
 
 SurfacePtr RepeatTile(cairo_surface_t* tile, int width, int height) {
-    SurfacePtr out = NewSurface(cairo_image_surface_get_format(tile), width, height);
+    SurfacePtr out = NewSurface(Cairo().image_surface_get_format(tile), width, height);
     if (!out) return nullptr;
-    std::unique_ptr<cairo_t, ContextDeleter> cr(cairo_create(out.get()));
-    cairo_pattern_t* pattern = cairo_pattern_create_for_surface(tile);
-    cairo_pattern_set_extend(pattern, CAIRO_EXTEND_REPEAT);
-    cairo_pattern_set_filter(pattern, CAIRO_FILTER_NEAREST);
-    cairo_set_source(cr.get(), pattern);
-    cairo_set_operator(cr.get(), CAIRO_OPERATOR_SOURCE);
-    cairo_paint(cr.get());
-    cairo_pattern_destroy(pattern);
-    cairo_surface_flush(out.get());
+    std::unique_ptr<cairo_t, ContextDeleter> cr(Cairo().create(out.get()));
+    cairo_pattern_t* pattern = Cairo().pattern_create_for_surface(tile);
+    Cairo().pattern_set_extend(pattern, CAIRO_EXTEND_REPEAT);
+    Cairo().pattern_set_filter(pattern, CAIRO_FILTER_NEAREST);
+    Cairo().set_source(cr.get(), pattern);
+    Cairo().set_operator(cr.get(), CAIRO_OPERATOR_SOURCE);
+    Cairo().paint(cr.get());
+    Cairo().pattern_destroy(pattern);
+    Cairo().surface_flush(out.get());
     return out;
 }
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include <cairo.h>
+#include "pictures/CairoLibrary.h"
 
 #include <cstdint>
 #include <memory>
@@ -9,12 +9,14 @@
 namespace lexaro {
 
 struct SurfaceDeleter {
-    void operator()(cairo_surface_t* s) const { cairo_surface_destroy(s); }
+    void operator()(cairo_surface_t* s) const { Cairo().surface_destroy(s); }
 };
 using SurfacePtr = std::unique_ptr<cairo_surface_t, SurfaceDeleter>;
 
-// An image surface, or null when Cairo cannot make one of that size.
+// An image surface, or null when Cairo cannot make one of that size or
+// cannot be loaded.
 SurfacePtr NewSurface(cairo_format_t format, int width, int height);
+// Null when the file is not a PNG Cairo reads or Cairo cannot be loaded.
 SurfacePtr LoadPng(const std::string& path);
 bool SavePng(cairo_surface_t* surface, const std::string& path);
 

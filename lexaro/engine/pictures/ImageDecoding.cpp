@@ -72,7 +72,7 @@ SurfacePtr Resample(int width, int height, PixelSize size, bool alpha, NextRow&&
                      ((s[3] + n / 2) / n);
         }
     }
-    cairo_surface_mark_dirty(out.get());
+    Cairo().surface_mark_dirty(out.get());
     return out;
 }
 

@@ -25,14 +25,14 @@ constexpr double kMaxCutSide = 8192.0;
 }  // namespace
 
 void ClipToPolygon(cairo_t* cr, const ClipPolygon& clip) {
-    cairo_new_path(cr);
+    Cairo().new_path(cr);
     for (const auto& ring : clip.rings) {
-        cairo_move_to(cr, ring[0].x, ring[0].y);
-        for (std::size_t i = 1; i < ring.size(); ++i) cairo_line_to(cr, ring[i].x, ring[i].y);
-        cairo_close_path(cr);
+        Cairo().move_to(cr, ring[0].x, ring[0].y);
+        for (std::size_t i = 1; i < ring.size(); ++i) Cairo().line_to(cr, ring[i].x, ring[i].y);
+        Cairo().close_path(cr);
     }
-    cairo_set_fill_rule(cr, clip.evenOdd ? CAIRO_FILL_RULE_EVEN_ODD : CAIRO_FILL_RULE_WINDING);
-    cairo_clip(cr);
+    Cairo().set_fill_rule(cr, clip.evenOdd ? CAIRO_FILL_RULE_EVEN_ODD : CAIRO_FILL_RULE_WINDING);
+    Cairo().clip(cr);
 }
 
 void PlacePicture(PageGraphic& g) {
@@ -91,21 +91,21 @@ SurfacePtr CutToClips(cairo_surface_t* picture, PageGraphic& g, const std::vecto
                                 static_cast<int>(std::ceil((y1 - y0) * scale)));
     if (!out) return nullptr;
 
-    cairo_t* cr = cairo_create(out.get());
-    cairo_scale(cr, scale, scale);
-    cairo_translate(cr, -x0, -y0);
+    cairo_t* cr = Cairo().create(out.get());
+    Cairo().scale(cr, scale, scale);
+    Cairo().translate(cr, -x0, -y0);
     for (const ClipPolygon* c : clips) ClipToPolygon(cr, *c);
     // Image samples to the unit square (first row at the top), then the ctm.
     cairo_matrix_t ctm;
-    cairo_matrix_init(&ctm, g.ctm[0], g.ctm[1], g.ctm[2], g.ctm[3], g.ctm[4], g.ctm[5]);
-    cairo_transform(cr, &ctm);
-    cairo_translate(cr, 0, 1);
-    cairo_scale(cr, 1.0 / pw, -1.0 / ph);
-    cairo_set_source_surface(cr, picture, 0, 0);
-    cairo_pattern_set_extend(cairo_get_source(cr), CAIRO_EXTEND_NONE);
-    cairo_paint(cr);
-    cairo_destroy(cr);
-    cairo_surface_flush(out.get());
+    Cairo().matrix_init(&ctm, g.ctm[0], g.ctm[1], g.ctm[2], g.ctm[3], g.ctm[4], g.ctm[5]);
+    Cairo().transform(cr, &ctm);
+    Cairo().translate(cr, 0, 1);
+    Cairo().scale(cr, 1.0 / pw, -1.0 / ph);
+    Cairo().set_source_surface(cr, picture, 0, 0);
+    Cairo().pattern_set_extend(Cairo().get_source(cr), CAIRO_EXTEND_NONE);
+    Cairo().paint(cr);
+    Cairo().destroy(cr);
+    Cairo().surface_flush(out.get());
 
     g.left = x0;
     g.top = y0;

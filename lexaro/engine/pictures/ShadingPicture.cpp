@@ -34,7 +34,7 @@ void AddStops(cairo_pattern_t* pattern, GfxUnivariateShading* shading, double tM
         shading->getColor(t, &colour);
         const GfxRGB rgb = RgbOf(shading, colour);
         const double offset = span != 0 ? (t - t0) / span : 0;
-        cairo_pattern_add_color_stop_rgb(pattern, offset, ColourFraction(rgb.r), ColourFraction(rgb.g),
+        Cairo().pattern_add_color_stop_rgb(pattern, offset, ColourFraction(rgb.r), ColourFraction(rgb.g),
                                          ColourFraction(rgb.b));
     }
 }
@@ -43,22 +43,22 @@ void AddStops(cairo_pattern_t* pattern, GfxUnivariateShading* shading, double tM
 void EnterShadingSpace(cairo_t* cr, GfxState* state) {
     const double* m = state->getCTM();
     cairo_matrix_t ctm;
-    cairo_matrix_init(&ctm, m[0], m[1], m[2], m[3], m[4], m[5]);
-    cairo_transform(cr, &ctm);
+    Cairo().matrix_init(&ctm, m[0], m[1], m[2], m[3], m[4], m[5]);
+    Cairo().transform(cr, &ctm);
 }
 
 // Paints the pattern, its coordinates in the shading space, over the clip.
 void PaintInShadingSpace(cairo_t* cr, GfxState* state, cairo_pattern_t* pattern) {
-    cairo_save(cr);
+    Cairo().save(cr);
     EnterShadingSpace(cr, state);
-    cairo_set_source(cr, pattern);
-    cairo_paint(cr);
-    cairo_restore(cr);
-    cairo_pattern_destroy(pattern);
+    Cairo().set_source(cr, pattern);
+    Cairo().paint(cr);
+    Cairo().restore(cr);
+    Cairo().pattern_destroy(pattern);
 }
 
 void SetCornerColour(cairo_pattern_t* mesh, int corner, const GfxRGB& rgb) {
-    cairo_mesh_pattern_set_corner_color_rgb(mesh, static_cast<unsigned>(corner), ColourFraction(rgb.r),
+    Cairo().mesh_pattern_set_corner_color_rgb(mesh, static_cast<unsigned>(corner), ColourFraction(rgb.r),
                                             ColourFraction(rgb.g), ColourFraction(rgb.b));
 }
 
@@ -80,14 +80,14 @@ SurfacePtr DrawShading(const std::array<double, 4>& box, const std::vector<ClipP
     SurfacePtr out = NewSurface(CAIRO_FORMAT_ARGB32, static_cast<int>(std::ceil(w * scale)),
                                 static_cast<int>(std::ceil(h * scale)));
     if (!out) return nullptr;
-    cairo_t* cr = cairo_create(out.get());
-    cairo_scale(cr, scale, scale);
-    cairo_translate(cr, -box[0], -box[1]);
+    cairo_t* cr = Cairo().create(out.get());
+    Cairo().scale(cr, scale, scale);
+    Cairo().translate(cr, -box[0], -box[1]);
     for (const ClipPolygon& c : clips)
         if (!c.rings.empty()) ClipToPolygon(cr, c);
     paint(cr);
-    cairo_destroy(cr);
-    cairo_surface_flush(out.get());
+    Cairo().destroy(cr);
+    Cairo().surface_flush(out.get());
     return out;
 }
 
@@ -97,24 +97,24 @@ void PaintAxialShading(cairo_t* cr, GfxState* state, GfxAxialShading* shading, d
     double dx0, dy0, dx1, dy1;
     state->transform(x0, y0, &dx0, &dy0);
     state->transform(x1, y1, &dx1, &dy1);
-    cairo_pattern_t* gradient = cairo_pattern_create_linear(dx0, dy0, dx1, dy1);
+    cairo_pattern_t* gradient = Cairo().pattern_create_linear(dx0, dy0, dx1, dy1);
     AddStops(gradient, shading, tMin, tMax);
     const bool extend = shading->getExtend0() || shading->getExtend1();
-    cairo_pattern_set_extend(gradient, extend ? CAIRO_EXTEND_PAD : CAIRO_EXTEND_NONE);
-    cairo_set_source(cr, gradient);
-    cairo_paint(cr);
-    cairo_pattern_destroy(gradient);
+    Cairo().pattern_set_extend(gradient, extend ? CAIRO_EXTEND_PAD : CAIRO_EXTEND_NONE);
+    Cairo().set_source(cr, gradient);
+    Cairo().paint(cr);
+    Cairo().pattern_destroy(gradient);
 }
 
 void PaintRadialShading(cairo_t* cr, GfxState* state, GfxRadialShading* shading, double sMin, double sMax) {
     double x0, y0, r0, x1, y1, r1;
     shading->getCoords(&x0, &y0, &r0, &x1, &y1, &r1);
-    cairo_pattern_t* gradient = cairo_pattern_create_radial(x0, y0, r0, x1, y1, r1);
+    cairo_pattern_t* gradient = Cairo().pattern_create_radial(x0, y0, r0, x1, y1, r1);
     // The circles' parameter s runs over [0, 1]; its colour is the function's at t0 + s (t1 - t0).
     const double t0 = shading->getDomain0(), t1 = shading->getDomain1();
     AddStops(gradient, shading, t0 + sMin * (t1 - t0), t0 + sMax * (t1 - t0));
     const bool extend = shading->getExtend0() || shading->getExtend1();
-    cairo_pattern_set_extend(gradient, extend ? CAIRO_EXTEND_PAD : CAIRO_EXTEND_NONE);
+    Cairo().pattern_set_extend(gradient, extend ? CAIRO_EXTEND_PAD : CAIRO_EXTEND_NONE);
     PaintInShadingSpace(cr, state, gradient);
 }
 
@@ -136,26 +136,26 @@ void PaintFunctionShading(cairo_t* cr, GfxState* state, GfxFunctionShading* shad
             row[i] = PackRgb(ColourByte(rgb.r), ColourByte(rgb.g), ColourByte(rgb.b));
         }
     }
-    cairo_surface_mark_dirty(grid.get());
-    cairo_save(cr);
+    Cairo().surface_mark_dirty(grid.get());
+    Cairo().save(cr);
     EnterShadingSpace(cr, state);
     const double* m = shading->getMatrix();
     cairo_matrix_t matrix;
-    cairo_matrix_init(&matrix, m[0], m[1], m[2], m[3], m[4], m[5]);
-    cairo_transform(cr, &matrix);
-    cairo_translate(cr, x0, y0);
-    cairo_scale(cr, (x1 - x0) / n, (y1 - y0) / n);
-    cairo_rectangle(cr, 0, 0, n, n);
-    cairo_clip(cr);
-    cairo_set_source_surface(cr, grid.get(), 0, 0);
-    cairo_pattern_set_extend(cairo_get_source(cr), CAIRO_EXTEND_PAD);
-    cairo_pattern_set_filter(cairo_get_source(cr), CAIRO_FILTER_BILINEAR);
-    cairo_paint(cr);
-    cairo_restore(cr);
+    Cairo().matrix_init(&matrix, m[0], m[1], m[2], m[3], m[4], m[5]);
+    Cairo().transform(cr, &matrix);
+    Cairo().translate(cr, x0, y0);
+    Cairo().scale(cr, (x1 - x0) / n, (y1 - y0) / n);
+    Cairo().rectangle(cr, 0, 0, n, n);
+    Cairo().clip(cr);
+    Cairo().set_source_surface(cr, grid.get(), 0, 0);
+    Cairo().pattern_set_extend(Cairo().get_source(cr), CAIRO_EXTEND_PAD);
+    Cairo().pattern_set_filter(Cairo().get_source(cr), CAIRO_FILTER_BILINEAR);
+    Cairo().paint(cr);
+    Cairo().restore(cr);
 }
 
 void PaintGouraudShading(cairo_t* cr, GfxState* state, GfxGouraudTriangleShading* shading) {
-    cairo_pattern_t* mesh = cairo_pattern_create_mesh();
+    cairo_pattern_t* mesh = Cairo().pattern_create_mesh();
     for (int i = 0; i < shading->getNTriangles(); ++i) {
         double x[3], y[3];
         GfxRGB rgb[3];
@@ -172,27 +172,27 @@ void PaintGouraudShading(cairo_t* cr, GfxState* state, GfxGouraudTriangleShading
             shading->getTriangle(i, &x[0], &y[0], &c[0], &x[1], &y[1], &c[1], &x[2], &y[2], &c[2]);
             for (int k = 0; k < 3; ++k) rgb[k] = RgbOf(shading, c[k]);
         }
-        cairo_mesh_pattern_begin_patch(mesh);
-        cairo_mesh_pattern_move_to(mesh, x[0], y[0]);
-        cairo_mesh_pattern_line_to(mesh, x[1], y[1]);
-        cairo_mesh_pattern_line_to(mesh, x[2], y[2]);
+        Cairo().mesh_pattern_begin_patch(mesh);
+        Cairo().mesh_pattern_move_to(mesh, x[0], y[0]);
+        Cairo().mesh_pattern_line_to(mesh, x[1], y[1]);
+        Cairo().mesh_pattern_line_to(mesh, x[2], y[2]);
         for (int k = 0; k < 3; ++k) SetCornerColour(mesh, k, rgb[k]);
-        cairo_mesh_pattern_end_patch(mesh);
+        Cairo().mesh_pattern_end_patch(mesh);
     }
     PaintInShadingSpace(cr, state, mesh);
 }
 
 void PaintPatchMeshShading(cairo_t* cr, GfxState* state, GfxPatchMeshShading* shading) {
-    cairo_pattern_t* mesh = cairo_pattern_create_mesh();
+    cairo_pattern_t* mesh = Cairo().pattern_create_mesh();
     const int comps = shading->getColorSpace()->getNComps();
     for (int i = 0; i < shading->getNPatches(); ++i) {
         const GfxPatch* p = shading->getPatch(i);
-        cairo_mesh_pattern_begin_patch(mesh);
-        cairo_mesh_pattern_move_to(mesh, p->x[0][0], p->y[0][0]);
-        cairo_mesh_pattern_curve_to(mesh, p->x[0][1], p->y[0][1], p->x[0][2], p->y[0][2], p->x[0][3], p->y[0][3]);
-        cairo_mesh_pattern_curve_to(mesh, p->x[1][3], p->y[1][3], p->x[2][3], p->y[2][3], p->x[3][3], p->y[3][3]);
-        cairo_mesh_pattern_curve_to(mesh, p->x[3][2], p->y[3][2], p->x[3][1], p->y[3][1], p->x[3][0], p->y[3][0]);
-        cairo_mesh_pattern_curve_to(mesh, p->x[2][0], p->y[2][0], p->x[1][0], p->y[1][0], p->x[0][0], p->y[0][0]);
+        Cairo().mesh_pattern_begin_patch(mesh);
+        Cairo().mesh_pattern_move_to(mesh, p->x[0][0], p->y[0][0]);
+        Cairo().mesh_pattern_curve_to(mesh, p->x[0][1], p->y[0][1], p->x[0][2], p->y[0][2], p->x[0][3], p->y[0][3]);
+        Cairo().mesh_pattern_curve_to(mesh, p->x[1][3], p->y[1][3], p->x[2][3], p->y[2][3], p->x[3][3], p->y[3][3]);
+        Cairo().mesh_pattern_curve_to(mesh, p->x[3][2], p->y[3][2], p->x[3][1], p->y[3][1], p->x[3][0], p->y[3][0]);
+        Cairo().mesh_pattern_curve_to(mesh, p->x[2][0], p->y[2][0], p->x[1][0], p->y[1][0], p->x[0][0], p->y[0][0]);
         // Corners in the order the sides above visit them.
         const GfxPatch::ColorValue* corners[4] = {&p->color[0][0], &p->color[0][1], &p->color[1][1], &p->color[1][0]};
         for (int k = 0; k < 4; ++k) {
@@ -203,7 +203,7 @@ void PaintPatchMeshShading(cairo_t* cr, GfxState* state, GfxPatchMeshShading* sh
                 colour = ColourOfComponents(corners[k]->c, comps);
             SetCornerColour(mesh, k, RgbOf(shading, colour));
         }
-        cairo_mesh_pattern_end_patch(mesh);
+        Cairo().mesh_pattern_end_patch(mesh);
     }
     PaintInShadingSpace(cr, state, mesh);
 }
