@@ -344,13 +344,18 @@ private:
 }  // namespace
 
 int RunInWorkers(const std::vector<std::string>& files, int jobs,
-                 const ConvertOne& convertOne) {
+                 const ConvertOne& convertOne, const std::function<void()>& prepare) {
     if (!WaitUntilSingleThreaded(std::chrono::seconds(60))) {
         // Forking now could hang the workers; convert here, one after another.
         int failures = 0;
         for (const std::string& file : files)
             if (!convertOne(file)) ++failures;
         return failures;
+    }
+    if (prepare) {
+        prepare();
+        // Whatever it started must be over before the fork, as above.
+        WaitUntilSingleThreaded(std::chrono::seconds(60));
     }
     // A dead worker's pipe must give an error here, not end this process.
     signal(SIGPIPE, SIG_IGN);
