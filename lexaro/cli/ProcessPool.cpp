@@ -166,6 +166,9 @@ public:
         if (StopRequested())
             for (Lane& lane : lanes_)
                 if (lane.pid > 0) kill(lane.pid, SIGTERM);
+        // Every worker sees the end before the first is waited for, so they
+        // clean up side by side.
+        for (Lane& lane : lanes_) Release(lane);
         for (Lane& lane : lanes_) StopWorker(lane);
         return failures_;
     }
@@ -213,9 +216,17 @@ private:
         lane.task = -1;
     }
 
+    // No more files for this worker: the end of its commands lets it clean up
+    // and exit while the others finish their last files.
+    void Release(Lane& lane) {
+        if (lane.cmd < 0) return;
+        close(lane.cmd);
+        lane.cmd = -1;
+    }
+
     void StopWorker(Lane& lane) {
         if (lane.pid < 0) return;
-        close(lane.cmd);
+        Release(lane);
         close(lane.res);
         int status = 0;
         while (waitpid(lane.pid, &status, 0) < 0 && errno == EINTR) {
@@ -226,9 +237,12 @@ private:
     void Dispatch() {
         for (Lane& lane : lanes_) {
             if (lane.task >= 0) continue;
-            if (lane.pid < 0) StartWorker(lane);
             const long next = NextTask();
-            if (next < 0) return;
+            if (next < 0) {
+                Release(lane);
+                continue;
+            }
+            if (lane.pid < 0) StartWorker(lane);
             if (lane.pid < 0) {
                 Fail(static_cast<size_t>(next), std::string("cannot start a worker process: ") + std::strerror(errno));
                 continue;
@@ -330,13 +344,18 @@ private:
 }  // namespace
 
 int RunInWorkers(const std::vector<std::string>& files, int jobs,
-                 const ConvertOne& convertOne) {
+                 const ConvertOne& convertOne, const std::function<void()>& prepare) {
     if (!WaitUntilSingleThreaded(std::chrono::seconds(60))) {
         // Forking now could hang the workers; convert here, one after another.
         int failures = 0;
         for (const std::string& file : files)
             if (!convertOne(file)) ++failures;
         return failures;
+    }
+    if (prepare) {
+        prepare();
+        // Whatever it started must be over before the fork, as above.
+        WaitUntilSingleThreaded(std::chrono::seconds(60));
     }
     // A dead worker's pipe must give an error here, not end this process.
     signal(SIGPIPE, SIG_IGN);

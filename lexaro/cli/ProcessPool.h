@@ -17,7 +17,10 @@ namespace lexaro {
 // end; failing that, the files are converted here one after another). Returns
 // the number of files that failed. Workers end with this process; on a stop
 // signal each worker stops its file and removes its working files.
+// prepare, when given, runs once in this process just before the workers are
+// forked, so that what it sets up is made once and shared by every worker.
 int RunInWorkers(const std::vector<std::string>& files, int jobs,
-                 const std::function<bool(const std::string&)>& convertOne);
+                 const std::function<bool(const std::string&)>& convertOne,
+                 const std::function<void()>& prepare = nullptr);
 
 }  // namespace lexaro

@@ -153,8 +153,12 @@ int main(int argc, char** argv) {
     const std::string configPath = LanguageConfigPath(appFolder);
     int failures = 0;
     if (options.jobs > 1 && options.files.size() > 1)
-        failures = RunInWorkers(options.files, options.jobs,
-                                [&](const std::string& file) { return ConvertFile(zip, configPath, options, file); });
+        // Poppler's parameters and data folder are made here once and
+        // inherited, instead of once in every worker.
+        failures = RunInWorkers(
+            options.files, options.jobs,
+            [&](const std::string& file) { return ConvertFile(zip, configPath, options, file); },
+            [&] { ResetGlobalParams(configPath); });
     else
         for (const std::string& file : options.files) {
             if (StopRequested()) break;

@@ -6,6 +6,7 @@ import shutil
 import subprocess
 import sys
 import tempfile
+import time
 import unittest
 import zipfile
 
@@ -28,6 +29,15 @@ def write_pdf(path, pages):
 def run(args, stdin=None):
     p = subprocess.run([CONVERT] + args, input=stdin, capture_output=True, text=True, timeout=300)
     return p.returncode, p.stdout.splitlines(), p.stderr.splitlines()
+
+
+def running(pid):
+    """False for a process that has ended (a zombie waiting to be reaped)."""
+    try:
+        with open("/proc/%s/stat" % pid) as f:
+            return f.read().rsplit(")", 1)[1].split()[0] != "Z"
+    except OSError:
+        return False
 
 
 def unstamped(lines):
@@ -118,6 +128,37 @@ class JobsTest(unittest.TestCase):
             self.assertEqual(len(stdout), 3)
             self.assertEqual(len(stderr), 1)
             self.assertIn("locked.pdf: the PDF needs a password", stderr[0])
+
+    def test_a_worker_without_files_left_ends_while_another_converts(self):
+        short = [os.path.join(self.dir, "short%d.pdf" % i) for i in range(2)]
+        for path in short:
+            write_pdf(path, 1)
+        long = os.path.join(self.dir, "long.pdf")
+        write_pdf(long, 3000)
+        out = os.path.join(self.dir, "out")
+        # The long file goes to the second worker; the first takes both short ones.
+        proc = subprocess.Popen([CONVERT, "-j", "2", "-o", out, short[0], long, short[1]],
+                                stdout=subprocess.PIPE, stderr=subprocess.PIPE, text=True)
+        children = "/proc/%d/task/%d/children" % (proc.pid, proc.pid)
+        seen = []  # (worker count, whether the long file's .docx exists yet)
+        deadline = time.monotonic() + 240
+        while proc.poll() is None and time.monotonic() < deadline:
+            try:
+                with open(children) as f:
+                    count = sum(1 for pid in f.read().split() if running(pid))
+            except OSError:
+                break
+            done = os.path.isdir(out) and any(n.startswith("long-") for n in os.listdir(out))
+            if not seen or seen[-1] != (count, done):
+                seen.append((count, done))
+            time.sleep(0.01)
+        stdout, stderr = proc.communicate(timeout=240)
+        self.assertEqual(proc.returncode, 0, stderr)
+        self.assert_packages(stdout.splitlines(), 3)
+        # The worker that took both short files ended before the long file was
+        # written, not at the end of the run.
+        self.assertIn((2, False), seen)
+        self.assertIn((1, False), seen, seen)
 
     def test_bad_job_counts(self):
         pdf = os.path.join(self.dir, "one.pdf")

@@ -1,4 +1,5 @@
-"""cmake --install lays out one application folder and links the commands."""
+"""cmake --install lays out one application folder and links the commands;
+programs, built or installed, look for libraries beside themselves only."""
 import os
 import shutil
 import subprocess
@@ -36,6 +37,30 @@ class InstallTest(unittest.TestCase):
                            capture_output=True, text=True, cwd="/", timeout=120)
         self.assertEqual(r.returncode, 0, r.stderr)
         self.assertTrue(os.path.isfile(r.stdout.strip()))
+
+
+class LibrarySearchTest(unittest.TestCase):
+    """An empty RUNPATH entry makes the loader search the working directory,
+    so a file dropped there could replace a library of ours."""
+
+    def test_run_paths_name_only_the_program_folder(self):
+        app = os.path.join(BUILD, "app")
+        for name in ("lexaro", "lexaro-convert", "vantrel", "libkelpra.so"):
+            r = subprocess.run(["readelf", "-d", os.path.join(app, name)], capture_output=True, text=True)
+            self.assertEqual(r.returncode, 0, r.stderr)
+            paths = [line.split("[", 1)[1].rstrip("]") for line in r.stdout.splitlines()
+                     if "(RUNPATH)" in line or "(RPATH)" in line]
+            self.assertEqual(paths, ["$ORIGIN"], name)
+
+    def test_a_library_in_the_working_folder_is_not_loaded(self):
+        with tempfile.TemporaryDirectory() as folder:
+            for lib in ("libz.so.1", "libpoppler.so.126", "libc.so.6"):
+                with open(os.path.join(folder, lib), "w") as f:
+                    f.write("not a library")
+            r = subprocess.run([os.path.join(BUILD, "app", "lexaro-convert"), "--version"],
+                               capture_output=True, text=True, cwd=folder, timeout=60)
+            self.assertEqual(r.returncode, 0, r.stderr)
+            self.assertIn("lexaro-convert", r.stdout)
 
 
 if __name__ == "__main__":
