@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "base/Utf8.h"
 #include "text/FontMapping.h"
 #include "PageText.h"
 
@@ -146,6 +147,28 @@ TEST(TextDevice, GlyphTextIsUtf8WithTabsAsSpaces) {
     std::string text;
     AppendGlyphText(text, values, 8);
     EXPECT_EQ(text, "a \xC3\xA9\xE4\xB8\xAD\xF0\x9F\x98\x80\xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBD");
+}
+
+TEST(TextDevice, GlyphTextAgreesWithUtf8ForEveryKindOfValue) {
+    // ASCII takes a short way; every value must still come out as the
+    // general encoder writes it (a tab as a space).
+    std::vector<Unicode> values;
+    for (Unicode v = 0; v < 0x900; ++v) values.push_back(v);
+    for (Unicode v : {0xD7FFu, 0xD800u, 0xDFFFu, 0xE000u, 0xFFFDu, 0xFFFEu, 0xFFFFu, 0x10000u, 0x10FFFFu, 0x110000u,
+                      0xFFFFFFFFu})
+        values.push_back(v);
+    for (Unicode v : values) {
+        std::string expected;
+        AppendUtf8(expected, v == 9 ? Unicode(' ') : v);
+        std::string text = "x";
+        AppendGlyphText(text, &v, 1);
+        EXPECT_EQ(text, "x" + expected) << v;
+    }
+    std::string all;
+    AppendGlyphText(all, values.data(), static_cast<int>(values.size()));
+    std::string one;
+    for (Unicode v : values) AppendGlyphText(one, &v, 1);
+    EXPECT_EQ(all, one);
 }
 
 TEST(TextDevice, TinyGlyphsPastThePageLimitLeaveNoTrace) {

@@ -12,9 +12,10 @@ namespace lexaro {
 
 // Sets the spacing of a line's glyphs from the Word font's advances, so that
 // each run ends where the PDF's next glyph starts: styles[k] and links[k]
-// belong to records[glyphs[k]], left to right on an upright line. Glyphs
-// whose font has no installed face keep their spacing; compensated[k] tells
-// whether glyph k's was set. Its buffers serve line after line.
+// belong to records[glyphs[k]], left to right on an upright line (both may
+// be longer than glyphs). Glyphs whose font has no installed face keep their
+// spacing; compensated[k] tells whether glyph k's was set. Its buffers serve
+// line after line.
 class AdvanceCompensator {
 public:
     void compensate(const std::vector<CharRecord>& records, const std::vector<std::size_t>& glyphs,

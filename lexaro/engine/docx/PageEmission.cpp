@@ -239,8 +239,9 @@ void PageWriter::emitParagraphProperties(const std::vector<double>& tabStops, do
 void PageWriter::emitLineRuns(const std::vector<std::size_t>& glyphs, bool upright) {
     std::vector<RunStyle>& styles = lineStyles_;
     std::vector<const RunLink*>& links = lineLinks_;
-    styles.resize(glyphs.size());
-    links.resize(glyphs.size());
+    // Grown, never shrunk: a shorter line keeps the styles' strings for the next.
+    if (styles.size() < glyphs.size()) styles.resize(glyphs.size());
+    if (links.size() < glyphs.size()) links.resize(glyphs.size());
     for (std::size_t k = 0; k < glyphs.size(); ++k) {
         styles[k] = GlyphRunStyle(records_[glyphs[k]]);
         links[k] = linkOf(records_[glyphs[k]]);

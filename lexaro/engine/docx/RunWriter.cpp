@@ -18,12 +18,16 @@ bool NeedsPreservedSpace(const std::string& text) {
 
 void RunWriter::add(const RunStyle& glyphStyle, const std::string& text, bool tabBefore) {
     if (text.empty() && !tabBefore) return;
-    RunStyle linkedStyle;
-    if (linked_) {
-        linkedStyle = glyphStyle;
-        linkedStyle.characterStyle = kHyperlinkStyle;
+    if (!linked_) {
+        addStyled(glyphStyle, text, tabBefore);
+        return;
     }
-    const RunStyle& style = linked_ ? linkedStyle : glyphStyle;
+    RunStyle linkedStyle = glyphStyle;
+    linkedStyle.characterStyle = kHyperlinkStyle;
+    addStyled(linkedStyle, text, tabBefore);
+}
+
+void RunWriter::addStyled(const RunStyle& style, const std::string& text, bool tabBefore) {
     if (open_ && style != style_) writeRun();
     if (!open_) {
         if (linked_ && !linkOpen_) {

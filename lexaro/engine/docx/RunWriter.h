@@ -53,6 +53,8 @@ public:
     std::size_t runCount() const { return runs_; }
 
 private:
+    // add() with the style the run takes (the link's character style set).
+    void addStyled(const RunStyle& style, const std::string& text, bool tabBefore);
     void writeRun();
 
     struct Piece {

@@ -15,7 +15,13 @@
 namespace lexaro {
 
 void AppendGlyphText(std::string& out, const Unicode* u, int uLen) {
-    for (int i = 0; i < uLen; ++i) AppendUtf8(out, u[i] == 9 ? Unicode(' ') : u[i]);
+    for (int i = 0; i < uLen; ++i) {
+        // Most glyphs are one ASCII character: no call for them.
+        if (u[i] < 0x80)
+            out += u[i] == 9 ? ' ' : static_cast<char>(u[i]);
+        else
+            AppendUtf8(out, u[i]);
+    }
 }
 
 namespace {
