@@ -103,6 +103,36 @@ TEST(AdvanceCompensator, EachRunOfASubstitutedFontEndsWithinAPointOfTheNextGlyph
     }
 }
 
+TEST(AdvanceCompensator, LettersOfEachSizeSpreadAsFarAsTheirOwnSizeAllows) {
+    // Letters set far wider than the Word face: each takes the most its own
+    // size allows (a twentieth of an em), the blanks the rest. The sizes
+    // change back and forth along the line.
+    std::vector<CharRecord> records;
+    double x = 72;
+    for (double size : {20.0, 8.0, 20.0, 13.0}) {
+        const std::vector<CharRecord> word = PdfLine({{"Times New Roman", "wide words ", 1.2}}, size, x);
+        records.insert(records.end(), word.begin(), word.end());
+        x = records.back().x + records.back().width;
+    }
+    std::vector<std::size_t> glyphs;
+    std::vector<RunStyle> styles;
+    for (std::size_t k = 0; k < records.size(); ++k) {
+        glyphs.push_back(k);
+        styles.push_back(GlyphRunStyle(records[k]));
+    }
+    const std::vector<const RunLink*> links(records.size(), nullptr);
+    std::vector<bool> done;
+    AdvanceCompensator().compensate(records, glyphs, links, styles, done);
+    int atTheLimit = 0;
+    for (std::size_t k = 0; k + 1 < records.size(); ++k) {
+        if (records[k].text == " " || records[k + 1].text == " ") continue;  // a word's last letter may differ
+        const int most = static_cast<int>(std::floor(0.05 * styles[k].halfPoints * 10));
+        EXPECT_EQ(styles[k].spacingTwips, most) << "glyph " << k << " at " << records[k].fontSize << " pt";
+        atTheLimit += styles[k].spacingTwips == most;
+    }
+    EXPECT_GT(atTheLimit, 20);
+}
+
 TEST(AdvanceCompensator, AFontWithoutAFaceKeepsItsSpacing) {
     std::vector<CharRecord> records = PdfLine({{"No Such Face Anywhere", "text", 0.5}}, 12, 72);
     records[1].charSpacing = 0.5;

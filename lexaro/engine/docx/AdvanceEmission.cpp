@@ -27,6 +27,25 @@ bool AfterGap(const CharRecord& before, const CharRecord& c) {
     return std::fabs(c.x - before.x - before.width) > kGapEms * before.fontSize;
 }
 
+// The most spacing a letter of a size takes (the size in twips is halfPoints
+// x 10), kept for the last size asked: a line mostly has one.
+class LetterSpacingLimit {
+public:
+    double twips(int halfPoints) {
+        if (!known_ || halfPoints != halfPoints_) {
+            twips_ = std::floor(kMostLetterSpacingEms * halfPoints * 10);
+            halfPoints_ = halfPoints;
+            known_ = true;
+        }
+        return twips_;
+    }
+
+private:
+    bool known_ = false;
+    int halfPoints_ = 0;
+    double twips_ = 0;
+};
+
 }  // namespace
 
 void AdvanceCompensator::flush(std::vector<RunStyle>& styles, std::vector<bool>& compensated) {
@@ -77,6 +96,7 @@ void AdvanceCompensator::compensate(const std::vector<CharRecord>& records, cons
 
     items_.clear();
     itemGlyph_.clear();
+    LetterSpacingLimit letterLimit;
     std::size_t previous = n;  // the last glyph with text
     for (std::size_t k = 0; k < n; ++k) {
         const LaidGlyph& g = laid_[k];
@@ -96,10 +116,9 @@ void AdvanceCompensator::compensate(const std::vector<CharRecord>& records, cons
         item.wantedTwips = distance * 20 - g.wordTwips;
         item.last = last;
         // A letter before a gap with no blank in it starts a run of its own
-        // that carries the gap; other letters spread little (the size in
-        // twips is halfPoints x 10).
+        // that carries the gap; other letters spread little.
         const bool gapAfter = !last && AfterGap(c, records[glyphs[f]]);
-        if (!g.blank && !gapAfter) item.mostTwips = std::floor(kMostLetterSpacingEms * styles[k].halfPoints * 10);
+        if (!g.blank && !gapAfter) item.mostTwips = letterLimit.twips(styles[k].halfPoints);
         item.restart = items_.empty() || c.tabBefore;
         item.runStart = previous == n || !styles[previous].sameButSpacing(styles[k]) || links[previous] != links[k];
         item.wordEdge = previous == n || g.blank != laid_[previous].blank ||

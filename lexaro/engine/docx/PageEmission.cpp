@@ -243,8 +243,12 @@ void PageWriter::emitLineRuns(const std::vector<std::size_t>& glyphs, bool uprig
     if (styles.size() < glyphs.size()) styles.resize(glyphs.size());
     if (links.size() < glyphs.size()) links.resize(glyphs.size());
     for (std::size_t k = 0; k < glyphs.size(); ++k) {
-        styles[k] = GlyphRunStyle(records_[glyphs[k]]);
-        links[k] = linkOf(records_[glyphs[k]]);
+        const CharRecord& c = records_[glyphs[k]];
+        if (k > 0 && SameRunStyleInputs(c, records_[glyphs[k - 1]]))
+            styles[k] = styles[k - 1];
+        else
+            styles[k] = GlyphRunStyle(c);
+        links[k] = linkOf(c);
     }
     if (upright)
         compensator_.compensate(records_, glyphs, links, styles, compensated_);
