@@ -1,10 +1,15 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdint>
+#include <cstring>
+#include <limits>
+#include <random>
 #include <string>
 #include <vector>
 
 #include "base/Utf8.h"
+#include "base/VectorLength.h"
 #include "text/FontMapping.h"
 #include "PageText.h"
 
@@ -169,6 +174,25 @@ TEST(TextDevice, GlyphTextAgreesWithUtf8ForEveryKindOfValue) {
     std::string one;
     for (Unicode v : values) AppendGlyphText(one, &v, 1);
     EXPECT_EQ(all, one);
+}
+
+TEST(TextDevice, VectorLengthIsTheLibraryHypotBitForBit) {
+    const double inf = std::numeric_limits<double>::infinity();
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    const double tiny = std::numeric_limits<double>::denorm_min();
+    const double big = std::numeric_limits<double>::max();
+    std::vector<double> values = {0.0, -0.0, 1, -1, 0.1, -7.25, 1e-300, tiny, -tiny, big, -big, inf, -inf, nan, 612, 11.04};
+    std::mt19937_64 random(7);
+    std::uniform_real_distribution<double> any(-1000, 1000);
+    for (int i = 0; i < 20000; ++i) values.push_back(any(random));
+    for (double dx : values)
+        for (double dy : {0.0, -0.0, 1e-320, 3.0, -2.5, nan, inf}) {
+            const double want = std::hypot(dx, dy), got = VectorLength(dx, dy);
+            std::uint64_t a, b;
+            std::memcpy(&a, &want, sizeof a);
+            std::memcpy(&b, &got, sizeof b);
+            EXPECT_EQ(a, b) << dx << ", " << dy;
+        }
 }
 
 TEST(TextDevice, TinyGlyphsPastThePageLimitLeaveNoTrace) {

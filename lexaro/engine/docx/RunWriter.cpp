@@ -44,9 +44,13 @@ void RunWriter::addStyled(const RunStyle& style, const std::string& text, bool t
     }
     if (tabBefore) pieces_.push_back({true, std::string()});
     if (text.empty()) return;
-    if (!pieces_.empty() && !pieces_.back().tab)
-        pieces_.back().text += text;
-    else
+    if (!pieces_.empty() && !pieces_.back().tab) {
+        std::string& piece = pieces_.back().text;
+        if (text.size() == 1)
+            piece.push_back(text[0]);  // most glyphs: no call
+        else
+            piece += text;
+    } else
         pieces_.push_back({false, text});
 }
 

@@ -215,8 +215,10 @@ bool TextCollector::addChar(GfxState* state, double x, double y, double dx, doub
         h1 = -h1;
     }
 
-    w1 /= uLen;
-    h1 /= uLen;
+    if (uLen > 1) {  // a ligature's characters share its box
+        w1 /= uLen;
+        h1 /= uLen;
+    }
     for (int i = 0; i < uLen; ++i) addGlyph(x1 + i * w1, y1 + i * h1, w1, h1);
     charPos_ += nBytes;
     return true;

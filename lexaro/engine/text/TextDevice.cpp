@@ -11,6 +11,7 @@
 #include "text/PdfFontName.h"
 #include "base/ColourByte.h"
 #include "base/Utf8.h"
+#include "base/VectorLength.h"
 
 namespace lexaro {
 
@@ -161,7 +162,7 @@ double TextSpaceToPoints(GfxState* state, double length, bool finiteMatrices) {
     double tx, ty, dx, dy;
     state->textTransformDelta(length, 0, &tx, &ty);
     state->transformDelta(tx, ty, &dx, &dy);
-    const double points = std::hypot(dx, dy);
+    const double points = VectorLength(dx, dy);
     return length < 0 ? -points : points;
 }
 
@@ -196,7 +197,7 @@ void TextDevice::addRecord(GfxState* state, const Unicode* u, int uLen, double a
         state->transform(step.x, step.y, &r.originX, &r.originY);
         double ax, ay;
         state->transformDelta(step.dx, step.dy, &ax, &ay);
-        r.advance = std::hypot(ax, ay);
+        r.advance = VectorLength(ax, ay);
     } else {
         r.originX = r.x;
         r.originY = r.baseline;
