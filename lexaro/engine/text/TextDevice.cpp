@@ -90,9 +90,8 @@ const std::string& TextDevice::wordFontName(const std::string& pdfName) {
     return found->second;
 }
 
-const TextDevice::FontFacts& TextDevice::factsFor(GfxState* state) {
+void TextDevice::refreshFacts(GfxState* state) {
     const GfxFont* font = state->getFont().get();
-    if (facts_.known && facts_.font == font) return facts_;
     FontFacts facts;
     facts.font = font;
     facts.known = true;
@@ -131,7 +130,6 @@ const TextDevice::FontFacts& TextDevice::factsFor(GfxState* state) {
             facts.collection = collection->toStr();
     }
     facts_ = std::move(facts);
-    return facts_;
 }
 
 double TextDevice::spaceWidth(GfxState* state, const FontFacts& facts) const {
@@ -167,6 +165,23 @@ double TextSpaceToPoints(GfxState* state, double length, bool finiteMatrices) {
 }
 
 }  // namespace
+
+// Defined before addRecord, which they serve per glyph, so that the common
+// case (the same font, the same transforms as the glyph before) is inline.
+const TextDevice::GlyphTransform& TextDevice::transformFor(GfxState* state) {
+    const double* tm = state->getTextMat();
+    const double* ctm = state->getCTM();
+    const double key[9] = {tm[0], tm[1], tm[2], tm[3], ctm[0], ctm[1], ctm[2], ctm[3], state->getFontSize()};
+    // Bit for bit, so the cached values are exactly what the same inputs give
+    // (compared inline: a library memcmp per glyph cost more than it saved).
+    if (!transform_.known || !SameBits(key, transform_.key)) refreshTransform(state, key);
+    return transform_;
+}
+
+const TextDevice::FontFacts& TextDevice::factsFor(GfxState* state) {
+    if (!facts_.known || facts_.font != state->getFont().get()) refreshFacts(state);
+    return facts_;
+}
 
 void TextDevice::addRecord(GfxState* state, const Unicode* u, int uLen, double advanceX, const GlyphStep& step) {
     TextWordBox* word = collector_.word();
@@ -225,13 +240,9 @@ void TextDevice::addRecord(GfxState* state, const Unicode* u, int uLen, double a
     r.angle = transform.angle;
 }
 
-const TextDevice::GlyphTransform& TextDevice::transformFor(GfxState* state) {
+void TextDevice::refreshTransform(GfxState* state, const double (&key)[9]) {
     const double* tm = state->getTextMat();
     const double* ctm = state->getCTM();
-    const double key[9] = {tm[0], tm[1], tm[2], tm[3], ctm[0], ctm[1], ctm[2], ctm[3], state->getFontSize()};
-    // Bit for bit, so the cached values are exactly what the same inputs give
-    // (compared inline: a library memcmp per glyph cost more than it saved).
-    if (transform_.known && SameBits(key, transform_.key)) return transform_;
     std::memcpy(transform_.key, key, sizeof key);
     transform_.known = true;
     transform_.fontSize = state->getTransformedFontSize();
@@ -243,7 +254,6 @@ const TextDevice::GlyphTransform& TextDevice::transformFor(GfxState* state) {
     if (angle < 0) angle += 360;
     if (angle >= 360) angle -= 360;
     transform_.angle = angle == 0 ? 0 : angle;  // no negative zero
-    return transform_;
 }
 
 }  // namespace lexaro
