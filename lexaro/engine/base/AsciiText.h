@@ -6,7 +6,11 @@ namespace lexaro {
 
 // Space, tab, line feed, carriage return, vertical tab or form feed.
 inline bool IsAsciiSpace(char c) {
-    return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\v' || c == '\f';
+    // One test against a bit set of the six, not six comparisons.
+    constexpr unsigned long long kSpaces = (1ULL << ' ') | (1ULL << '\t') | (1ULL << '\n') | (1ULL << '\r') |
+                                           (1ULL << '\v') | (1ULL << '\f');
+    const unsigned char u = static_cast<unsigned char>(c);
+    return u <= ' ' && ((kSpaces >> u) & 1) != 0;
 }
 // True when the text is empty or holds ASCII white space only (inline: asked
 // of every glyph in several passes).

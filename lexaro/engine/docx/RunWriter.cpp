@@ -54,8 +54,7 @@ void RunWriter::addStyled(const RunStyle& style, const std::string& text, bool t
         pieces_.push_back({false, text});
 }
 
-void RunWriter::setLink(const RunLink* link) {
-    if (link ? linked_ && *link == link_ : !linked_) return;
+void RunWriter::changeLink(const RunLink* link) {
     flush();
     linked_ = link != nullptr;
     if (link) link_ = *link;
