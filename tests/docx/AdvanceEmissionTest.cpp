@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 #include <vector>
@@ -131,6 +132,50 @@ TEST(AdvanceCompensator, LettersOfEachSizeSpreadAsFarAsTheirOwnSizeAllows) {
         atTheLimit += styles[k].spacingTwips == most;
     }
     EXPECT_GT(atTheLimit, 20);
+}
+
+TEST(AdvanceCompensator, CopiedStylesGiveWhatComparedStylesGive) {
+    // Emission tells the compensator which styles it copied from the glyph
+    // before; the result must be the one the compensator finds by comparing.
+    const double wide = 0.9, narrow = 0.3;
+    struct Case {
+        const char* label;
+        std::vector<Word> words;
+        double size;
+        std::size_t textless;  // a glyph without text
+    } cases[] = {
+        {"one font", {{"Times New Roman", "plain words on a line", 0.5}}, 10.9, 20},
+        {"fonts change", {{"Arial", "ab ", wide}, {"Times New Roman", "cd", narrow}, {"Arial", " ef", wide}}, 11, 7},
+        {"a textless glyph between fonts", {{"Arial", "ab", wide}, {"Times New Roman", "xcd efgh", narrow}}, 11, 2},
+        {"a character the face lacks", {{"Arial", "a\xe6\xbc\xa2" "b c", wide}}, 10.9, 6},
+        {"a font without a face", {{"No Such Face Anywhere", "xy", 0.5}, {"Arial", "z z", 0.5}}, 12, 4},
+        {"letters spread", {{"Courier New", "wide letters", 1.4}}, 9.5, 11},
+    };
+    for (const Case& c : cases) {
+        std::vector<CharRecord> records = PdfLine(c.words, c.size, 72);
+        records[records.size() / 2].horizScaling = 0.8;  // one glyph scaled: its neighbours are no copies
+        records.at(c.textless).text.clear();
+        std::vector<std::size_t> glyphs;
+        std::vector<RunStyle> copiedStyles;
+        std::vector<char> copied;
+        for (std::size_t k = 0; k < records.size(); ++k) {
+            glyphs.push_back(k);
+            copied.push_back(k > 0 && SameRunStyleInputs(records[k], records[k - 1]));
+            copiedStyles.push_back(copied.back() ? copiedStyles.back() : GlyphRunStyle(records[k]));
+        }
+        std::vector<RunStyle> comparedStyles = copiedStyles;
+        const std::vector<const RunLink*> links(records.size(), nullptr);
+        std::vector<bool> copiedDone, comparedDone;
+        AdvanceCompensator().compensate(records, glyphs, links, copiedStyles, copiedDone, copied);
+        AdvanceCompensator().compensate(records, glyphs, links, comparedStyles, comparedDone);
+        EXPECT_EQ(copiedDone, comparedDone) << c.label;
+        ASSERT_EQ(copiedStyles.size(), comparedStyles.size());
+        for (std::size_t k = 0; k < records.size(); ++k) {
+            EXPECT_TRUE(copiedStyles[k] == comparedStyles[k]) << c.label << ": glyph " << k;
+            EXPECT_EQ(copiedStyles[k].spacingTwips, comparedStyles[k].spacingTwips) << c.label << ": glyph " << k;
+        }
+        EXPECT_GT(std::count(copied.begin(), copied.end(), 1), 0) << c.label;
+    }
 }
 
 TEST(AdvanceCompensator, AFontWithoutAFaceKeepsItsSpacing) {

@@ -62,10 +62,19 @@ void AdvanceCompensator::flush(std::vector<RunStyle>& styles, std::vector<bool>&
 void AdvanceCompensator::compensate(const std::vector<CharRecord>& records, const std::vector<std::size_t>& glyphs,
                                     const std::vector<const RunLink*>& links, std::vector<RunStyle>& styles,
                                     std::vector<bool>& compensated) {
+    compensate(records, glyphs, links, styles, compensated, std::vector<char>());
+}
+
+void AdvanceCompensator::compensate(const std::vector<CharRecord>& records, const std::vector<std::size_t>& glyphs,
+                                    const std::vector<const RunLink*>& links, std::vector<RunStyle>& styles,
+                                    std::vector<bool>& compensated, const std::vector<char>& copied) {
     const std::size_t n = glyphs.size();
+    const auto copiedAt = [&](std::size_t k) { return k < copied.size() && copied[k] != 0; };
     compensated.assign(n, false);
     WordFontMetrics& metrics = WordFontMetrics::forThisThread();
     laid_.assign(n, LaidGlyph());
+    WordFontMetrics::Face* lastFace = nullptr;
+    std::size_t lastFaceGlyph = n;  // the glyph lastFace was found for
     for (std::size_t k = 0; k < n; ++k) {
         const CharRecord& c = records[glyphs[k]];
         LaidGlyph& g = laid_[k];
@@ -73,7 +82,11 @@ void AdvanceCompensator::compensate(const std::vector<CharRecord>& records, cons
         if (!g.writes) continue;
         g.blank = IsAllSpace(c.text);
         RunStyle& style = styles[k];
-        WordFontMetrics::Face* face = metrics.face(style.font, style.bold, style.italic);
+        WordFontMetrics::Face* face = k > 0 && lastFaceGlyph == k - 1 && copiedAt(k)
+                                          ? lastFace
+                                          : metrics.face(style.font, style.bold, style.italic);
+        lastFace = face;
+        lastFaceGlyph = k;
         if (!face) continue;
         const double ems = metrics.advanceEms(face, c.text, g.characters);
         g.faced = ems >= 0;
@@ -120,7 +133,11 @@ void AdvanceCompensator::compensate(const std::vector<CharRecord>& records, cons
         const bool gapAfter = !last && AfterGap(c, records[glyphs[f]]);
         if (!g.blank && !gapAfter) item.mostTwips = letterLimit.twips(styles[k].halfPoints);
         item.restart = items_.empty() || c.tabBefore;
-        item.runStart = previous == n || !styles[previous].sameButSpacing(styles[k]) || links[previous] != links[k];
+        // A copied style after a glyph laid out the same way is equal but for
+        // its spacing without comparing.
+        const bool sameStyle = previous != n && ((previous + 1 == k && copiedAt(k) && laid_[previous].faced) ||
+                                                 styles[previous].sameButSpacing(styles[k]));
+        item.runStart = previous == n || !sameStyle || links[previous] != links[k];
         item.wordEdge = previous == n || g.blank != laid_[previous].blank ||
                         AfterGap(records[glyphs[previous]], c) || gapAfter;
         items_.push_back(item);

@@ -21,6 +21,12 @@ public:
     void compensate(const std::vector<CharRecord>& records, const std::vector<std::size_t>& glyphs,
                     const std::vector<const RunLink*>& links, std::vector<RunStyle>& styles,
                     std::vector<bool>& compensated);
+    // The same, told which styles the caller copied from the glyph before
+    // (copied[k] != 0: styles[k] equals styles[k - 1]), which spares
+    // comparing them and looking up their face again.
+    void compensate(const std::vector<CharRecord>& records, const std::vector<std::size_t>& glyphs,
+                    const std::vector<const RunLink*>& links, std::vector<RunStyle>& styles,
+                    std::vector<bool>& compensated, const std::vector<char>& copied);
 
 private:
     struct LaidGlyph {
