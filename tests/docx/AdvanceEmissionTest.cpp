@@ -55,6 +55,19 @@ std::vector<double> ReaderStarts(const std::vector<CharRecord>& records, const s
     return starts;
 }
 
+// The styles of a line of records, every glyph in order, compensated.
+std::vector<RunStyle> CompensatedStyles(const std::vector<CharRecord>& records, std::vector<bool>& done) {
+    std::vector<std::size_t> glyphs;
+    std::vector<RunStyle> styles;
+    for (std::size_t k = 0; k < records.size(); ++k) {
+        glyphs.push_back(k);
+        styles.push_back(GlyphRunStyle(records[k]));
+    }
+    const std::vector<const RunLink*> links(records.size(), nullptr);
+    AdvanceCompensator().compensate(records, glyphs, links, styles, done);
+    return styles;
+}
+
 TEST(AdvanceCompensator, EachRunOfASubstitutedFontEndsWithinAPointOfTheNextGlyph) {
     struct Case {
         const char* label;
@@ -70,15 +83,8 @@ TEST(AdvanceCompensator, EachRunOfASubstitutedFontEndsWithinAPointOfTheNextGlyph
     };
     for (const Case& c : cases) {
         std::vector<CharRecord> records = PdfLine(c.words, c.size, 72);
-        std::vector<std::size_t> glyphs;
-        std::vector<RunStyle> styles;
-        for (std::size_t k = 0; k < records.size(); ++k) {
-            glyphs.push_back(k);
-            styles.push_back(GlyphRunStyle(records[k]));
-        }
-        const std::vector<const RunLink*> links(records.size(), nullptr);
         std::vector<bool> done;
-        AdvanceCompensator().compensate(records, glyphs, links, styles, done);
+        const std::vector<RunStyle> styles = CompensatedStyles(records, done);
         const std::vector<double> starts = ReaderStarts(records, styles);
         int runEnds = 0;
         for (std::size_t k = 0; k < records.size(); ++k) {
@@ -115,15 +121,8 @@ TEST(AdvanceCompensator, LettersOfEachSizeSpreadAsFarAsTheirOwnSizeAllows) {
         records.insert(records.end(), word.begin(), word.end());
         x = records.back().x + records.back().width;
     }
-    std::vector<std::size_t> glyphs;
-    std::vector<RunStyle> styles;
-    for (std::size_t k = 0; k < records.size(); ++k) {
-        glyphs.push_back(k);
-        styles.push_back(GlyphRunStyle(records[k]));
-    }
-    const std::vector<const RunLink*> links(records.size(), nullptr);
     std::vector<bool> done;
-    AdvanceCompensator().compensate(records, glyphs, links, styles, done);
+    const std::vector<RunStyle> styles = CompensatedStyles(records, done);
     int atTheLimit = 0;
     for (std::size_t k = 0; k + 1 < records.size(); ++k) {
         if (records[k].text == " " || records[k + 1].text == " ") continue;  // a word's last letter may differ
