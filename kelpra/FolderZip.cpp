@@ -18,12 +18,9 @@ namespace kelpra {
 
 namespace {
 
-constexpr size_t kChunk = 64 * 1024;
-// zlib's default level with a shorter match search: its full search costs
-// shape-heavy XML (long runs of similar numbers) about twice the time for
-// 1-1.5 % smaller output. good, lazy, nice as the default level has them.
+// The level minizip's header flags describe: "normal". The data itself is
+// deflated by EntryDeflater.
 constexpr int kLevel = Z_DEFAULT_COMPRESSION;
-constexpr int kGoodLength = 8, kMaxLazy = 16, kNiceLength = 128, kMaxChain = 16;
 
 std::string withSlash(const std::string& folder) {
     if (folder.empty() || folder.back() == '/') return folder;
@@ -100,66 +97,27 @@ bool FolderZip::addFile(const std::string& path) {
     zip_fileinfo info;
     std::memset(&info, 0, sizeof info);  // no time stamp: DOS date 0x0020, time 0
     zipFile zf = static_cast<zipFile>(handle_);
-    // Raw: the entry's data is deflated here, with the tuning above, and
-    // minizip writes it as it comes.
+    // Raw: the entry's data is deflated here and minizip writes it as it comes.
     if (zipOpenNewFileInZip3(zf, entryName.c_str(), &info, nullptr, 0, nullptr, 0, nullptr,
                              Z_DEFLATED, kLevel, 1, -MAX_WBITS, DEF_MEM_LEVEL,
                              Z_DEFAULT_STRATEGY, nullptr, 0) != ZIP_OK)
         return false;
     uint64_t size = 0;
-    unsigned long crc = crc32(0L, Z_NULL, 0);
+    uint32_t crc = 0;
     const bool copied = copyInto(path, size, crc);
     // The entry is closed even after a failed copy, so minizip's state stays whole.
     const bool closed = zipCloseFileInZipRaw64(zf, size, crc) == ZIP_OK;
     return copied && closed;
 }
 
-namespace {
-
-// Deflates what strm holds into the entry; flush as for deflate().
-bool deflateInto(zipFile zf, z_stream& strm, int flush) {
-    unsigned char out[kChunk];
-    int result;
-    do {
-        strm.next_out = out;
-        strm.avail_out = sizeof out;
-        result = deflate(&strm, flush);
-        if (result == Z_STREAM_ERROR) return false;
-        const unsigned produced = static_cast<unsigned>(sizeof out - strm.avail_out);
-        if (produced > 0 && zipWriteInFileInZip(zf, out, produced) != ZIP_OK) return false;
-    } while (strm.avail_out == 0);
-    return flush != Z_FINISH || result == Z_STREAM_END;
-}
-
-}  // namespace
-
-bool FolderZip::copyInto(const std::string& path, uint64_t& size, unsigned long& crc) {
+bool FolderZip::copyInto(const std::string& path, uint64_t& size, uint32_t& crc) {
     const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
     if (fd < 0) return false;
     zipFile zf = static_cast<zipFile>(handle_);
-    z_stream strm;
-    std::memset(&strm, 0, sizeof strm);
-    if (deflateInit2(&strm, kLevel, Z_DEFLATED, -MAX_WBITS, DEF_MEM_LEVEL, Z_DEFAULT_STRATEGY) != Z_OK) {
-        ::close(fd);
-        return false;
-    }
-    bool ok = deflateTune(&strm, kGoodLength, kMaxLazy, kNiceLength, kMaxChain) == Z_OK;
-    unsigned char buf[kChunk];
-    while (ok) {
-        const ssize_t n = ::read(fd, buf, sizeof buf);
-        if (n < 0 && errno == EINTR) continue;
-        if (n < 0) ok = false;
-        if (n <= 0) break;
-        crc = crc32(crc, buf, static_cast<uInt>(n));
-        size += static_cast<uint64_t>(n);
-        strm.next_in = buf;
-        strm.avail_in = static_cast<uInt>(n);
-        ok = deflateInto(zf, strm, Z_NO_FLUSH);
-    }
-    ok = ok && deflateInto(zf, strm, Z_FINISH);
-    deflateEnd(&strm);
-    ::close(fd);
-    return ok;
+    const bool ok = deflater_.deflate(fd, [zf](const unsigned char* data, std::size_t n) {
+        return zipWriteInFileInZip(zf, data, static_cast<unsigned>(n)) == ZIP_OK;
+    }, size, crc);
+    return ::close(fd) == 0 && ok;
 }
 
 int FolderZip::close() {

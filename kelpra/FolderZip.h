@@ -3,6 +3,8 @@
 #include <cstdint>
 #include <string>
 
+#include "EntryDeflater.h"
+
 namespace kelpra {
 
 // One archive being written from the files of folder trees. Every failure
@@ -27,12 +29,13 @@ private:
     bool walk(const std::string& folder);
     bool addFile(const std::string& path);
     // Deflates the file into the open entry; its length and CRC-32 come back.
-    bool copyInto(const std::string& path, uint64_t& size, unsigned long& crc);
+    bool copyInto(const std::string& path, uint64_t& size, uint32_t& crc);
 
     std::string zipPath_;
     void* handle_ = nullptr;  // minizip zipFile
     std::string baseFolder_;
     bool failed_ = false;
+    EntryDeflater deflater_;
 };
 
 }  // namespace kelpra

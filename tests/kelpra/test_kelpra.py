@@ -109,21 +109,26 @@ class KelpraTest(unittest.TestCase):
         self.assertEqual(result.returncode, 0, result.stdout + result.stderr)
 
     def test_entries_larger_than_a_chunk_round_trip(self):
-        # Several read and deflate chunks per entry, and a deflated size above
-        # the input (random bytes), both checked by CRC-32 on reading back.
+        # Entries deflated in several pieces (a few MB each) and a deflated
+        # size above the input (random bytes), checked by CRC-32 on reading
+        # back with two readers.
         big = {
             "word/document.xml": b"".join(b'<w:r><w:t>%d l%d,%d</w:t></w:r>' % (i, i * 7, i * 3)
-                                          for i in range(120000)),
+                                          for i in range(200000)),
             "word/media/noise.bin": os.urandom(300 * 1024),
+            "word/media/large-noise.bin": os.urandom(5 << 20),
         }
         for name, data in big.items():
             with open(os.path.join(self.tree, name), "wb") as f:
                 f.write(data)
-        with zipfile.ZipFile(self.zip_tree(self.tree)) as z:
+        archive = self.zip_tree(self.tree)
+        with zipfile.ZipFile(archive) as z:
             self.assertIsNone(z.testzip())
             for name, data in big.items():
                 self.assertEqual(z.read(name), data, name)
             self.assertLess(z.getinfo("word/document.xml").compress_size, len(big["word/document.xml"]) // 4)
+        result = subprocess.run(["unzip", "-t", archive], capture_output=True, text=True)
+        self.assertEqual(result.returncode, 0, result.stdout + result.stderr)
 
     def test_trailing_slash_gives_same_names(self):
         with zipfile.ZipFile(self.zip_tree(self.tree)) as z:

@@ -106,7 +106,7 @@ class PackageTest(unittest.TestCase):
         for package in FONT_PACKAGES:
             self.assertIn(package, depends)
         # From shlibdeps: the libraries the programs load.
-        for prefix in ("libc6", "libqt6widgets6", "libcairo2", "libpoppler", "libtinyxml2", "libminizip"):
+        for prefix in ("libc6", "libqt6widgets6", "libcairo2", "libpoppler", "libtinyxml2", "libminizip", "libdeflate0"):
             self.assertTrue([d for d in depends if d.startswith(prefix)], (prefix, depends))
 
     def test_lintian_reports_no_error(self):

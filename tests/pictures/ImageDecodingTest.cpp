@@ -109,3 +109,39 @@ TEST(ImageDecoding, ColourMapPixelsMatchTheMapSampleForSample) {
             }
     }
 }
+
+// A picture decoded smaller: each pixel is the rounded average of the source
+// pixels it covers (two per side at most; here exactly two or four).
+TEST(ImageDecoding, SmallerPicturesAverageTheSamplesTheyCover) {
+    const int width = 10, height = 6;
+    std::mt19937 random(11);
+    Object decode(objNull);
+    GfxImageColorMap map(8, &decode, new GfxDeviceRGBColorSpace());
+    ASSERT_TRUE(map.isOk());
+    std::string data(static_cast<std::size_t>(width) * height * 3, '\0');
+    for (char& c : data) c = static_cast<char>(random());
+    const auto channel = [&](int x, int y, int c) {
+        return static_cast<unsigned char>(data[(static_cast<std::size_t>(y) * width + x) * 3 + c]);
+    };
+    const PixelSize sizes[] = {{width / 2, height / 2}, {width / 2, height}, {width, height / 2}, {width, height}};
+    for (const PixelSize& size : sizes) {
+        SCOPED_TRACE(std::to_string(size.width) + "x" + std::to_string(size.height));
+        MemStream stream(data.data(), 0, static_cast<Goffset>(data.size()), Object(objNull));
+        SurfacePtr picture = DecodeThroughColourMap(&stream, width, height, size, &map);
+        ASSERT_TRUE(picture);
+        const int sx = width / size.width, sy = height / size.height, n = sx * sy;
+        for (int y = 0; y < size.height; ++y)
+            for (int x = 0; x < size.width; ++x) {
+                unsigned rgb[3] = {0, 0, 0};
+                for (int c = 0; c < 3; ++c) {
+                    for (int j = 0; j < sy; ++j)
+                        for (int i = 0; i < sx; ++i) rgb[c] += channel(x * sx + i, y * sy + j, c);
+                    rgb[c] = (rgb[c] + n / 2) / n;
+                }
+                const std::uint32_t expected = PackRgb(static_cast<unsigned char>(rgb[0]),
+                                                       static_cast<unsigned char>(rgb[1]),
+                                                       static_cast<unsigned char>(rgb[2]));
+                ASSERT_EQ(SurfaceRow(picture.get(), y)[x], expected) << x << "," << y;
+            }
+    }
+}

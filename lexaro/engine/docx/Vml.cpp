@@ -106,7 +106,8 @@ std::string ShapePath(const PageGraphic& g) {
         }
         if (s.pointCount >= 1) current = s.points[s.pointCount - 1];
     }
-    return path + "e";
+    path += 'e';
+    return path;
 }
 
 std::string DashStyle(const std::vector<double>& dash) {

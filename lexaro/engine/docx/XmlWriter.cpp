@@ -80,9 +80,18 @@ void XmlWriter::closeStartTag() {
 
 namespace {
 
-bool NeedsEscape(unsigned char c) {
-    return c < 0x20 || c == '&' || c == '<' || c == '>' || c == '"';
-}
+// One look-up per byte: shape paths and long runs of text pass through here.
+struct EscapeTable {
+    bool needs[256] = {};
+    constexpr EscapeTable() {
+        for (int c = 0; c < 0x20; ++c) needs[c] = true;
+        needs[static_cast<unsigned char>('&')] = needs[static_cast<unsigned char>('<')] = true;
+        needs[static_cast<unsigned char>('>')] = needs[static_cast<unsigned char>('"')] = true;
+    }
+};
+constexpr EscapeTable kEscape;
+
+bool NeedsEscape(unsigned char c) { return kEscape.needs[c]; }
 
 }  // namespace
 

@@ -248,6 +248,7 @@ std::string ConvertJob::finish() {
         return failFinish(failedPages_ == 1 ? "a page could not be converted"
                                             : std::to_string(failedPages_) + " pages could not be converted");
     if (convertedPages_ == 0) return failFinish("no page was converted");
+    releasePages();
     if (!DocumentPart::seal(documentPartPath_) || !ZipPackage(zip_, folders_.packageFolder, folders_.archivePath))
         return failFinish("the .docx could not be written into the output folder");
     // A stop that came while zipping still leaves nothing behind.
@@ -259,12 +260,16 @@ std::string ConvertJob::finish() {
     return output;
 }
 
-void ConvertJob::close() {
+void ConvertJob::releasePages() {
     graphicsDevice_.reset();
     textDevice_.reset();
     doc_.reset();
     paramsLock_.reset();
     pageXml_.reset();
+}
+
+void ConvertJob::close() {
+    releasePages();
     working_.remove();
 }
 

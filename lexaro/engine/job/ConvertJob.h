@@ -90,6 +90,9 @@ private:
     int displayPage(bool lastEntry);
     bool writePageContent(bool lastEntry, double pageWidth, double pageHeight);
     void clearPageLists();
+    // Frees the document and both devices: the zip's buffers then take the
+    // room they held rather than adding to it.
+    void releasePages();
     int failOpen(OpenFailure failure);
     std::string failFinish(const std::string& reason);
 

@@ -43,21 +43,37 @@ SurfacePtr Resample(int width, int height, PixelSize size, bool alpha, NextRow&&
     const int subY = Clamp(height / size.height, 1, kMaxSubsamples);
     const std::vector<int> xs = SamplePositions(width, size.width, subX);
     const std::vector<int> ys = SamplePositions(height, size.height, subY);
-    const std::uint32_t n = static_cast<std::uint32_t>(subX * subY);
-    std::vector<std::uint32_t> sums(static_cast<std::size_t>(size.width) * 4);
     int current = -1;
     const unsigned char* row = nullptr;
+    const auto rowAt = [&](int sy) {
+        while (current < sy) {
+            row = nextRow();
+            ++current;
+        }
+        return row;
+    };
+    if (subX == 1 && subY == 1) {
+        // One sample per pixel: the average is the sample itself.
+        for (int y = 0; y < size.height; ++y) {
+            const unsigned char* r = rowAt(ys[static_cast<std::size_t>(y)]);
+            std::uint32_t* dst = SurfaceRow(out.get(), y);
+            for (int x = 0; x < size.width; ++x) dst[x] = r ? pixelAt(r, xs[static_cast<std::size_t>(x)]) : PackRgb(0, 0, 0);
+        }
+        cairo_surface_mark_dirty(out.get());
+        return out;
+    }
+    const std::uint32_t n = static_cast<std::uint32_t>(subX * subY);
+    // n is 2 or 4: dividing by it is a shift.
+    static_assert(kMaxSubsamples == 2, "the averages below divide by shifting");
+    const int shift = n == 4 ? 2 : 1;
+    std::vector<std::uint32_t> sums(static_cast<std::size_t>(size.width) * 4);
     for (int y = 0; y < size.height; ++y) {
         std::fill(sums.begin(), sums.end(), 0);
         for (int j = 0; j < subY; ++j) {
-            const int sy = ys[static_cast<std::size_t>(y) * subY + j];
-            while (current < sy) {
-                row = nextRow();
-                ++current;
-            }
+            const unsigned char* r = rowAt(ys[static_cast<std::size_t>(y) * subY + j]);
             for (int x = 0; x < size.width; ++x)
                 for (int i = 0; i < subX; ++i) {
-                    const std::uint32_t p = row ? pixelAt(row, xs[static_cast<std::size_t>(x) * subX + i]) : PackRgb(0, 0, 0);
+                    const std::uint32_t p = r ? pixelAt(r, xs[static_cast<std::size_t>(x) * subX + i]) : PackRgb(0, 0, 0);
                     std::uint32_t* s = &sums[static_cast<std::size_t>(x) * 4];
                     s[0] += p >> 24;
                     s[1] += (p >> 16) & 0xFF;
@@ -66,10 +82,11 @@ SurfacePtr Resample(int width, int height, PixelSize size, bool alpha, NextRow&&
                 }
         }
         std::uint32_t* dst = SurfaceRow(out.get(), y);
+        const std::uint32_t half = n / 2;
         for (int x = 0; x < size.width; ++x) {
             const std::uint32_t* s = &sums[static_cast<std::size_t>(x) * 4];
-            dst[x] = ((s[0] + n / 2) / n) << 24 | ((s[1] + n / 2) / n) << 16 | ((s[2] + n / 2) / n) << 8 |
-                     ((s[3] + n / 2) / n);
+            dst[x] = ((s[0] + half) >> shift) << 24 | ((s[1] + half) >> shift) << 16 | ((s[2] + half) >> shift) << 8 |
+                     ((s[3] + half) >> shift);
         }
     }
     cairo_surface_mark_dirty(out.get());
