@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 #include <vector>
@@ -54,6 +55,19 @@ std::vector<double> ReaderStarts(const std::vector<CharRecord>& records, const s
     return starts;
 }
 
+// The styles of a line of records, every glyph in order, compensated.
+std::vector<RunStyle> CompensatedStyles(const std::vector<CharRecord>& records, std::vector<bool>& done) {
+    std::vector<std::size_t> glyphs;
+    std::vector<RunStyle> styles;
+    for (std::size_t k = 0; k < records.size(); ++k) {
+        glyphs.push_back(k);
+        styles.push_back(GlyphRunStyle(records[k]));
+    }
+    const std::vector<const RunLink*> links(records.size(), nullptr);
+    AdvanceCompensator().compensate(records, glyphs, links, styles, done);
+    return styles;
+}
+
 TEST(AdvanceCompensator, EachRunOfASubstitutedFontEndsWithinAPointOfTheNextGlyph) {
     struct Case {
         const char* label;
@@ -69,15 +83,8 @@ TEST(AdvanceCompensator, EachRunOfASubstitutedFontEndsWithinAPointOfTheNextGlyph
     };
     for (const Case& c : cases) {
         std::vector<CharRecord> records = PdfLine(c.words, c.size, 72);
-        std::vector<std::size_t> glyphs;
-        std::vector<RunStyle> styles;
-        for (std::size_t k = 0; k < records.size(); ++k) {
-            glyphs.push_back(k);
-            styles.push_back(GlyphRunStyle(records[k]));
-        }
-        const std::vector<const RunLink*> links(records.size(), nullptr);
         std::vector<bool> done;
-        AdvanceCompensator().compensate(records, glyphs, links, styles, done);
+        const std::vector<RunStyle> styles = CompensatedStyles(records, done);
         const std::vector<double> starts = ReaderStarts(records, styles);
         int runEnds = 0;
         for (std::size_t k = 0; k < records.size(); ++k) {
@@ -100,6 +107,73 @@ TEST(AdvanceCompensator, EachRunOfASubstitutedFontEndsWithinAPointOfTheNextGlyph
         if (std::string(c.label) == "odd size") {
             EXPECT_EQ(styles.front().scalePercent, 100);  // the spacing, not w:w, makes up the rounded size
         }
+    }
+}
+
+TEST(AdvanceCompensator, LettersOfEachSizeSpreadAsFarAsTheirOwnSizeAllows) {
+    // Letters set far wider than the Word face: each takes the most its own
+    // size allows (a twentieth of an em), the blanks the rest. The sizes
+    // change back and forth along the line.
+    std::vector<CharRecord> records;
+    double x = 72;
+    for (double size : {20.0, 8.0, 20.0, 13.0}) {
+        const std::vector<CharRecord> word = PdfLine({{"Times New Roman", "wide words ", 1.2}}, size, x);
+        records.insert(records.end(), word.begin(), word.end());
+        x = records.back().x + records.back().width;
+    }
+    std::vector<bool> done;
+    const std::vector<RunStyle> styles = CompensatedStyles(records, done);
+    int atTheLimit = 0;
+    for (std::size_t k = 0; k + 1 < records.size(); ++k) {
+        if (records[k].text == " " || records[k + 1].text == " ") continue;  // a word's last letter may differ
+        const int most = static_cast<int>(std::floor(0.05 * styles[k].halfPoints * 10));
+        EXPECT_EQ(styles[k].spacingTwips, most) << "glyph " << k << " at " << records[k].fontSize << " pt";
+        atTheLimit += styles[k].spacingTwips == most;
+    }
+    EXPECT_GT(atTheLimit, 20);
+}
+
+TEST(AdvanceCompensator, CopiedStylesGiveWhatComparedStylesGive) {
+    // Emission tells the compensator which styles it copied from the glyph
+    // before; the result must be the one the compensator finds by comparing.
+    const double wide = 0.9, narrow = 0.3;
+    struct Case {
+        const char* label;
+        std::vector<Word> words;
+        double size;
+        std::size_t textless;  // a glyph without text
+    } cases[] = {
+        {"one font", {{"Times New Roman", "plain words on a line", 0.5}}, 10.9, 20},
+        {"fonts change", {{"Arial", "ab ", wide}, {"Times New Roman", "cd", narrow}, {"Arial", " ef", wide}}, 11, 7},
+        {"a textless glyph between fonts", {{"Arial", "ab", wide}, {"Times New Roman", "xcd efgh", narrow}}, 11, 2},
+        {"a character the face lacks", {{"Arial", "a\xe6\xbc\xa2" "b c", wide}}, 10.9, 6},
+        {"a font without a face", {{"No Such Face Anywhere", "xy", 0.5}, {"Arial", "z z", 0.5}}, 12, 4},
+        {"letters spread", {{"Courier New", "wide letters", 1.4}}, 9.5, 11},
+    };
+    for (const Case& c : cases) {
+        std::vector<CharRecord> records = PdfLine(c.words, c.size, 72);
+        records[records.size() / 2].horizScaling = 0.8;  // one glyph scaled: its neighbours are no copies
+        records.at(c.textless).text.clear();
+        std::vector<std::size_t> glyphs;
+        std::vector<RunStyle> copiedStyles;
+        std::vector<char> copied;
+        for (std::size_t k = 0; k < records.size(); ++k) {
+            glyphs.push_back(k);
+            copied.push_back(k > 0 && SameRunStyleInputs(records[k], records[k - 1]));
+            copiedStyles.push_back(copied.back() ? copiedStyles.back() : GlyphRunStyle(records[k]));
+        }
+        std::vector<RunStyle> comparedStyles = copiedStyles;
+        const std::vector<const RunLink*> links(records.size(), nullptr);
+        std::vector<bool> copiedDone, comparedDone;
+        AdvanceCompensator().compensate(records, glyphs, links, copiedStyles, copiedDone, copied);
+        AdvanceCompensator().compensate(records, glyphs, links, comparedStyles, comparedDone);
+        EXPECT_EQ(copiedDone, comparedDone) << c.label;
+        ASSERT_EQ(copiedStyles.size(), comparedStyles.size());
+        for (std::size_t k = 0; k < records.size(); ++k) {
+            EXPECT_TRUE(copiedStyles[k] == comparedStyles[k]) << c.label << ": glyph " << k;
+            EXPECT_EQ(copiedStyles[k].spacingTwips, comparedStyles[k].spacingTwips) << c.label << ": glyph " << k;
+        }
+        EXPECT_GT(std::count(copied.begin(), copied.end(), 1), 0) << c.label;
     }
 }
 

@@ -73,6 +73,57 @@ TEST(GlyphRunStyle, RaiseAndSpacingInTheirUnits) {
     EXPECT_EQ(s.red, 0x1F);
 }
 
+TEST(GlyphRunStyle, NeighboursWithTheSameInputsHaveTheSameStyle) {
+    // Emission copies the style of the glyph before when the inputs are the
+    // same: every input that changes the style must count, and what does not
+    // change it (place, text) must not stop the copy.
+    CharRecord base = Glyph(10.9, 0.9);
+    base.charSpacing = 0.3;
+    base.red = 0x10;
+    base.raised = true;
+    base.raise = 2;
+    struct Case {
+        const char* name;
+        void (*change)(CharRecord&);
+        bool sameStyle;
+    } cases[] = {
+        {"font", [](CharRecord& c) { c.fontName = "Arial"; }, false},
+        {"font prefix", [](CharRecord& c) { c.fontName = "Times New Roma"; }, false},
+        {"size", [](CharRecord& c) { c.fontSize = 12; }, false},
+        {"spacing", [](CharRecord& c) { c.charSpacing = -0.3; }, false},
+        {"scaling", [](CharRecord& c) { c.horizScaling = 0.5; }, false},
+        {"red", [](CharRecord& c) { c.red = 0x11; }, false},
+        {"green", [](CharRecord& c) { c.green = 1; }, false},
+        {"blue", [](CharRecord& c) { c.blue = 1; }, false},
+        {"bold", [](CharRecord& c) { c.bold = true; }, false},
+        {"italic", [](CharRecord& c) { c.italic = true; }, false},
+        {"invisible", [](CharRecord& c) { c.invisible = true; }, false},
+        {"not raised", [](CharRecord& c) { c.raised = false; }, false},
+        {"raise", [](CharRecord& c) { c.raise = 3; }, false},
+        {"place and text", [](CharRecord& c) { c.x += 7; c.width = 3; c.text = "b"; c.baseline = 9; }, true},
+    };
+    for (const Case& c : cases) {
+        CharRecord other = base;
+        c.change(other);
+        EXPECT_EQ(GlyphRunStyle(other) == GlyphRunStyle(base), c.sameStyle) << c.name;
+        EXPECT_EQ(SameRunStyleInputs(other, base), c.sameStyle) << c.name;
+        EXPECT_EQ(SameRunStyleInputs(base, other), c.sameStyle) << c.name;
+    }
+    // Inputs that are the same value in other bits are not taken as the same.
+    CharRecord zero = Glyph(10);
+    CharRecord negativeZero = zero;
+    negativeZero.charSpacing = -0.0;
+    EXPECT_FALSE(SameRunStyleInputs(zero, negativeZero));
+    CharRecord nan = Glyph(std::nan(""));
+    EXPECT_TRUE(SameRunStyleInputs(nan, nan));
+    EXPECT_EQ(GlyphRunStyle(nan), GlyphRunStyle(nan));
+    // A raise that is not in effect is no input.
+    CharRecord unraised = Glyph(10);
+    unraised.raise = 5;
+    EXPECT_TRUE(SameRunStyleInputs(unraised, Glyph(10)));
+    EXPECT_EQ(GlyphRunStyle(unraised), GlyphRunStyle(Glyph(10)));
+}
+
 TEST(GapSpacing, SpacesJoinTheRunWhileNoWordMovesMoreThanTheLimit) {
     // Corrections of 7 twips a gap: the first space joins the word's run, the
     // second would leave the next word 14 twips short and is written.

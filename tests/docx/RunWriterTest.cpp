@@ -99,6 +99,34 @@ TEST(RunWriter, MergesEqualNeighboursAndSplitsOnChange) {
     EXPECT_EQ(Count(out, "<w:r>"), 3);
 }
 
+TEST(RunWriter, LinksWrapTheirRunsAndAChangeOfLinkEndsTheRun) {
+    // Glyph by glyph: link a, a copy of a, none, b, b, a; every glyph in one style.
+    const RunLink a{"rIDLink1", ""}, sameAsA{"rIDLink1", ""}, b{"", "_Toc1"};
+    const struct {
+        const RunLink* link;
+        const char* text;
+    } glyphs[] = {{&a, "A"}, {&a, "a"}, {&sameAsA, "1"}, {nullptr, "-"}, {nullptr, "+"}, {&b, "B"}, {&b, "b"}, {&a, "z"}};
+    XmlWriter xml;
+    RunWriter runs(xml);
+    const RunStyle body = Style("Arial", 24);
+    for (const auto& g : glyphs) {
+        runs.setLink(g.link);
+        runs.add(body, g.text);
+    }
+    runs.setLink(nullptr);
+    runs.flush();
+    const std::string out = xml.take();
+    const std::string linked = "<w:rPr><w:rStyle w:val=\"Hyperlink\"/><w:rFonts w:ascii=\"Arial\" w:hAnsi=\"Arial\" "
+                               "w:eastAsia=\"Arial\" w:cs=\"Arial\"/><w:sz w:val=\"24\"/><w:szCs w:val=\"24\"/></w:rPr>";
+    const std::string plain = "<w:rPr><w:rFonts w:ascii=\"Arial\" w:hAnsi=\"Arial\" w:eastAsia=\"Arial\" "
+                              "w:cs=\"Arial\"/><w:sz w:val=\"24\"/><w:szCs w:val=\"24\"/></w:rPr>";
+    EXPECT_EQ(out, "<w:hyperlink r:id=\"rIDLink1\" w:history=\"1\"><w:r>" + linked + "<w:t>Aa1</w:t></w:r></w:hyperlink>" +
+                       "<w:r>" + plain + "<w:t>-+</w:t></w:r>" +
+                       "<w:hyperlink w:anchor=\"_Toc1\" w:history=\"1\"><w:r>" + linked + "<w:t>Bb</w:t></w:r></w:hyperlink>" +
+                       "<w:hyperlink r:id=\"rIDLink1\" w:history=\"1\"><w:r>" + linked + "<w:t>z</w:t></w:r></w:hyperlink>");
+    EXPECT_EQ(runs.runCount(), 4u);
+}
+
 TEST(RunWriter, PropertiesComeFirstThenTabsAndTextInOrder) {
     XmlWriter xml;
     RunWriter runs(xml);

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "docx/WordFontMetrics.h"
 
@@ -40,6 +41,42 @@ TEST(WordFontMetrics, CountsCharactersNotBytes) {
     const double ems = Ems(metrics, "Arial", false, "caf\xc3\xa9", &count);  // "café"
     EXPECT_EQ(count, 4);
     EXPECT_NEAR(ems, 0.5 + 0.556 + 0.278 + 0.556, 0.002);  // c a f é
+}
+
+TEST(WordFontMetrics, TextAdvancesAreTheSumOfItsCharacters) {
+    // ASCII is read apart from longer sequences: mixed and malformed text must
+    // still count and measure every character once (a malformed sequence is
+    // one U+FFFD; a text with a character the face lacks has no advance).
+    WordFontMetrics metrics;
+    WordFontMetrics::Face* face = metrics.face("Arial", false, false);
+    ASSERT_NE(face, nullptr);
+    const std::vector<std::vector<std::string>> texts = {
+        {"a", "b", "c"},
+        {"c", "a", "f", "\xc3\xa9"},
+        {"\xc3\xa9", "t", "\xc3\xa9"},
+        {"\xe2\x80\x9c", "q", "\xe2\x80\x9d"},
+        {"\x80", "a"},         // a lone continuation byte
+        {"\xc3", "a"},         // a lead byte cut short: U+FFFD, then the "a"
+        {"x", "\xff", " "},
+    };
+    for (const std::vector<std::string>& pieces : texts) {
+        std::string whole;
+        double sum = 0;
+        bool missing = false;
+        int characters = 0;
+        for (const std::string& piece : pieces) {
+            whole += piece;
+            int one = 0;
+            const double ems = metrics.advanceEms(face, piece, one);
+            missing = missing || ems < 0;
+            sum += ems;
+            characters += one;
+        }
+        int count = 0;
+        EXPECT_DOUBLE_EQ(metrics.advanceEms(face, whole, count), missing ? -1 : sum) << whole;
+        EXPECT_EQ(count, characters) << whole;
+        EXPECT_EQ(count, static_cast<int>(pieces.size())) << whole;
+    }
 }
 
 TEST(WordFontMetrics, NoFaceForAnUnknownNameAndNoAdvanceForAMissingCharacter) {

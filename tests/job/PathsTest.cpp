@@ -24,6 +24,19 @@ TEST(Paths, NamesOfPaths) {
     EXPECT_EQ(Trim("   "), "");
 }
 
+TEST(AsciiText, WhiteSpaceIsExactlyTheSixAsciiBlanksForEveryByte) {
+    const std::string blanks = " \t\n\r\v\f";
+    for (int v = -128; v < 128; ++v) {
+        const char c = static_cast<char>(v);
+        const bool blank = v > 0 && blanks.find(c) != std::string::npos;
+        EXPECT_EQ(IsAsciiSpace(c), blank) << v;
+        EXPECT_EQ(IsAllSpace(std::string(3, c)), blank) << v;
+        EXPECT_FALSE(IsAllSpace(std::string(" ") + c + "x")) << v;
+    }
+    EXPECT_TRUE(IsAllSpace(""));
+    EXPECT_TRUE(IsAllSpace(blanks));
+}
+
 TEST(Paths, DeleteTreeRemovesNestedFoldersAndReportsAnEmptyName) {
     TempDir dir;
     ASSERT_TRUE(MakeDirs(dir / "t/a/b/"));

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <numeric>
 
 #include "layout/PageLayout.h"
@@ -321,4 +323,45 @@ TEST(LayoutPage, OverlappingColumnRectanglesGiveNoNegativeSpace) {
     EXPECT_EQ(first.columnCount, 2);
     EXPECT_TRUE(lines[1].columnBreakBefore);
     EXPECT_DOUBLE_EQ(lines[1].columnOrigin, 400);
+}
+
+TEST(LayoutPage, SortingLeavesWhatAStableSortLeaves) {
+    // Lines already in order skip the sort: the result must still be the
+    // stable sort's, for ties, -0 against +0, NaN and orders out of place.
+    const double nan = std::nan("");
+    const std::vector<std::vector<double>> orders = {
+        {1, 2, 3, 4},       {1, 1, 2, 2},   {4, 3, 2, 1},   {1, 3, 2, 4},   {0.0, -0.0, 0.0}, {-0.0, 0.0},
+        {1, nan, 0},        {nan, 1, 0},    {2, 1, nan},    {1, 2, nan},    {nan},            {5},
+        {3, 1, 2, 1, 3, 0}, {1, 2, 3, nan, 4, 5, 6, 7, 8, 9, 10, 0}, {3, nan, 1, 2},
+        {5, nan, 1, 2, 3, 4, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16},  // NaN hides a step down
+    };
+    for (const std::vector<double>& xs : orders) {
+        // One line of glyphs at xs, and lines whose heads' tops are xs.
+        std::vector<CharRecord> records;
+        std::vector<TextLine> lines(xs.size());
+        TextLine all;
+        for (std::size_t k = 0; k < xs.size(); ++k) {
+            CharRecord r;
+            r.x = xs[k];
+            r.top = xs[k];
+            records.push_back(r);
+            all.glyphs.push_back(k);
+            lines[k].glyphs = {k};
+        }
+        std::vector<std::size_t> wantGlyphs = all.glyphs;
+        std::stable_sort(wantGlyphs.begin(), wantGlyphs.end(),
+                         [&](std::size_t a, std::size_t b) { return records[a].x < records[b].x; });
+        std::vector<std::size_t> wantHeads(xs.size());
+        std::iota(wantHeads.begin(), wantHeads.end(), 0);
+        std::stable_sort(wantHeads.begin(), wantHeads.end(),
+                         [&](std::size_t a, std::size_t b) { return records[a].top < records[b].top; });
+
+        std::vector<TextLine> one = {all};
+        SortLines(records, one);
+        EXPECT_EQ(one[0].glyphs, wantGlyphs);
+        SortLines(records, lines);
+        std::vector<std::size_t> heads;
+        for (const TextLine& l : lines) heads.push_back(l.glyphs.front());
+        EXPECT_EQ(heads, wantHeads);
+    }
 }

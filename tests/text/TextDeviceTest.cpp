@@ -1,9 +1,15 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdint>
+#include <cstring>
+#include <limits>
+#include <random>
 #include <string>
 #include <vector>
 
+#include "base/Utf8.h"
+#include "base/VectorLength.h"
 #include "text/FontMapping.h"
 #include "PageText.h"
 
@@ -146,6 +152,47 @@ TEST(TextDevice, GlyphTextIsUtf8WithTabsAsSpaces) {
     std::string text;
     AppendGlyphText(text, values, 8);
     EXPECT_EQ(text, "a \xC3\xA9\xE4\xB8\xAD\xF0\x9F\x98\x80\xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBD");
+}
+
+TEST(TextDevice, GlyphTextAgreesWithUtf8ForEveryKindOfValue) {
+    // ASCII takes a short way; every value must still come out as the
+    // general encoder writes it (a tab as a space).
+    std::vector<Unicode> values;
+    for (Unicode v = 0; v < 0x900; ++v) values.push_back(v);
+    for (Unicode v : {0xD7FFu, 0xD800u, 0xDFFFu, 0xE000u, 0xFFFDu, 0xFFFEu, 0xFFFFu, 0x10000u, 0x10FFFFu, 0x110000u,
+                      0xFFFFFFFFu})
+        values.push_back(v);
+    for (Unicode v : values) {
+        std::string expected;
+        AppendUtf8(expected, v == 9 ? Unicode(' ') : v);
+        std::string text = "x";
+        AppendGlyphText(text, &v, 1);
+        EXPECT_EQ(text, "x" + expected) << v;
+    }
+    std::string all;
+    AppendGlyphText(all, values.data(), static_cast<int>(values.size()));
+    std::string one;
+    for (Unicode v : values) AppendGlyphText(one, &v, 1);
+    EXPECT_EQ(all, one);
+}
+
+TEST(TextDevice, VectorLengthIsTheLibraryHypotBitForBit) {
+    const double inf = std::numeric_limits<double>::infinity();
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    const double tiny = std::numeric_limits<double>::denorm_min();
+    const double big = std::numeric_limits<double>::max();
+    std::vector<double> values = {0.0, -0.0, 1, -1, 0.1, -7.25, 1e-300, tiny, -tiny, big, -big, inf, -inf, nan, 612, 11.04};
+    std::mt19937_64 random(7);
+    std::uniform_real_distribution<double> any(-1000, 1000);
+    for (int i = 0; i < 20000; ++i) values.push_back(any(random));
+    for (double dx : values)
+        for (double dy : {0.0, -0.0, 1e-320, 3.0, -2.5, nan, inf}) {
+            const double want = std::hypot(dx, dy), got = VectorLength(dx, dy);
+            std::uint64_t a, b;
+            std::memcpy(&a, &want, sizeof a);
+            std::memcpy(&b, &got, sizeof b);
+            EXPECT_EQ(a, b) << dx << ", " << dy;
+        }
 }
 
 TEST(TextDevice, TinyGlyphsPastThePageLimitLeaveNoTrace) {

@@ -21,6 +21,9 @@ class SpacingRange {
 public:
     // At most most; false, leaving the range alone, when no integer spacing would be left.
     bool limit(double most) {
+        // The range always holds an integer (every change checks it), so a
+        // bound at or above hi_ changes nothing: the common case per glyph.
+        if (most >= hi_) return true;
         if (std::ceil(lo_) > std::floor(std::min(hi_, most))) return false;
         hi_ = std::min(hi_, most);
         return true;

@@ -27,6 +27,25 @@ bool AfterGap(const CharRecord& before, const CharRecord& c) {
     return std::fabs(c.x - before.x - before.width) > kGapEms * before.fontSize;
 }
 
+// The most spacing a letter of a size takes (the size in twips is halfPoints
+// x 10), kept for the last size asked: a line mostly has one.
+class LetterSpacingLimit {
+public:
+    double twips(int halfPoints) {
+        if (!known_ || halfPoints != halfPoints_) {
+            twips_ = std::floor(kMostLetterSpacingEms * halfPoints * 10);
+            halfPoints_ = halfPoints;
+            known_ = true;
+        }
+        return twips_;
+    }
+
+private:
+    bool known_ = false;
+    int halfPoints_ = 0;
+    double twips_ = 0;
+};
+
 }  // namespace
 
 void AdvanceCompensator::flush(std::vector<RunStyle>& styles, std::vector<bool>& compensated) {
@@ -43,10 +62,19 @@ void AdvanceCompensator::flush(std::vector<RunStyle>& styles, std::vector<bool>&
 void AdvanceCompensator::compensate(const std::vector<CharRecord>& records, const std::vector<std::size_t>& glyphs,
                                     const std::vector<const RunLink*>& links, std::vector<RunStyle>& styles,
                                     std::vector<bool>& compensated) {
+    compensate(records, glyphs, links, styles, compensated, std::vector<char>());
+}
+
+void AdvanceCompensator::compensate(const std::vector<CharRecord>& records, const std::vector<std::size_t>& glyphs,
+                                    const std::vector<const RunLink*>& links, std::vector<RunStyle>& styles,
+                                    std::vector<bool>& compensated, const std::vector<char>& copied) {
     const std::size_t n = glyphs.size();
+    const auto copiedAt = [&](std::size_t k) { return k < copied.size() && copied[k] != 0; };
     compensated.assign(n, false);
     WordFontMetrics& metrics = WordFontMetrics::forThisThread();
     laid_.assign(n, LaidGlyph());
+    WordFontMetrics::Face* lastFace = nullptr;
+    std::size_t lastFaceGlyph = n;  // the glyph lastFace was found for
     for (std::size_t k = 0; k < n; ++k) {
         const CharRecord& c = records[glyphs[k]];
         LaidGlyph& g = laid_[k];
@@ -54,7 +82,11 @@ void AdvanceCompensator::compensate(const std::vector<CharRecord>& records, cons
         if (!g.writes) continue;
         g.blank = IsAllSpace(c.text);
         RunStyle& style = styles[k];
-        WordFontMetrics::Face* face = metrics.face(style.font, style.bold, style.italic);
+        WordFontMetrics::Face* face = k > 0 && lastFaceGlyph == k - 1 && copiedAt(k)
+                                          ? lastFace
+                                          : metrics.face(style.font, style.bold, style.italic);
+        lastFace = face;
+        lastFaceGlyph = k;
         if (!face) continue;
         const double ems = metrics.advanceEms(face, c.text, g.characters);
         g.faced = ems >= 0;
@@ -77,6 +109,7 @@ void AdvanceCompensator::compensate(const std::vector<CharRecord>& records, cons
 
     items_.clear();
     itemGlyph_.clear();
+    LetterSpacingLimit letterLimit;
     std::size_t previous = n;  // the last glyph with text
     for (std::size_t k = 0; k < n; ++k) {
         const LaidGlyph& g = laid_[k];
@@ -96,12 +129,15 @@ void AdvanceCompensator::compensate(const std::vector<CharRecord>& records, cons
         item.wantedTwips = distance * 20 - g.wordTwips;
         item.last = last;
         // A letter before a gap with no blank in it starts a run of its own
-        // that carries the gap; other letters spread little (the size in
-        // twips is halfPoints x 10).
+        // that carries the gap; other letters spread little.
         const bool gapAfter = !last && AfterGap(c, records[glyphs[f]]);
-        if (!g.blank && !gapAfter) item.mostTwips = std::floor(kMostLetterSpacingEms * styles[k].halfPoints * 10);
+        if (!g.blank && !gapAfter) item.mostTwips = letterLimit.twips(styles[k].halfPoints);
         item.restart = items_.empty() || c.tabBefore;
-        item.runStart = previous == n || !styles[previous].sameButSpacing(styles[k]) || links[previous] != links[k];
+        // A copied style after a glyph laid out the same way is equal but for
+        // its spacing without comparing.
+        const bool sameStyle = previous != n && ((previous + 1 == k && copiedAt(k) && laid_[previous].faced) ||
+                                                 styles[previous].sameButSpacing(styles[k]));
+        item.runStart = previous == n || !sameStyle || links[previous] != links[k];
         item.wordEdge = previous == n || g.blank != laid_[previous].blank ||
                         AfterGap(records[glyphs[previous]], c) || gapAfter;
         items_.push_back(item);

@@ -1,6 +1,7 @@
 #include "docx/GlyphRunStyle.h"
 
 #include <algorithm>
+#include <cstring>
 
 #include "docx/Measures.h"
 
@@ -15,6 +16,19 @@ constexpr int kMaxScalePercent = 600;
 }  // namespace
 
 double GlyphSpacingTwips(const CharRecord& c) { return c.charSpacing * 20; }
+
+namespace {
+
+bool SameBits(double a, double b) { return std::memcmp(&a, &b, sizeof a) == 0; }
+
+}  // namespace
+
+bool SameRunStyleInputs(const CharRecord& a, const CharRecord& b) {
+    return SameBits(a.fontSize, b.fontSize) && SameBits(a.charSpacing, b.charSpacing) &&
+           SameBits(a.horizScaling, b.horizScaling) && a.raised == b.raised && (!a.raised || SameBits(a.raise, b.raise)) &&
+           a.red == b.red && a.green == b.green && a.blue == b.blue && a.bold == b.bold && a.italic == b.italic &&
+           a.invisible == b.invisible && a.fontName == b.fontName;
+}
 
 int GlyphScalePercent(const CharRecord& c, int halfPoints, bool sizeScaled) {
     const double scaling = c.horizScaling > 0 ? c.horizScaling : 1.0;

@@ -71,6 +71,7 @@ private:
     std::vector<RunStyle> lineStyles_;
     std::vector<const RunLink*> lineLinks_;
     std::vector<bool> compensated_;
+    std::vector<char> lineCopied_;  // a glyph's style is the one before's
     AdvanceCompensator compensator_;
 };
 
@@ -239,14 +240,22 @@ void PageWriter::emitParagraphProperties(const std::vector<double>& tabStops, do
 void PageWriter::emitLineRuns(const std::vector<std::size_t>& glyphs, bool upright) {
     std::vector<RunStyle>& styles = lineStyles_;
     std::vector<const RunLink*>& links = lineLinks_;
-    styles.resize(glyphs.size());
-    links.resize(glyphs.size());
+    // Grown, never shrunk: a shorter line keeps the styles' strings for the next.
+    if (styles.size() < glyphs.size()) styles.resize(glyphs.size());
+    if (links.size() < glyphs.size()) links.resize(glyphs.size());
+    std::vector<char>& copied = lineCopied_;
+    copied.assign(glyphs.size(), 0);
     for (std::size_t k = 0; k < glyphs.size(); ++k) {
-        styles[k] = GlyphRunStyle(records_[glyphs[k]]);
-        links[k] = linkOf(records_[glyphs[k]]);
+        const CharRecord& c = records_[glyphs[k]];
+        copied[k] = k > 0 && SameRunStyleInputs(c, records_[glyphs[k - 1]]);
+        if (copied[k])
+            styles[k] = styles[k - 1];
+        else
+            styles[k] = GlyphRunStyle(c);
+        links[k] = linkOf(c);
     }
     if (upright)
-        compensator_.compensate(records_, glyphs, links, styles, compensated_);
+        compensator_.compensate(records_, glyphs, links, styles, compensated_, copied);
     else
         compensated_.assign(glyphs.size(), false);
     RunWriter runs(xml_);

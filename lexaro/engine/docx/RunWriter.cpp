@@ -18,12 +18,16 @@ bool NeedsPreservedSpace(const std::string& text) {
 
 void RunWriter::add(const RunStyle& glyphStyle, const std::string& text, bool tabBefore) {
     if (text.empty() && !tabBefore) return;
-    RunStyle linkedStyle;
-    if (linked_) {
-        linkedStyle = glyphStyle;
-        linkedStyle.characterStyle = kHyperlinkStyle;
+    if (!linked_) {
+        addStyled(glyphStyle, text, tabBefore);
+        return;
     }
-    const RunStyle& style = linked_ ? linkedStyle : glyphStyle;
+    RunStyle linkedStyle = glyphStyle;
+    linkedStyle.characterStyle = kHyperlinkStyle;
+    addStyled(linkedStyle, text, tabBefore);
+}
+
+void RunWriter::addStyled(const RunStyle& style, const std::string& text, bool tabBefore) {
     if (open_ && style != style_) writeRun();
     if (!open_) {
         if (linked_ && !linkOpen_) {
@@ -40,14 +44,17 @@ void RunWriter::add(const RunStyle& glyphStyle, const std::string& text, bool ta
     }
     if (tabBefore) pieces_.push_back({true, std::string()});
     if (text.empty()) return;
-    if (!pieces_.empty() && !pieces_.back().tab)
-        pieces_.back().text += text;
-    else
+    if (!pieces_.empty() && !pieces_.back().tab) {
+        std::string& piece = pieces_.back().text;
+        if (text.size() == 1)
+            piece.push_back(text[0]);  // most glyphs: no call
+        else
+            piece += text;
+    } else
         pieces_.push_back({false, text});
 }
 
-void RunWriter::setLink(const RunLink* link) {
-    if (link ? linked_ && *link == link_ : !linked_) return;
+void RunWriter::changeLink(const RunLink* link) {
     flush();
     linked_ = link != nullptr;
     if (link) link_ = *link;

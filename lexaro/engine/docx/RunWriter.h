@@ -47,12 +47,17 @@ public:
     // ends the open run and hyperlink. The hyperlink
     // opens with the first run after the call, so a link without text writes
     // nothing.
-    void setLink(const RunLink* link);
+    void setLink(const RunLink* link) {
+        if (link ? !(linked_ && *link == link_) : linked_) changeLink(link);  // inline: asked for every glyph
+    }
 
     // Runs written so far.
     std::size_t runCount() const { return runs_; }
 
 private:
+    void changeLink(const RunLink* link);
+    // add() with the style the run takes (the link's character style set).
+    void addStyled(const RunStyle& style, const std::string& text, bool tabBefore);
     void writeRun();
 
     struct Piece {

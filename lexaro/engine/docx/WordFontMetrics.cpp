@@ -71,8 +71,7 @@ WordFontMetrics& WordFontMetrics::forThisThread() {
     return metrics;
 }
 
-WordFontMetrics::Face* WordFontMetrics::face(const std::string& name, bool bold, bool italic) {
-    if (looked_ && bold == lastBold_ && italic == lastItalic_ && name == lastName_) return lastFace_;
+WordFontMetrics::Face* WordFontMetrics::lookUp(const std::string& name, bool bold, bool italic) {
     std::string key = name;
     key += bold ? "\x01" : "\x02";
     key += italic ? "\x01" : "\x02";
@@ -102,7 +101,9 @@ double WordFontMetrics::advanceEms(Face* face, const std::string& text, int& cha
     double ems = 0;
     bool missing = false;
     for (std::size_t at = 0; at < text.size();) {
-        const double advance = face ? face->advance(NextUtf8CodePoint(text, at)) : (NextUtf8CodePoint(text, at), 0.0);
+        const unsigned char lead = static_cast<unsigned char>(text[at]);
+        const char32_t cp = lead < 0x80 ? (++at, lead) : NextUtf8CodePoint(text, at);  // ASCII without a call
+        const double advance = face ? face->advance(cp) : 0.0;
         if (advance == kMissing) missing = true;
         ems += advance;
         ++characters;

@@ -26,7 +26,12 @@ public:
 
     // The face for a Word font name; null when fontconfig knows no face of
     // that name (only a generic fallback) or FreeType cannot open it.
-    Face* face(const std::string& name, bool bold, bool italic);
+    // Consecutive glyphs mostly share their font: the last answer comes
+    // without a call.
+    Face* face(const std::string& name, bool bold, bool italic) {
+        if (looked_ && bold == lastBold_ && italic == lastItalic_ && name == lastName_) return lastFace_;
+        return lookUp(name, bold, italic);
+    }
 
     // The advance of UTF-8 text in ems (1.0 is the font size) and the number
     // of characters it holds; negative when the face lacks one of them (a
@@ -34,6 +39,8 @@ public:
     double advanceEms(Face* face, const std::string& text, int& characters);
 
 private:
+    Face* lookUp(const std::string& name, bool bold, bool italic);
+
     struct Library;
     std::unique_ptr<Library> library_;
     std::unordered_map<std::string, std::unique_ptr<Face>> faces_;  // key: name + style; null: none

@@ -150,8 +150,9 @@ void SinglePassDevice::endString(GfxState* state) {
 
 void SinglePassDevice::drawChar(GfxState* state, double x, double y, double dx, double dy, double originX,
                                 double originY, CharCode code, int nBytes, const Unicode* u, int uLen) {
-    for (OutputDev* device : {&text_, &graphics_})
-        if (device->useDrawChar()) device->drawChar(state, x, y, dx, dy, originX, originY, code, nBytes, u, uLen);
+    // Written out rather than looped over a list: called for every glyph.
+    if (text_.useDrawChar()) text_.drawChar(state, x, y, dx, dy, originX, originY, code, nBytes, u, uLen);
+    if (graphics_.useDrawChar()) graphics_.drawChar(state, x, y, dx, dy, originX, originY, code, nBytes, u, uLen);
 }
 
 void SinglePassDevice::incCharCount(int nChars) {

@@ -71,19 +71,20 @@ std::vector<TextLine> BuildLines(std::vector<CharRecord>& records) {
             ++i;
             continue;
         }
-        TextLine line;
-        line.glyphs.push_back(i);
-        double widthSum = records[i].width;
-        bool hasText = !IsAllSpace(records[i].text);
+        // The line's extent first, so its glyph list is allocated once.
         std::size_t prev = i;
         std::size_t j = i + 1;
-        for (; j < n && JoinsLine(records[i], records[prev], records[j]); ++j) {
-            line.glyphs.push_back(j);
-            widthSum += records[j].width;
-            hasText = hasText || !IsAllSpace(records[j].text);
-            prev = j;
+        for (; j < n && JoinsLine(records[i], records[prev], records[j]); ++j) prev = j;
+        double widthSum = records[i].width;
+        bool hasText = !IsAllSpace(records[i].text);
+        for (std::size_t k = i + 1; k < j; ++k) {
+            widthSum += records[k].width;
+            hasText = hasText || !IsAllSpace(records[k].text);
         }
         if (hasText) {
+            TextLine line;
+            line.glyphs.resize(j - i);
+            for (std::size_t k = i; k < j; ++k) line.glyphs[k - i] = k;
             line.width = widthSum;
             lines.push_back(std::move(line));
         }
@@ -92,13 +93,35 @@ std::vector<TextLine> BuildLines(std::vector<CharRecord>& records) {
     return lines;
 }
 
+namespace {
+
+// True when no element is less than the one before; key NaN anywhere: false.
+// A stable sort leaves such a sequence as it is, so the sort can be skipped.
+template <typename It, typename Key>
+bool InKeyOrder(It begin, It end, Key key) {
+    if (begin == end) return true;
+    double last = key(*begin);
+    for (It it = begin + 1; it != end; ++it) {
+        const double k = key(*it);
+        if (!(last <= k)) return false;
+        last = k;
+    }
+    return last == last;
+}
+
+}  // namespace
+
 void SortLines(std::vector<CharRecord>& records, std::vector<TextLine>& lines) {
+    const auto x = [&](std::size_t g) { return records[g].x; };
     for (TextLine& line : lines)
-        std::stable_sort(line.glyphs.begin(), line.glyphs.end(),
-                         [&](std::size_t a, std::size_t b) { return records[a].x < records[b].x; });
-    std::stable_sort(lines.begin(), lines.end(), [&](const TextLine& a, const TextLine& b) {
-        return records[a.glyphs.front()].top < records[b.glyphs.front()].top;
-    });
+        if (!InKeyOrder(line.glyphs.begin(), line.glyphs.end(), x))
+            std::stable_sort(line.glyphs.begin(), line.glyphs.end(),
+                             [&](std::size_t a, std::size_t b) { return records[a].x < records[b].x; });
+    const auto top = [&](const TextLine& l) { return records[l.glyphs.front()].top; };
+    if (!InKeyOrder(lines.begin(), lines.end(), top))
+        std::stable_sort(lines.begin(), lines.end(), [&](const TextLine& a, const TextLine& b) {
+            return records[a.glyphs.front()].top < records[b.glyphs.front()].top;
+        });
 }
 
 void MeasureLine(std::vector<CharRecord>& records, TextLine& line) {
@@ -192,8 +215,11 @@ void DetectColumns(const std::vector<CharRecord>& records, std::vector<TextLine>
 }
 
 void FillLineGaps(std::vector<CharRecord>& records, std::vector<TextLine>& lines) {
+    // One buffer serves every line: swapped with the line's list, it takes
+    // the old list's room for the next line.
+    std::vector<std::size_t> filled;
     for (TextLine& line : lines) {
-        std::vector<std::size_t> filled;
+        filled.clear();
         filled.reserve(line.glyphs.size());
         std::vector<double> tabStops;
         for (std::size_t k = 0; k < line.glyphs.size(); ++k) {

@@ -120,7 +120,8 @@ void TextCollector::beginWord(GfxState* state, double x, double y) {
     wordOpen_ = true;
 }
 
-void TextCollector::addGlyph(double gx, double gy, double gw, double gh) {
+// Inline, as endsWord: called for every glyph, from addChar only.
+inline void TextCollector::addGlyph(double gx, double gy, double gw, double gh) {
     TextWordBox& w = word_;
     const bool first = w.glyphCount == 0;
     if (!w.verticalWriting) {
@@ -142,7 +143,7 @@ void TextCollector::addGlyph(double gx, double gy, double gw, double gh) {
     ++w.glyphCount;
 }
 
-bool TextCollector::endsWord(double x1, double y1, bool& overlap) const {
+inline bool TextCollector::endsWord(double x1, double y1, bool& overlap) const {
     const TextWordBox& w = word_;
     double base, sp, delta;
     switch (w.rotation) {
@@ -215,8 +216,10 @@ bool TextCollector::addChar(GfxState* state, double x, double y, double dx, doub
         h1 = -h1;
     }
 
-    w1 /= uLen;
-    h1 /= uLen;
+    if (uLen > 1) {  // a ligature's characters share its box
+        w1 /= uLen;
+        h1 /= uLen;
+    }
     for (int i = 0; i < uLen; ++i) addGlyph(x1 + i * w1, y1 + i * h1, w1, h1);
     charPos_ += nBytes;
     return true;

@@ -11,11 +11,18 @@
 #include "text/PdfFontName.h"
 #include "base/ColourByte.h"
 #include "base/Utf8.h"
+#include "base/VectorLength.h"
 
 namespace lexaro {
 
 void AppendGlyphText(std::string& out, const Unicode* u, int uLen) {
-    for (int i = 0; i < uLen; ++i) AppendUtf8(out, u[i] == 9 ? Unicode(' ') : u[i]);
+    for (int i = 0; i < uLen; ++i) {
+        // Most glyphs are one ASCII character: no call for them.
+        if (u[i] < 0x80)
+            out += u[i] == 9 ? ' ' : static_cast<char>(u[i]);
+        else
+            AppendUtf8(out, u[i]);
+    }
 }
 
 namespace {
@@ -83,9 +90,8 @@ const std::string& TextDevice::wordFontName(const std::string& pdfName) {
     return found->second;
 }
 
-const TextDevice::FontFacts& TextDevice::factsFor(GfxState* state) {
+void TextDevice::refreshFacts(GfxState* state) {
     const GfxFont* font = state->getFont().get();
-    if (facts_.known && facts_.font == font) return facts_;
     FontFacts facts;
     facts.font = font;
     facts.known = true;
@@ -124,7 +130,6 @@ const TextDevice::FontFacts& TextDevice::factsFor(GfxState* state) {
             facts.collection = collection->toStr();
     }
     facts_ = std::move(facts);
-    return facts_;
 }
 
 double TextDevice::spaceWidth(GfxState* state, const FontFacts& facts) const {
@@ -155,11 +160,28 @@ double TextSpaceToPoints(GfxState* state, double length, bool finiteMatrices) {
     double tx, ty, dx, dy;
     state->textTransformDelta(length, 0, &tx, &ty);
     state->transformDelta(tx, ty, &dx, &dy);
-    const double points = std::hypot(dx, dy);
+    const double points = VectorLength(dx, dy);
     return length < 0 ? -points : points;
 }
 
 }  // namespace
+
+// Defined before addRecord, which they serve per glyph, so that the common
+// case (the same font, the same transforms as the glyph before) is inline.
+const TextDevice::GlyphTransform& TextDevice::transformFor(GfxState* state) {
+    const double* tm = state->getTextMat();
+    const double* ctm = state->getCTM();
+    const double key[9] = {tm[0], tm[1], tm[2], tm[3], ctm[0], ctm[1], ctm[2], ctm[3], state->getFontSize()};
+    // Bit for bit, so the cached values are exactly what the same inputs give
+    // (compared inline: a library memcmp per glyph cost more than it saved).
+    if (!transform_.known || !SameBits(key, transform_.key)) refreshTransform(state, key);
+    return transform_;
+}
+
+const TextDevice::FontFacts& TextDevice::factsFor(GfxState* state) {
+    if (!facts_.known || facts_.font != state->getFont().get()) refreshFacts(state);
+    return facts_;
+}
 
 void TextDevice::addRecord(GfxState* state, const Unicode* u, int uLen, double advanceX, const GlyphStep& step) {
     TextWordBox* word = collector_.word();
@@ -190,7 +212,7 @@ void TextDevice::addRecord(GfxState* state, const Unicode* u, int uLen, double a
         state->transform(step.x, step.y, &r.originX, &r.originY);
         double ax, ay;
         state->transformDelta(step.dx, step.dy, &ax, &ay);
-        r.advance = std::hypot(ax, ay);
+        r.advance = VectorLength(ax, ay);
     } else {
         r.originX = r.x;
         r.originY = r.baseline;
@@ -218,13 +240,9 @@ void TextDevice::addRecord(GfxState* state, const Unicode* u, int uLen, double a
     r.angle = transform.angle;
 }
 
-const TextDevice::GlyphTransform& TextDevice::transformFor(GfxState* state) {
+void TextDevice::refreshTransform(GfxState* state, const double (&key)[9]) {
     const double* tm = state->getTextMat();
     const double* ctm = state->getCTM();
-    const double key[9] = {tm[0], tm[1], tm[2], tm[3], ctm[0], ctm[1], ctm[2], ctm[3], state->getFontSize()};
-    // Bit for bit, so the cached values are exactly what the same inputs give
-    // (compared inline: a library memcmp per glyph cost more than it saved).
-    if (transform_.known && SameBits(key, transform_.key)) return transform_;
     std::memcpy(transform_.key, key, sizeof key);
     transform_.known = true;
     transform_.fontSize = state->getTransformedFontSize();
@@ -236,7 +254,6 @@ const TextDevice::GlyphTransform& TextDevice::transformFor(GfxState* state) {
     if (angle < 0) angle += 360;
     if (angle >= 360) angle -= 360;
     transform_.angle = angle == 0 ? 0 : angle;  // no negative zero
-    return transform_;
 }
 
 }  // namespace lexaro

@@ -61,6 +61,7 @@ private:
     };
 
     const FontFacts& factsFor(GfxState* state);
+    void refreshFacts(GfxState* state);
     double spaceWidth(GfxState* state, const FontFacts& facts) const;
     // A drawn glyph's start on the baseline (x, y) and advance (dx, dy) in
     // user space, known for drawn glyphs (not for replacement text);
@@ -82,6 +83,7 @@ private:
         bool finite = false;  // the text matrix and the CTM hold finite numbers only
     };
     const GlyphTransform& transformFor(GfxState* state);
+    void refreshTransform(GfxState* state, const double (&key)[9]);
     const std::string& wordFontName(const std::string& pdfName);
 
     TextCollector collector_;
