@@ -19,6 +19,14 @@ std::string AppFolder() {
     return WithSlash(FolderOf(buf));
 }
 
+std::string UserFolder(const char* xdgVariable, const char* homeFallback) {
+    const char* base = std::getenv(xdgVariable);
+    if (base && base[0] == '/') return WithSlash(base) + "lexaro/";
+    const char* home = std::getenv("HOME");
+    if (home && home[0] == '/') return WithSlash(home) + homeFallback + "lexaro/";
+    return std::string();
+}
+
 std::string WithSlash(const std::string& folder) {
     if (!folder.empty() && folder.back() == '/') return folder;
     return folder + "/";

@@ -8,6 +8,11 @@ namespace lexaro {
 // Folder of the running executable (symlinks resolved), ending with '/'.
 std::string AppFolder();
 
+// This program's folder under the user's base folder that the XDG variable
+// names (an absolute path), else under $HOME/homeFallback; ends with '/',
+// empty without either.
+std::string UserFolder(const char* xdgVariable, const char* homeFallback);
+
 // The folder with exactly one trailing '/' added when it has none.
 std::string WithSlash(const std::string& folder);
 // The folder without one trailing '/'.

@@ -96,13 +96,7 @@ bool Install(const std::string& root, const std::string& built, const std::strin
 
 }  // namespace
 
-std::string UserCacheFolder() {
-    const char* cacheHome = std::getenv("XDG_CACHE_HOME");
-    if (cacheHome && cacheHome[0] == '/') return WithSlash(cacheHome) + "lexaro/";
-    const char* home = std::getenv("HOME");
-    if (home && home[0] == '/') return WithSlash(home) + ".cache/lexaro/";
-    return std::string();
-}
+std::string UserCacheFolder() { return UserFolder("XDG_CACHE_HOME", ".cache/"); }
 
 std::string LayoutFolderName(const std::vector<DataLink>& layout) {
     // FNV-1a over every path and target, each ended by a NUL (which neither holds).

@@ -44,13 +44,7 @@ bool CanCreateFilesIn(const std::string& folder) {
     return true;
 }
 
-std::string UserDataFolder() {
-    const char* dataHome = std::getenv("XDG_DATA_HOME");
-    if (dataHome && dataHome[0] == '/') return WithSlash(dataHome) + "lexaro/";
-    const char* home = std::getenv("HOME");
-    if (home && home[0] == '/') return WithSlash(home) + ".local/share/lexaro/";
-    return std::string();
-}
+std::string UserDataFolder() { return UserFolder("XDG_DATA_HOME", ".local/share/"); }
 
 // Two processes starting at once in the same folder: the second waits for
 // the first and then finds the probes. The lock is on the folder itself, so
