@@ -27,9 +27,13 @@ void AppendGlyphText(std::string& out, const Unicode* u, int uLen) {
 
 namespace {
 
-// Room for the glyphs of a full page of text, so that the first pages do not
-// move their records again and again while the vector grows.
-constexpr std::size_t kRecordsReserved = 4096;
+// Room for the glyphs of a dense page (a two-column page of small type holds
+// about 5 000), so that the records are not moved while the vector grows: a
+// move faults in the larger block on top of the smaller one. Room no glyph
+// uses is not touched; but the block is freed before the package is zipped,
+// and the zip's buffers fault in what they get of its untouched part, so it
+// is not made larger than that.
+constexpr std::size_t kRecordsReserved = 8192;
 
 bool SameBits(const double (&a)[9], const double (&b)[9]) {
     std::uint64_t x[9], y[9];
