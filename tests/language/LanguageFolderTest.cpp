@@ -2,6 +2,8 @@
 // folder when the application folder cannot be written.
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -88,4 +90,34 @@ TEST(LanguageExtraction, RunsOnAWorkerAndIsAwaited) {
     StartLanguageExtraction(readOnly);
     EXPECT_TRUE(WaitForLanguageFiles(std::chrono::minutes(1)));
     EXPECT_EQ(TreeOf(user).size(), LanguageFilesCount);
+}
+
+// Only a set short of its configuration (written last) needs a worker: with
+// the folder locked as by another process writing the set, a worker started
+// for the folder is still running, while a whole set starts none.
+TEST(LanguageExtraction, StartsAWorkerOnlyForASetWithoutItsConfiguration) {
+    struct Case {
+        const char* what;
+        bool first, configuration;  // the probe files present beforehand
+        bool started;
+    };
+    const Case cases[] = {
+        {"empty folder", false, false, true},
+        {"only the first file", true, false, true},
+        {"whole set", true, true, false},
+    };
+    for (const Case& k : cases) {
+        TempFolder app;
+        if (k.first) WriteMapFile(app.path() + LanguageFiles[0].name, LanguageFiles[0].id);
+        if (k.configuration) WriteMapFile(LanguageConfigPath(app.path()), kLanguageConfigId);
+        const int fd = open(app.path().c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        ASSERT_GE(fd, 0);
+        ASSERT_EQ(flock(fd, LOCK_EX), 0);
+        StartLanguageExtraction(app.path());
+        EXPECT_EQ(WaitForLanguageFiles(std::chrono::milliseconds(0)), !k.started) << k.what;
+        close(fd);
+        ASSERT_TRUE(WaitForLanguageFiles(std::chrono::minutes(1))) << k.what;
+        const std::size_t expected = k.first ? (k.configuration ? 2 : 1) : LanguageFilesCount;
+        EXPECT_EQ(TreeOf(app.path()).size(), expected) << k.what;
+    }
 }

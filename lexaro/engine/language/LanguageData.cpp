@@ -131,6 +131,9 @@ std::string LanguageConfigPath(const std::string& appFolder) {
 }
 
 void StartLanguageExtraction(const std::string& appFolder) {
+    // The configuration is the last file written, under the folder's lock:
+    // once it is there the set is whole, and there is nothing to start.
+    if (FileExists(LanguageConfigPath(appFolder))) return;
     ExtractionState& state = Extraction();
     {
         std::lock_guard<std::mutex> lock(state.mutex);

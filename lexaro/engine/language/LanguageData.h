@@ -39,7 +39,8 @@ std::string LanguageConfigPath(const std::string& appFolder);
 
 // Entry points for the programs. At start, StartLanguageExtraction runs
 // ExtractLanguageFiles(LanguageDataFolder(appFolder)) on a detached worker
-// thread and returns at once. Before a conversion opens its first document,
+// thread and returns at once; when the set's configuration is already there
+// (it is written last) it starts nothing. Before a conversion opens its first document,
 // WaitForLanguageFiles waits for that extraction to finish, for at most
 // timeout; it returns true when no extraction is running (finished, or never
 // started). ConvertJob::open calls it with kLanguageWait.
