@@ -1,5 +1,9 @@
 #include "docx/TemplateParts.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <cstdio>
 #include <string>
 
@@ -57,11 +61,35 @@ const PartPlace kPartPlaces[] = {
     {kPartWebSettings, "word/webSettings.xml"},
 };
 
+// The folders the parts go in, each after its parent.
+const char* const kPartFolders[] = {"docProps", "word", "word/_rels", "word/theme", "_rels"};
+
+const char kPictureTypes[] =
+    "<Default Extension=\"jpg\" ContentType=\"image/jpeg\"/>"
+    "<Default Extension=\"png\" ContentType=\"image/png\"/>";
+
 bool WriteBytes(const std::string& path, const void* data, size_t size) {
     FILE* f = std::fopen(path.c_str(), "wb");
     if (!f) return false;
     const bool ok = std::fwrite(data, 1, size, f) == size;
     return (std::fclose(f) == 0) && ok;
+}
+
+// Writes a file at path inside the open folder dirFd.
+bool WriteBytesAt(int dirFd, const char* path, const void* data, size_t size) {
+    const int fd = openat(dirFd, path, O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+    if (fd < 0) return false;
+    const bool written = WriteAll(fd, data, size);
+    return close(fd) == 0 && written;
+}
+
+// The content types with the picture entries before the closing tag; false
+// when there is no closing tag.
+bool AddPictureTypes(std::string& text) {
+    const auto close = text.rfind("</Types>");
+    if (close == std::string::npos) return false;
+    text.insert(close, kPictureTypes);
+    return true;
 }
 
 }  // namespace
@@ -74,13 +102,29 @@ bool WriteStoredPart(const std::string& path, int partId) {
     return true;
 }
 
-int WriteTemplateParts(const std::string& packageFolder) {
+int WriteTemplateParts(const std::string& packageFolder, bool pictureTypes) {
     const std::string folder = WithSlash(packageFolder);
-    for (const PartPlace& place : kPartPlaces) WriteStoredPart(folder + place.path, place.id);
-    MakeDirs(folder + "_rels");
-    return WriteBytes(folder + "_rels/.rels", kPackageRelationships, sizeof kPackageRelationships - 1)
-               ? 0
-               : -1;
+    MakeDirs(folder);
+    // Names relative to the package folder: no path is walked from the top
+    // for every part.
+    const int dirFd = open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (dirFd < 0) return -1;
+    for (const char* sub : kPartFolders) mkdirat(dirFd, sub, 0777);
+    for (const PartPlace& place : kPartPlaces) {
+        const EmbeddedFile* part = FindEmbedded(TemplatePartFiles, TemplatePartFilesCount, place.id);
+        if (!part) continue;
+        if (pictureTypes && place.id == kPartContentTypes) {
+            std::string text(reinterpret_cast<const char*>(part->begin), part->size());
+            AddPictureTypes(text);
+            WriteBytesAt(dirFd, place.path, text.data(), text.size());
+        } else {
+            WriteBytesAt(dirFd, place.path, part->begin, part->size());
+        }
+    }
+    const bool written =
+        WriteBytesAt(dirFd, "_rels/.rels", kPackageRelationships, sizeof kPackageRelationships - 1);
+    close(dirFd);
+    return written ? 0 : -1;
 }
 
 void ExtendContentTypes(const std::string& packageFolder) {
@@ -92,12 +136,7 @@ void ExtendContentTypes(const std::string& packageFolder) {
     size_t n;
     while ((n = std::fread(buf, 1, sizeof buf, f)) > 0) text.append(buf, n);
     std::fclose(f);
-    const auto close = text.rfind("</Types>");
-    if (close == std::string::npos) return;
-    text.insert(close,
-                "<Default Extension=\"jpg\" ContentType=\"image/jpeg\"/>"
-                "<Default Extension=\"png\" ContentType=\"image/png\"/>");
-    WriteBytes(path, text.data(), text.size());
+    if (AddPictureTypes(text)) WriteBytes(path, text.data(), text.size());
 }
 
 }  // namespace lexaro

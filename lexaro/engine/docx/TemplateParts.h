@@ -28,9 +28,10 @@ extern const char kPackageRelationships[];
 // The namespace declarations of the document part's root, in order.
 extern const char* const kDocumentNamespaces[9][2];
 
-// Writes the stored parts and the package relationships into packageFolder.
+// Writes the stored parts and the package relationships into packageFolder;
+// with pictureTypes, [Content_Types].xml as ExtendContentTypes leaves it.
 // 0 when the package relationships were written, -1 when they could not be.
-int WriteTemplateParts(const std::string& packageFolder);
+int WriteTemplateParts(const std::string& packageFolder, bool pictureTypes = false);
 // Writes one stored part; false when the part is not stored.
 bool WriteStoredPart(const std::string& path, int partId);
 // Appends the custom-XML, jpg and png entries to [Content_Types].xml.

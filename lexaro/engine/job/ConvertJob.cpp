@@ -144,7 +144,7 @@ int ConvertJob::open(const std::string& sourcePath, const std::string& configPat
     if (!MakeDirs(folders_.packageFolder) || !MakeDirs(folders_.imagesFolder))
         return failOpen(OpenFailure::OutputFolder);
 
-    if (WriteTemplateParts(folders_.packageFolder) != 0 ||
+    if (WriteTemplateParts(folders_.packageFolder, true) != 0 ||
         !WriteCoreProperties(folders_.packageFolder, ReadDocumentProperties(*doc_)))
         return failOpen(OpenFailure::Package);
 
@@ -153,7 +153,6 @@ int ConvertJob::open(const std::string& sourcePath, const std::string& configPat
 
     documentPartPath_ = WithSlash(folders_.packageFolder) + "word/document.xml";
     if (!DocumentPart::create(documentPartPath_)) return failOpen(OpenFailure::Package);
-    ExtendContentTypes(folders_.packageFolder);
     return pageCount_;
 }
 
