@@ -132,6 +132,7 @@ TEST(XpdfConfig, KeepsOnlyCommandsInForceWithExistingFiles) {
         "cMapDir\tCol\tcmaps\n"
         "cMapDir\tNotADir\ta.cidToUnicode\n"
         "toUnicodeDir\t./cmaps\n"
+        "unicodeMap\tAFolder\tcmaps\n"
         "fontDir\t/usr/share/fonts\n";
     const std::string folder = root.path() + "cfg";
     const XpdfConfig config = ParseXpdfConfig(text, folder);

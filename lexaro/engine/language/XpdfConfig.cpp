@@ -22,15 +22,10 @@ std::string Join(const std::string& folder, const std::string& name) {
     return folder == "/" ? "/" + name : folder + "/" + name;
 }
 
-bool IsRegularFile(const std::string& path) {
-    struct stat st;
-    return stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
-}
-
 // While one configuration is read, its lines resolve against the same few
 // folders: what was looked up once is not asked of the file system again.
 struct ResolveMemo {
-    std::map<std::string, bool> exists;
+    std::map<std::string, mode_t> modes;  // 0: missing
     std::map<std::string, std::vector<std::string>> entries;
 };
 thread_local ResolveMemo* tMemo = nullptr;
@@ -47,12 +42,19 @@ private:
     ResolveMemo* previous_;
 };
 
-bool Exists(const std::string& path) {
-    if (!tMemo) return FileExists(path);
-    const auto found = tMemo->exists.find(path);
-    if (found != tMemo->exists.end()) return found->second;
-    return tMemo->exists[path] = FileExists(path);
+// The type and mode stat gives path (links followed), 0 when it is missing.
+mode_t ModeOf(const std::string& path) {
+    if (tMemo) {
+        const auto found = tMemo->modes.find(path);
+        if (found != tMemo->modes.end()) return found->second;
+    }
+    struct stat st;
+    const mode_t mode = stat(path.c_str(), &st) == 0 ? st.st_mode : 0;
+    if (tMemo) tMemo->modes[path] = mode;
+    return mode;
 }
+
+bool Exists(const std::string& path) { return ModeOf(path) != 0; }
 
 std::vector<std::string> EntriesOf(const std::string& folder) {
     if (tMemo) {
@@ -109,12 +111,12 @@ std::string AbsoluteFolderOf(const std::string& path) {
 
 std::string ResolveFile(const std::string& configFolder, const std::string& path) {
     const std::string resolved = ResolveConfigPath(configFolder, path);
-    return IsRegularFile(resolved) ? resolved : std::string();
+    return !resolved.empty() && S_ISREG(ModeOf(resolved)) ? resolved : std::string();
 }
 
 std::string ResolveFolder(const std::string& configFolder, const std::string& path) {
     const std::string resolved = ResolveConfigPath(configFolder, path);
-    return IsDirectory(resolved) ? resolved : std::string();
+    return !resolved.empty() && S_ISDIR(ModeOf(resolved)) ? resolved : std::string();
 }
 
 void ApplyCommand(const std::vector<std::string>& f, const std::string& folder, XpdfConfig& config) {
