@@ -13,6 +13,7 @@
 #include "LanguageTestSupport.h"
 #include "job/Paths.h"
 #include "language/CachedDataFolder.h"
+#include "language/LayoutStamp.h"
 #include "language/PopplerDataFolder.h"
 
 using namespace lexaro;
@@ -40,6 +41,34 @@ struct Sample {
     XpdfConfig config;
     std::vector<DataLink> layout;
 };
+
+// What poppler-data holds, its folders' stamps left out.
+std::set<std::string> Unstamped(const std::string& dataRoot) {
+    std::set<std::string> files = TreeOf(dataRoot);
+    for (auto it = files.begin(); it != files.end();) {
+        const std::size_t slash = it->find('/');
+        it = slash != std::string::npos && it->substr(slash + 1) == kStampName ? files.erase(it) : std::next(it);
+    }
+    return files;
+}
+
+// The layout's links in its one folder.
+std::set<std::string> LinksOf(const std::vector<DataLink>& layout) {
+    std::set<std::string> files;
+    for (const DataLink& link : layout) files.insert(LayoutFolderName(layout) + "/" + link.first);
+    return files;
+}
+
+// Asks for the folder until a check stamps it: a check in the same clock
+// tick as the folder's last change leaves it unstamped.
+bool Stamped(const std::string& root, const std::vector<DataLink>& layout) {
+    for (int i = 0; i < 5000; ++i) {
+        const std::string folder = CachedDataFolder(root, layout);
+        if (!folder.empty() && FileExists(folder + kStampName)) return true;
+        usleep(1000);
+    }
+    return false;
+}
 
 }  // namespace
 
@@ -104,6 +133,8 @@ TEST(CachedDataFolder, ADamagedFolderIsRebuiltInPlace) {
     ASSERT_FALSE(folder.empty());
     for (const Case& c : cases) {
         SCOPED_TRACE(c.label);
+        // Damaged after a check vouched for it: the stamp must not hide it.
+        ASSERT_TRUE(Stamped(root, sample.layout));
         c.damage(folder, elsewhere.path());
         EXPECT_EQ(LayoutFolderMatches(folder, sample.layout), c.linksHold);
         EXPECT_EQ(CachedDataFolder(root, sample.layout), folder);
@@ -113,7 +144,7 @@ TEST(CachedDataFolder, ADamagedFolderIsRebuiltInPlace) {
         EXPECT_TRUE(S_ISDIR(st.st_mode));
         EXPECT_EQ(st.st_mode & 0777, 0700u);
         EXPECT_EQ(TreeOf(elsewhere.path()), std::set<std::string>{"keep"}) << "what a link pointed to is untouched";
-        EXPECT_EQ(TreeOf(root + "poppler-data").size(), sample.layout.size()) << "the damaged one is gone";
+        EXPECT_EQ(Unstamped(root + "poppler-data"), LinksOf(sample.layout)) << "the damaged one is gone";
     }
 }
 
@@ -190,7 +221,7 @@ TEST(CachedDataFolder, ProcessesBuildingAtOnceAllGetTheWholeFolder) {
     EXPECT_FALSE(FileExists(abandoned));
     EXPECT_TRUE(FileExists(building));
     DeleteTree(building);
-    EXPECT_EQ(TreeOf(root + "poppler-data").size(), sample.layout.size());
+    EXPECT_EQ(Unstamped(root + "poppler-data"), LinksOf(sample.layout));
 }
 
 TEST(CachedDataFolder, TheUsersCacheFolder) {

@@ -12,6 +12,7 @@
 #include <cstdlib>
 
 #include "job/Paths.h"
+#include "language/LayoutStamp.h"
 
 namespace lexaro {
 
@@ -64,7 +65,9 @@ void SweepAbandoned(const std::string& root) {
 }
 
 bool HoldsLayout(const std::string& folder, const std::vector<DataLink>& layout) {
-    return IsPrivateFolder(folder) && LayoutFolderMatches(folder, layout);
+    if (!IsPrivateFolder(folder)) return false;
+    if (LayoutStampHolds(folder, layout)) return true;
+    return CheckAndStamp(folder, layout, [&] { return LayoutFolderMatches(folder, layout); });
 }
 
 // Puts the finished folder built under its temporary name in place of

@@ -28,6 +28,16 @@ LayoutBuild BuildLayoutFolder(const std::string& folder, const std::vector<DataL
     return complete ? LayoutBuild::Complete : LayoutBuild::Partial;
 }
 
+std::set<std::string> LayoutFolders(const std::vector<DataLink>& layout) {
+    std::set<std::string> folders;
+    for (const char* sub : kSubfolders) folders.insert(WithoutSlash(sub));
+    for (const DataLink& link : layout) {
+        const std::size_t slash = link.first.rfind('/');
+        if (slash != std::string::npos && slash > 0) folders.insert(link.first.substr(0, slash));
+    }
+    return folders;
+}
+
 bool LayoutFolderMatches(const std::string& folder, const std::vector<DataLink>& layout) {
     const std::string base = WithSlash(folder);
     for (const char* sub : kSubfolders)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <set>
 #include <string>
 #include <utility>
 #include <vector>
@@ -15,6 +16,10 @@ enum class LayoutBuild { Failed, Partial, Complete };
 // Partial when a link could not be made (it is left out); Failed when a
 // subfolder could not be.
 LayoutBuild BuildLayoutFolder(const std::string& folder, const std::vector<DataLink>& layout);
+
+// The folders of the layout, relative to its root: the four subfolders and
+// every folder that holds a link, sorted.
+std::set<std::string> LayoutFolders(const std::vector<DataLink>& layout);
 
 // Whether folder holds the four subfolders and every link of the layout,
 // each pointing where the layout says.
