@@ -5,7 +5,6 @@
 #include <exception>
 #include <cstdio>
 #include <cstdlib>
-#include <iostream>
 #include <string>
 #include <vector>
 
@@ -37,6 +36,18 @@ void KeepFreedMemory() {
     mallopt(M_MMAP_THRESHOLD, 32 << 20);
     mallopt(M_TRIM_THRESHOLD, 64 << 20);
     mallopt(M_TOP_PAD, 1 << 20);
+}
+
+// The first line of standard input, without its line feed. Read through
+// stdio: the C++ streams are not set up for this one line.
+std::string FirstLineOfInput() {
+    char* buffer = nullptr;
+    std::size_t capacity = 0;
+    const ssize_t n = getline(&buffer, &capacity, stdin);
+    std::string line = n > 0 ? std::string(buffer, static_cast<std::size_t>(n)) : std::string();
+    std::free(buffer);
+    if (!line.empty() && line.back() == '\n') line.pop_back();
+    return line;
 }
 
 void Fail(const std::string& file, const std::string& reason) {
@@ -129,7 +140,7 @@ int main(int argc, char** argv) {
         return 2;
     }
     if (options.passwordFromStdin) {
-        std::getline(std::cin, options.password);
+        options.password = FirstLineOfInput();
         if (!options.password.empty() && options.password.back() == '\r') options.password.pop_back();
     } else if (options.password.empty()) {
         if (const char* env = std::getenv("LEXARO_PASSWORD")) options.password = env;

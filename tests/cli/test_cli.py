@@ -93,10 +93,14 @@ class CliTest(unittest.TestCase):
             (["--password", "user"], {}),
             ([], {"env": {"LEXARO_PASSWORD": "user"}}),
             (["--password-stdin"], {"input": "user\n"}),
+            (["--password-stdin"], {"input": "user\r\nsecond line\n"}),
+            (["--password-stdin"], {"input": "user"}),
         ):
             r = run(["-o", self.out] + args + [pdf], **kw)
             self.assertEqual(r.returncode, 0, (args, r.stderr))
             self.assertNotIn("user", r.stderr)
+        r = run(["-o", self.out, "--password-stdin", pdf], input="user \n")
+        self.assertEqual(r.returncode, 1, "only the line feed is taken off")
         r = run(["-o", self.out, "--password", "Zq9-guess", pdf])
         self.assertEqual(r.returncode, 1)
         self.assertNotIn("Zq9-guess", r.stderr + r.stdout)  # the password is never echoed

@@ -3,6 +3,10 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <sstream>
+#include <string>
+#include <vector>
+
 #include "base/AsciiText.h"
 #include "job/Paths.h"
 #include "TestSupport.h"
@@ -35,6 +39,39 @@ TEST(AsciiText, WhiteSpaceIsExactlyTheSixAsciiBlanksForEveryByte) {
     }
     EXPECT_TRUE(IsAllSpace(""));
     EXPECT_TRUE(IsAllSpace(blanks));
+}
+
+TEST(AsciiText, NextLineReadsTheLinesStdGetlineReads) {
+    const std::string cases[] = {"", "a", "a\n", "a\nb", "a\n\nb\n", "\n", "\n\n", "a\r\nb\r\n",
+                                 std::string("x\0y\nz", 5)};
+    for (const std::string& text : cases) {
+        std::vector<std::string> expected, got;
+        std::istringstream in(text);
+        for (std::string line; std::getline(in, line);) expected.push_back(line);
+        std::string line = "stale";
+        for (std::size_t pos = 0; NextLine(text, pos, line);) got.push_back(line);
+        EXPECT_EQ(got, expected) << "text of " << text.size() << " bytes";
+    }
+}
+
+TEST(Paths, ReadWholeFileReadsEveryByteOrFails) {
+    TempDir dir;
+    std::string big(100000, 'x');
+    big[5] = '\0';
+    big[70000] = '\n';
+    const std::pair<const char*, std::string> files[] = {{"empty", ""}, {"short", "abc\n"}, {"big", big}};
+    for (const auto& f : files) {
+        WriteFile(dir / f.first, f.second);
+        std::string bytes = "stale";
+        EXPECT_TRUE(ReadWholeFile(dir / f.first, bytes)) << f.first;
+        EXPECT_EQ(bytes, f.second) << f.first;
+    }
+    std::string bytes = "stale";
+    EXPECT_FALSE(ReadWholeFile(dir / "missing", bytes));
+    EXPECT_EQ(bytes, "");
+    bytes = "stale";
+    EXPECT_FALSE(ReadWholeFile(dir.path(), bytes)) << "a folder";
+    EXPECT_EQ(bytes, "");
 }
 
 TEST(Paths, DeleteTreeRemovesNestedFoldersAndReportsAnEmptyName) {

@@ -9,4 +9,13 @@ std::string Trim(const std::string& text) {
     return text.substr(b, e - b);
 }
 
+bool NextLine(const std::string& text, std::size_t& pos, std::string& line) {
+    if (pos >= text.size()) return false;
+    const std::size_t end = text.find('\n', pos);
+    const std::size_t stop = end == std::string::npos ? text.size() : end;
+    line.assign(text, pos, stop - pos);
+    pos = end == std::string::npos ? text.size() : end + 1;
+    return true;
+}
+
 }  // namespace lexaro

@@ -21,5 +21,8 @@ inline bool IsAllSpace(const std::string& text) {
 }
 // The text without ASCII white space at either end.
 std::string Trim(const std::string& text);
+// The line of text that starts at pos, without its '\n', and pos moved past
+// it, as std::getline reads lines; false when no character is left.
+bool NextLine(const std::string& text, std::size_t& pos, std::string& line);
 
 }  // namespace lexaro

@@ -27,6 +27,9 @@ std::string BaseNameOf(const std::string& path);
 
 bool FileExists(const std::string& path);
 bool IsDirectory(const std::string& path);
+// Reads the whole file at path into bytes. False (bytes cleared) when it
+// cannot be opened or read.
+bool ReadWholeFile(const std::string& path, std::string& bytes);
 // Writes all size bytes, retrying after signals. False on any error.
 bool WriteAll(int fd, const void* data, std::size_t size);
 

@@ -6,9 +6,9 @@
 
 #include <cinttypes>
 #include <cstdio>
-#include <sstream>
 #include <utility>
 
+#include "base/AsciiText.h"
 #include "job/Paths.h"
 
 namespace lexaro {
@@ -67,15 +67,16 @@ std::string StateLine(const FolderState& s, const std::string& name) {
 
 bool LayoutStampHolds(const std::string& folder, const std::vector<DataLink>& layout) {
     const std::string base = WithSlash(folder);
-    std::istringstream in(ReadStamp(base + kStampName));
+    const std::string text = ReadStamp(base + kStampName);
+    std::size_t pos = 0;
     std::string line;
-    if (!std::getline(in, line) || line != kHeader) return false;
+    if (!NextLine(text, pos, line) || line != kHeader) return false;
     std::int64_t sinceSec = 0, sinceNsec = 0;
-    if (!std::getline(in, line) || std::sscanf(line.c_str(), "since %" SCNd64 " %" SCNd64, &sinceSec, &sinceNsec) != 2)
+    if (!NextLine(text, pos, line) || std::sscanf(line.c_str(), "since %" SCNd64 " %" SCNd64, &sinceSec, &sinceNsec) != 2)
         return false;
     for (const std::string& name : LayoutFolders(layout)) {
         FolderState recorded, now;
-        if (!std::getline(in, line) ||
+        if (!NextLine(text, pos, line) ||
             std::sscanf(line.c_str(), "%" SCNu64 " %" SCNu64 " %" SCNd64 " %" SCNd64, &recorded.dev, &recorded.ino,
                         &recorded.sec, &recorded.nsec) != 4 ||
             line + "\n" != StateLine(recorded, name))
@@ -83,7 +84,7 @@ bool LayoutStampHolds(const std::string& folder, const std::vector<DataLink>& la
         if (!recorded.changedBefore(sinceSec, sinceNsec) || !StateOf(base + name, now) || !(now == recorded))
             return false;
     }
-    return std::getline(in, line) && line == "end" && !std::getline(in, line);
+    return NextLine(text, pos, line) && line == "end" && !NextLine(text, pos, line);
 }
 
 bool CheckAndStamp(const std::string& folder, const std::vector<DataLink>& layout,

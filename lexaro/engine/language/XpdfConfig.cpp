@@ -7,9 +7,7 @@
 
 #include <algorithm>
 #include <climits>
-#include <fstream>
 #include <map>
-#include <sstream>
 
 #include "base/AsciiText.h"
 #include "job/Paths.h"
@@ -82,9 +80,10 @@ std::string CaseInsensitiveEntry(const std::string& folder, const std::string& n
 
 // Walks path component by component from the absolute folder base.
 std::string ResolveFrom(std::string base, const std::string& path) {
-    std::istringstream components(path);
-    std::string component;
-    while (std::getline(components, component, '/')) {
+    for (std::size_t start = 0; start <= path.size();) {
+        const std::size_t slash = std::min(path.find('/', start), path.size());
+        const std::string component = path.substr(start, slash - start);
+        start = slash + 1;
         if (component.empty() || component == ".") continue;
         if (component == "..") {
             base = FolderOf(base).empty() ? std::string("/") : FolderOf(base);
@@ -187,9 +186,8 @@ std::string ResolveConfigPath(const std::string& configFolder, const std::string
 XpdfConfig ParseXpdfConfig(const std::string& text, const std::string& configFolder) {
     const ScopedMemo memo;
     XpdfConfig config;
-    std::istringstream lines(text);
     std::string line;
-    while (std::getline(lines, line)) {
+    for (std::size_t pos = 0; NextLine(text, pos, line);) {
         const std::vector<std::string> fields = ConfigLineFields(line);
         if (!fields.empty()) ApplyCommand(fields, configFolder, config);
     }
@@ -197,11 +195,9 @@ XpdfConfig ParseXpdfConfig(const std::string& text, const std::string& configFol
 }
 
 XpdfConfig ReadXpdfConfig(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) return XpdfConfig();
-    std::ostringstream text;
-    text << in.rdbuf();
-    return ParseXpdfConfig(text.str(), AbsoluteFolderOf(path));
+    std::string text;
+    if (!ReadWholeFile(path, text)) return XpdfConfig();
+    return ParseXpdfConfig(text, AbsoluteFolderOf(path));
 }
 
 }  // namespace lexaro
