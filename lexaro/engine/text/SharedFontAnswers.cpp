@@ -2,6 +2,7 @@
 
 #include <fontconfig/fontconfig.h>
 
+#include <algorithm>
 #include <cctype>
 #include <cerrno>
 #include <cstdint>
@@ -26,10 +27,13 @@ void AddWithParent(const std::string& path, std::set<std::string>& paths) {
     if (!parent.empty()) paths.insert(parent);
 }
 
-void AddAll(FcStrList* list, std::set<std::string>& paths) {
-    if (!list) return;
-    while (const FcChar8* path = FcStrListNext(list)) AddWithParent(reinterpret_cast<const char*>(path), paths);
+// Adds every path of the list; the number of paths it held.
+int AddAll(FcStrList* list, std::set<std::string>& paths) {
+    if (!list) return 0;
+    int count = 0;
+    for (; const FcChar8* path = FcStrListNext(list); ++count) AddWithParent(reinterpret_cast<const char*>(path), paths);
     FcStrListDone(list);
+    return count;
 }
 
 // What fontconfig's answers depend on besides the environment: the files
@@ -38,9 +42,20 @@ void AddAll(FcStrList* list, std::set<std::string>& paths) {
 // configuration places, which fontconfig reads only once they exist.
 std::vector<std::string> FontconfigWatchedPaths() {
     std::set<std::string> paths;
-    AddAll(FcConfigGetConfigFiles(nullptr), paths);
+    // Without a configuration fontconfig answers nothing worth keeping, and
+    // nothing would show when one is mended.
+    if (AddAll(FcConfigGetConfigFiles(nullptr), paths) == 0) return std::vector<std::string>();
     AddAll(FcConfigGetConfigDirs(nullptr), paths);
     AddAll(FcConfigGetFontDirs(nullptr), paths);
+    // The places the environment names, read only once something is there.
+    if (const char* file = std::getenv("FONTCONFIG_FILE")) AddWithParent(file, paths);
+    if (const char* folders = std::getenv("FONTCONFIG_PATH")) {
+        const std::string list = folders;
+        for (std::size_t start = 0, end; start <= list.size(); start = end + 1) {
+            end = std::min(list.find(':', start), list.size());
+            AddWithParent(list.substr(start, end - start), paths);
+        }
+    }
     const std::string config = UserFolder("XDG_CONFIG_HOME", ".config/");
     if (!config.empty()) {
         const std::string base = FolderOf(WithoutSlash(config)) + "/fontconfig";
