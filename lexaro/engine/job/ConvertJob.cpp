@@ -29,6 +29,7 @@
 #include "pictures/PicturePreparation.h"
 #include "language/PopplerSetup.h"
 #include "docx/TemplateParts.h"
+#include "text/SharedFontAnswers.h"
 #include "text/TextDevice.h"
 #include "docx/XmlWriter.h"
 #include "docx/ZipLibrary.h"
@@ -270,6 +271,7 @@ void ConvertJob::releasePages() {
 void ConvertJob::close() {
     releasePages();
     working_.remove();
+    SaveFontAnswers();
 }
 
 }  // namespace lexaro

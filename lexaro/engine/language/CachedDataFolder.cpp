@@ -12,6 +12,7 @@
 #include <cstdlib>
 
 #include "job/Paths.h"
+#include "job/PrivateFolder.h"
 #include "language/LayoutStamp.h"
 
 namespace lexaro {
@@ -21,18 +22,6 @@ namespace {
 // Names of folders still being built (or set aside to be removed):
 // ".tmp-<pid>-XXXXXX", so that those of a process that died can be swept.
 const char kTemporaryPrefix[] = ".tmp-";
-
-// A folder of this user's, not a link, that nobody else can enter or write.
-bool IsPrivateFolder(const std::string& path) {
-    struct stat st;
-    return lstat(WithoutSlash(path).c_str(), &st) == 0 && S_ISDIR(st.st_mode) && st.st_uid == geteuid() &&
-           (st.st_mode & 077) == 0;
-}
-
-bool EnsurePrivateFolder(const std::string& path) {
-    if (mkdir(WithoutSlash(path).c_str(), 0700) != 0 && errno != EEXIST) return false;
-    return IsPrivateFolder(path);
-}
 
 std::string TemporaryName(const std::string& root) {
     std::string pattern = root + kTemporaryPrefix + std::to_string(getpid()) + "-XXXXXX";

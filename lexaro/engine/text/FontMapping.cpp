@@ -7,8 +7,10 @@
 #include <mutex>
 
 #include "base/AsciiText.h"
+#include "text/FontAnswerCache.h"
 #include "text/FontconfigFamily.h"
 #include "text/PdfFontName.h"
+#include "text/SharedFontAnswers.h"
 
 namespace lexaro {
 
@@ -163,7 +165,7 @@ InstalledFontTable EnumerateInstalledFonts() {
 
 void BuildInstalledFontTable() {
     static std::once_flag once;
-    std::call_once(once, [] { Table() = EnumerateInstalledFonts(); });
+    std::call_once(once, [] { Table() = SharedFontAnswers().table(EnumerateInstalledFonts); });
 }
 
 const InstalledFontTable& InstalledFonts() { return Table(); }

@@ -16,8 +16,9 @@ using InstalledFontTable = std::vector<InstalledFont>;
 // and an installed face name can be compared.
 std::string MatchName(const std::string& name);
 
-// Fills the installed-font table once, before any conversion. Later calls do
-// nothing; the table is only read afterwards.
+// Fills the installed-font table once, before any conversion (from the
+// stored fontconfig answers when they still hold). Later calls do nothing;
+// the table is only read afterwards.
 void BuildInstalledFontTable();
 // The process-wide table (empty until BuildInstalledFontTable ran).
 const InstalledFontTable& InstalledFonts();

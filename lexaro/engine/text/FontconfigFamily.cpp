@@ -4,6 +4,9 @@
 
 #include <cctype>
 
+#include "text/FontAnswerCache.h"
+#include "text/SharedFontAnswers.h"
+
 namespace lexaro {
 
 namespace {
@@ -57,9 +60,7 @@ FcPattern* StrongMatch(const std::string& family, bool styled, bool bold, bool i
     return match;
 }
 
-}  // namespace
-
-std::string InstalledFamilyFor(const std::string& family) {
+std::string AskFontconfigFamily(const std::string& family) {
     std::string found;
     FcPattern* match = StrongMatch(family, false, false, false);
     FcChar8* name = nullptr;
@@ -69,7 +70,7 @@ std::string InstalledFamilyFor(const std::string& family) {
     return found;
 }
 
-InstalledFace InstalledFaceFor(const std::string& family, bool bold, bool italic) {
+InstalledFace AskFontconfigFace(const std::string& family, bool bold, bool italic) {
     InstalledFace face;
     FcPattern* match = StrongMatch(family, true, bold, italic);
     if (!match) return face;
@@ -81,6 +82,16 @@ InstalledFace InstalledFaceFor(const std::string& family, bool bold, bool italic
     }
     FcPatternDestroy(match);
     return face;
+}
+
+}  // namespace
+
+std::string InstalledFamilyFor(const std::string& family) {
+    return SharedFontAnswers().family(family, [&] { return AskFontconfigFamily(family); });
+}
+
+InstalledFace InstalledFaceFor(const std::string& family, bool bold, bool italic) {
+    return SharedFontAnswers().face(family, bold, italic, [&] { return AskFontconfigFace(family, bold, italic); });
 }
 
 }  // namespace lexaro
