@@ -106,57 +106,31 @@ bool MakeDirs(const std::string& folder) {
     return mkdir(path.c_str(), 0777) == 0 || (errno == EEXIST && IsDirectory(path));
 }
 
-namespace {
-
-// Removes everything inside the open folder dirFd (closed here), each entry
-// as lstat sees it: a link is removed, never followed. Every name is taken
-// relative to its folder, so no path is walked from the top again.
-bool DeleteContents(int dirFd) {
-    DIR* d = fdopendir(dirFd);
-    if (!d) {
-        close(dirFd);
-        return false;
-    }
-    std::vector<std::pair<std::string, unsigned char>> entries;
-    while (dirent* e = readdir(d)) {
-        const std::string name = e->d_name;
-        if (name != "." && name != "..") entries.emplace_back(name, e->d_type);
-    }
-    const int fd = dirfd(d);
-    bool ok = true;
-    for (const auto& entry : entries) {
-        const char* name = entry.first.c_str();
-        // The type as readdir gives it, asked of the file system only where
-        // readdir does not know it.
-        bool isDir = entry.second == DT_DIR;
-        if (entry.second == DT_UNKNOWN) {
-            struct stat st;
-            if (fstatat(fd, name, &st, AT_SYMLINK_NOFOLLOW) != 0) {
-                ok = false;
-                break;
-            }
-            isDir = S_ISDIR(st.st_mode);
-        }
-        if (isDir) {
-            const int sub = openat(fd, name, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
-            ok = sub >= 0 && DeleteContents(sub) && unlinkat(fd, name, AT_REMOVEDIR) == 0;
-        } else {
-            ok = unlinkat(fd, name, 0) == 0;
-        }
-        if (!ok) break;
-    }
-    closedir(d);
-    return ok;
-}
-
-}  // namespace
-
 bool DeleteTree(const std::string& folder) {
     if (folder.empty()) return false;
     const std::string dir = WithoutSlash(folder);
-    const int fd = open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (fd < 0) return false;
-    return DeleteContents(fd) && rmdir(dir.c_str()) == 0;
+    DIR* d = opendir(dir.c_str());
+    if (!d) return false;
+    // The entry's type as readdir gives it (as lstat would: a link is a
+    // link), asked of the file system only where readdir does not know it.
+    std::vector<std::pair<std::string, unsigned char>> entries;
+    while (dirent* e = readdir(d)) {
+        const std::string name = e->d_name;
+        if (name != "." && name != "..") entries.emplace_back(dir + "/" + name, e->d_type);
+    }
+    closedir(d);
+    for (const auto& entry : entries) {
+        const std::string& path = entry.first;
+        bool isDir = entry.second == DT_DIR;
+        if (entry.second == DT_UNKNOWN) {
+            struct stat st;
+            if (lstat(path.c_str(), &st) != 0) return false;
+            isDir = S_ISDIR(st.st_mode);
+        }
+        const bool ok = isDir ? DeleteTree(path) : unlink(path.c_str()) == 0;
+        if (!ok) return false;
+    }
+    return rmdir(dir.c_str()) == 0;
 }
 
 bool CopyFileReplacing(const std::string& from, const std::string& to) {
