@@ -39,7 +39,6 @@ class FontAnswersTest(unittest.TestCase):
         with open(self.config, "w") as f:
             f.write(CONFIG % self.extra)
         self.cache = os.path.join(self.dir, "cache")
-        self.answers = os.path.join(self.cache, "lexaro", "font-answers-lexaro-convert")
 
     def tearDown(self):
         shutil.rmtree(self.dir, ignore_errors=True)
@@ -51,6 +50,14 @@ class FontAnswersTest(unittest.TestCase):
         self.assertEqual(p.returncode, 0, p.stderr)
         with zipfile.ZipFile(out) as z:
             return z.read("word/document.xml")
+
+    @property
+    def answers(self):
+        """The converter's one answer file (named after the program and its path)."""
+        folder = os.path.join(self.cache, "lexaro")
+        names = [n for n in os.listdir(folder) if n.startswith("font-answers-lexaro-convert-")]
+        self.assertEqual(len(names), 1, names)
+        return os.path.join(folder, names[0])
 
     def answers_state(self):
         st = os.stat(self.answers)

@@ -7,10 +7,9 @@
 
 #include <cerrno>
 #include <csignal>
-#include <cstdint>
-#include <cstdio>
 #include <cstdlib>
 
+#include "base/Fnv1a.h"
 #include "job/Paths.h"
 #include "job/PrivateFolder.h"
 #include "language/LayoutStamp.h"
@@ -91,20 +90,13 @@ bool Install(const std::string& root, const std::string& built, const std::strin
 std::string UserCacheFolder() { return UserFolder("XDG_CACHE_HOME", ".cache/"); }
 
 std::string LayoutFolderName(const std::vector<DataLink>& layout) {
-    // FNV-1a over every path and target, each ended by a NUL (which neither holds).
-    std::uint64_t hash = 0xcbf29ce484222325ull;
-    auto add = [&hash](const std::string& text) {
-        for (const char c : text) hash = (hash ^ static_cast<unsigned char>(c)) * 0x100000001b3ull;
-        hash *= 0x100000001b3ull;
-    };
-    add("layout 1");
+    Fnv1a hash;
+    hash.add("layout 1");
     for (const DataLink& link : layout) {
-        add(link.first);
-        add(link.second);
+        hash.add(link.first);
+        hash.add(link.second);
     }
-    char name[17];
-    std::snprintf(name, sizeof name, "%016llx", static_cast<unsigned long long>(hash));
-    return name;
+    return hash.hex();
 }
 
 std::string CachedDataFolder(const std::string& cacheRoot, const std::vector<DataLink>& layout) {

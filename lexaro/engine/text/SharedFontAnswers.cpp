@@ -1,16 +1,16 @@
 #include "text/SharedFontAnswers.h"
 
 #include <fontconfig/fontconfig.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cctype>
 #include <cerrno>
-#include <cstdint>
-#include <cstdio>
 #include <cstdlib>
 #include <ctime>
 #include <set>
 
+#include "base/Fnv1a.h"
 #include "job/Paths.h"
 #include "job/PrivateFolder.h"
 #include "language/CachedDataFolder.h"
@@ -82,25 +82,29 @@ std::string FontconfigAnswerKey() {
         const char* value = std::getenv(name);
         key += std::string(name) + (value ? "=" + std::string(value) : std::string("-")) + '\n';
     }
-    // FNV-1a: the file keeps a hash, not the environment itself.
-    std::uint64_t hash = 0xcbf29ce484222325ull;
-    for (const char c : key) hash = (hash ^ static_cast<unsigned char>(c)) * 0x100000001b3ull;
-    char text[17];
-    std::snprintf(text, sizeof text, "%016llx", static_cast<unsigned long long>(hash));
-    return text;
+    // The file keeps a hash, not the environment itself.
+    Fnv1a hash;
+    hash.add(key);
+    return hash.hex();
 }
 
-// The program's own file in the user's cache folder, when that folder is
+// The program's own file in the user's cache folder, one per installed
+// copy (named after the program and a hash of its path), when that folder is
 // private; empty otherwise (answers are then kept for this process only).
 std::string AnswerFile() {
     const std::string base = UserCacheFolder();
     if (base.empty()) return std::string();
     MakeDirs(FolderOf(WithoutSlash(base)));
     if (!EnsurePrivateFolder(base)) return std::string();
-    std::string program = FileNameOf(program_invocation_short_name);
+    char exe[4096];
+    const ssize_t length = readlink("/proc/self/exe", exe, sizeof exe - 1);
+    const std::string path = length > 0 ? std::string(exe, static_cast<std::size_t>(length)) : std::string();
+    std::string program = FileNameOf(path.empty() ? std::string(program_invocation_short_name) : path);
     for (char& c : program)
         if (!std::isalnum(static_cast<unsigned char>(c)) && c != '-' && c != '_' && c != '.') c = '_';
-    return base + "font-answers-" + program;
+    Fnv1a hash;
+    hash.add(path);
+    return base + "font-answers-" + program + "-" + hash.hex().substr(0, 8);
 }
 
 }  // namespace
