@@ -31,9 +31,8 @@ std::vector<std::string> SplitFields(const std::string& line) {
     return fields;
 }
 
-std::string FaceKey(const std::string& family, bool bold, bool italic) {
-    return family + '\t' + (bold ? 'b' : 'r') + (italic ? 'i' : 'u');
-}
+// The two letters a face's style is stored as.
+std::string StyleCode(bool bold, bool italic) { return {bold ? 'b' : 'r', italic ? 'i' : 'u'}; }
 
 bool ParseNumber(const std::string& text, long long& value) {
     if (text.empty()) return false;
@@ -139,7 +138,7 @@ bool FontAnswerCache::parse(const std::string& text, std::time_t now) {
         } else if (kind == "family" && f.size() == 3) {
             families_[f[1]] = f[2];
         } else if (kind == "face" && f.size() == 5 && f[2].size() == 2 && ParseNumber(f[3], number)) {
-            faces_[f[1] + '\t' + f[2]] = InstalledFace{f[4], static_cast<int>(number)};
+            faces_[{f[1], f[2]}] = InstalledFace{f[4], static_cast<int>(number)};
         } else if (kind == "end" && f.size() == 1) {
             ended = true;
         } else {
@@ -167,8 +166,9 @@ std::string FontAnswerCache::serialise(std::time_t made) const {
         if (Storable(entry.first) && Storable(entry.second))
             text += "family\t" + entry.first + '\t' + entry.second + '\n';
     for (const auto& entry : faces_)
-        if (Storable(entry.first.substr(0, entry.first.size() - 3)) && Storable(entry.second.path))
-            text += "face\t" + entry.first + '\t' + std::to_string(entry.second.index) + '\t' + entry.second.path + '\n';
+        if (Storable(entry.first.first) && Storable(entry.second.path))
+            text += "face\t" + entry.first.first + '\t' + entry.first.second + '\t' +
+                    std::to_string(entry.second.index) + '\t' + entry.second.path + '\n';
     return text + "end\n";
 }
 
@@ -210,7 +210,7 @@ std::string FontAnswerCache::family(const std::string& query, const std::functio
 
 InstalledFace FontAnswerCache::face(const std::string& family, bool bold, bool italic,
                                     const std::function<InstalledFace()>& ask) {
-    const std::string key = FaceKey(family, bold, italic);
+    const std::pair<std::string, std::string> key(family, StyleCode(bold, italic));
     {
         std::lock_guard<std::mutex> lock(mutex_);
         const auto found = faces_.find(key);

@@ -5,6 +5,7 @@
 #include <map>
 #include <mutex>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "text/FontMapping.h"
@@ -62,7 +63,7 @@ private:
     bool hasTable_ = false;
     InstalledFontTable table_;
     std::map<std::string, std::string> families_;
-    std::map<std::string, InstalledFace> faces_;
+    std::map<std::pair<std::string, std::string>, InstalledFace> faces_;  // key: family, style code
     std::vector<Watch> watches_;
     bool watched_ = false;  // watches_ describes what the answers were asked under
     bool unsaved_ = false;
