@@ -69,3 +69,17 @@ TEST(TemplateParts, FailsWhereThePackageFolderCannotBeMade) {
     EXPECT_EQ(WriteTemplateParts(dir / "file/pkg/"), -1);
     EXPECT_EQ(WriteTemplateParts(dir / "file/", true), -1);
 }
+
+// A part that cannot be written leaves a package whose content types name a
+// missing part: the caller must hear of it even though the relationships
+// were written.
+TEST(TemplateParts, FailsWhenAnyPartCannotBeWritten) {
+    for (const char* part : {"word/styles.xml", "[Content_Types].xml", "docProps/app.xml"}) {
+        SCOPED_TRACE(part);
+        TempDir dir;
+        const std::string package = dir / "pkg/";
+        ASSERT_TRUE(lexaro::MakeDirs(package + part));  // a folder where the part's file goes
+        EXPECT_EQ(WriteTemplateParts(package, true), -1);
+        EXPECT_FALSE(ReadFile(package + "_rels/.rels").empty());  // the rest is still written
+    }
+}

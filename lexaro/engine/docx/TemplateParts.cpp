@@ -110,19 +110,20 @@ int WriteTemplateParts(const std::string& packageFolder, bool pictureTypes) {
     const int dirFd = open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (dirFd < 0) return -1;
     for (const char* sub : kPartFolders) mkdirat(dirFd, sub, 0777);
+    // A package short of a part its content types name is a damaged .docx.
+    bool written = true;
     for (const PartPlace& place : kPartPlaces) {
         const EmbeddedFile* part = FindEmbedded(TemplatePartFiles, TemplatePartFilesCount, place.id);
         if (!part) continue;
         if (pictureTypes && place.id == kPartContentTypes) {
             std::string text(reinterpret_cast<const char*>(part->begin), part->size());
             AddPictureTypes(text);
-            WriteBytesAt(dirFd, place.path, text.data(), text.size());
+            written = WriteBytesAt(dirFd, place.path, text.data(), text.size()) && written;
         } else {
-            WriteBytesAt(dirFd, place.path, part->begin, part->size());
+            written = WriteBytesAt(dirFd, place.path, part->begin, part->size()) && written;
         }
     }
-    const bool written =
-        WriteBytesAt(dirFd, "_rels/.rels", kPackageRelationships, sizeof kPackageRelationships - 1);
+    written = WriteBytesAt(dirFd, "_rels/.rels", kPackageRelationships, sizeof kPackageRelationships - 1) && written;
     close(dirFd);
     return written ? 0 : -1;
 }

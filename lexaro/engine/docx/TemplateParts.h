@@ -30,7 +30,7 @@ extern const char* const kDocumentNamespaces[9][2];
 
 // Writes the stored parts and the package relationships into packageFolder;
 // with pictureTypes, [Content_Types].xml as ExtendContentTypes leaves it.
-// 0 when the package relationships were written, -1 when they could not be.
+// 0 when every part and the package relationships were written, else -1.
 int WriteTemplateParts(const std::string& packageFolder, bool pictureTypes = false);
 // Writes one stored part; false when the part is not stored.
 bool WriteStoredPart(const std::string& path, int partId);
