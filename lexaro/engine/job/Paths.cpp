@@ -60,23 +60,26 @@ bool FileExists(const std::string& path) {
     return stat(path.c_str(), &st) == 0;
 }
 
+bool ReadAllFrom(int fd, std::string& bytes, std::size_t maxBytes) {
+    bytes.clear();
+    char buffer[1 << 14];
+    for (;;) {
+        const ssize_t n = read(fd, buffer, sizeof buffer);
+        if (n < 0 && errno == EINTR) continue;
+        if (n == 0) return true;
+        if (n < 0 || bytes.size() + static_cast<std::size_t>(n) > maxBytes) break;
+        bytes.append(buffer, static_cast<std::size_t>(n));
+    }
+    bytes.clear();
+    return false;
+}
+
 bool ReadWholeFile(const std::string& path, std::string& bytes) {
     bytes.clear();
     const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
     if (fd < 0) return false;
-    char buffer[1 << 14];
-    bool ok = true;
-    for (;;) {
-        const ssize_t n = read(fd, buffer, sizeof buffer);
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) {
-            ok = n == 0;
-            break;
-        }
-        bytes.append(buffer, static_cast<std::size_t>(n));
-    }
+    const bool ok = ReadAllFrom(fd, bytes);
     close(fd);
-    if (!ok) bytes.clear();
     return ok;
 }
 

@@ -30,6 +30,9 @@ bool IsDirectory(const std::string& path);
 // Reads the whole file at path into bytes. False (bytes cleared) when it
 // cannot be opened or read.
 bool ReadWholeFile(const std::string& path, std::string& bytes);
+// Reads the open file to its end into bytes. False (bytes cleared) on a read
+// error or when it holds more than maxBytes.
+bool ReadAllFrom(int fd, std::string& bytes, std::size_t maxBytes = static_cast<std::size_t>(-1));
 // Writes all size bytes, retrying after signals. False on any error.
 bool WriteAll(int fd, const void* data, std::size_t size);
 

@@ -44,15 +44,9 @@ bool StateOf(const std::string& path, FolderState& state) {
 std::string ReadStamp(const std::string& path) {
     const int fd = open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
     if (fd < 0) return std::string();
-    std::string text(kMaxStampBytes, '\0');
-    std::size_t have = 0;
-    while (have < text.size()) {
-        const ssize_t n = read(fd, &text[have], text.size() - have);
-        if (n <= 0) break;
-        have += static_cast<std::size_t>(n);
-    }
+    std::string text;
+    ReadAllFrom(fd, text, kMaxStampBytes);  // anything unread is no stamp
     close(fd);
-    text.resize(have);
     return text;
 }
 

@@ -16,7 +16,7 @@ namespace {
 
 const char kHeader[] = "lexaro font answers 1";
 constexpr std::time_t kMaxAge = 24 * 60 * 60;
-constexpr off_t kMaxFileSize = 4 << 20;
+constexpr std::size_t kMaxFileSize = 4 << 20;
 
 // Stored fields are separated by tabs and lines by newlines, so no field
 // may hold either; an answer that does is kept for this process only.
@@ -48,18 +48,8 @@ bool ReadOwnFile(const std::string& path, std::string& text) {
     const int fd = open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
     if (fd < 0) return false;
     struct stat st;
-    bool ok = fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_uid == geteuid() && (st.st_mode & 022) == 0 &&
-              st.st_size <= kMaxFileSize;
-    if (ok) {
-        text.resize(static_cast<std::size_t>(st.st_size));
-        std::size_t got = 0;
-        while (ok && got < text.size()) {
-            const ssize_t n = read(fd, &text[got], text.size() - got);
-            if (n < 0 && errno == EINTR) continue;
-            if (n <= 0) ok = false;
-            else got += static_cast<std::size_t>(n);
-        }
-    }
+    const bool ok = fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_uid == geteuid() &&
+                    (st.st_mode & 022) == 0 && ReadAllFrom(fd, text, kMaxFileSize);
     close(fd);
     return ok;
 }
