@@ -3,6 +3,8 @@
 #   ./bench.sh                speed, peak memory and -j 2 batch speed-up
 #   ./bench.sh --fidelity     round trip through LibreOffice (installs
 #                             libreoffice-writer-nogui the first time)
+#   ./bench.sh --batch        lexaro-batch on a local cluster against
+#                             lexaro-convert -j 2, and 1 against 2 workers
 #   ./bench.sh --reps 5 ...   more runs per figure; --help for the rest
 # The PDFs are generated once into build/bench-data/.
 set -euo pipefail

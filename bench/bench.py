@@ -8,6 +8,7 @@ pdfimages, the time Poppler needs just to read the text and the images.
 import argparse
 import os
 import shutil
+import subprocess
 import sys
 import tempfile
 
@@ -107,9 +108,76 @@ def speed(args, pdfs, scratch):
     return 1 if failed else 0
 
 
+BATCH_FILES = 200
+BATCH_PAGES = 5  # pages of each file, cut from text50
+
+
+def make_batch_folder(data, text50):
+    """BATCH_FILES copies of the first pages of text50, in folders of 50."""
+    folder = os.path.join(data, "batch%d" % BATCH_FILES)
+    first = os.path.join(data, "text%d.pdf" % BATCH_PAGES)
+    if not os.path.isfile(first) or os.path.getmtime(first) < os.path.getmtime(text50):
+        subprocess.run(["qpdf", text50, "--pages", text50, "1-%d" % BATCH_PAGES, "--", first], check=True)
+    files = []
+    for i in range(BATCH_FILES):
+        path = os.path.join(folder, "part%d" % (i // 50), "file%03d.pdf" % i)
+        if not os.path.isfile(path) or os.path.getmtime(path) < os.path.getmtime(first):
+            os.makedirs(os.path.dirname(path), exist_ok=True)
+            shutil.copyfile(first, path)
+        files.append(path)
+    return folder, files
+
+
+def time_run(cmd, scratch):
+    out = tempfile.mkdtemp(dir=scratch)
+    wall, _, code, _, cpu = common.measure(cmd(out))
+    shutil.rmtree(out)
+    return (wall, cpu) if code == 0 else (None, None)
+
+
+def batch_driver(args, pdfs, scratch):
+    """lexaro-batch on a local cluster against lexaro-convert -j 2 on the same
+    files, in the same run; then one worker against two."""
+    folder, files = make_batch_folder(args.data, pdfs["text50"])
+    pages = len(files) * BATCH_PAGES
+    load = os.getloadavg()
+    print("lexaro-batch against lexaro-convert on %d files of %d pages, median of %d runs "
+          "(%d CPUs, load %.1f %.1f %.1f)\n" % (len(files), BATCH_PAGES, args.reps, os.cpu_count(), *load))
+    convert = os.path.join(args.app, "lexaro-convert")
+    batch = os.path.join(args.app, "lexaro-batch")
+    runs = {
+        "lexaro-convert -j 2": lambda out: [convert, "-q", "-j", "2", "-o", out] + files,
+        "lexaro-batch --local 2": lambda out: [batch, "--local", "2", "--out", out, folder],
+        "lexaro-batch --local 1": lambda out: [batch, "--local", "1", "--out", out, folder],
+    }
+    warm_up(args.app, {"first": files[0]}, scratch)
+    times = {name: [] for name in runs}
+    for _ in range(args.reps):  # interleaved, so that a burst of load hits all
+        for name, cmd in runs.items():
+            times[name].append(time_run(cmd, scratch))
+    header = "%-24s %8s %8s %8s" % ("command", "time s", "cpu s", "pages/s")
+    print(header)
+    print("-" * len(header))
+    walls = {}
+    for name in runs:
+        wall, cpu = median([t[0] for t in times[name]]), median([t[1] for t in times[name]])
+        walls[name] = wall
+        print("%-24s %8s %8s %8s" % (name, fmt(wall, "%.2f", "FAILED"), fmt(cpu, "%.2f"),
+                                      fmt(wall and pages / wall, "%.1f")))
+    ref, two, one = walls["lexaro-convert -j 2"], walls["lexaro-batch --local 2"], walls["lexaro-batch --local 1"]
+    print()
+    print("lexaro-batch --local 2 / lexaro-convert -j 2, pages/s: %s  (target >= 0.90)"
+          % fmt(ref and two and ref / two, "%.2f"))
+    print("lexaro-batch --local 2 / --local 1, pages/s: %s" % fmt(one and two and one / two, "%.2f"))
+    print("(the times include starting the local cluster; cpu counts the client and its workers)")
+    return 1 if None in walls.values() else 0
+
+
 def main():
     parser = argparse.ArgumentParser(description=__doc__)
     parser.add_argument("--fidelity", action="store_true", help="round-trip check through LibreOffice")
+    parser.add_argument("--batch", action="store_true",
+                        help="lexaro-batch on a local cluster against lexaro-convert -j 2 on %d files" % BATCH_FILES)
     parser.add_argument("--reps", type=int, default=3, help="runs per figure (median)")
     parser.add_argument("--app", default=os.path.join(TOP, "build", "app"), help="folder of lexaro-convert")
     parser.add_argument("--data", default=os.path.join(TOP, "build", "bench-data"), help="cache of the PDFs")
@@ -121,15 +189,17 @@ def main():
     args.reps = max(1, args.reps)
 
     pdfs = common.ensure_data(args.data)
-    if args.only:
-        # text50 feeds the batch figure and the flatness ratio.
-        keep = set(args.only) | ({"text50"} if not args.fidelity else set())
+    if args.only or args.batch:
+        # text50 feeds the batch figures and the flatness ratio.
+        keep = set(args.only or []) | ({"text50"} if not args.fidelity else set())
         pdfs = {k: v for k, v in pdfs.items() if k in keep}
     scratch = tempfile.mkdtemp(prefix="lexaro-bench-")
     try:
         if args.fidelity:
             import fidelity
             return fidelity.run(args, pdfs, scratch)
+        if args.batch:
+            return batch_driver(args, pdfs, scratch)
         return speed(args, pdfs, scratch)
     finally:
         shutil.rmtree(scratch, ignore_errors=True)

@@ -24,9 +24,9 @@ class InstallTest(unittest.TestCase):
 
     def test_layout_and_links(self):
         app = os.path.join(self.prefix, "lib", "lexaro")
-        for name in ("lexaro", "lexaro-convert", "vantrel", "libkelpra.so"):
+        for name in ("lexaro", "lexaro-convert", "vantrel", "libkelpra.so", "lexaro-batch", "lexaro_batch/main.py"):
             self.assertTrue(os.path.isfile(os.path.join(app, name)), name)
-        for name in ("lexaro", "lexaro-convert", "vantrel"):
+        for name in ("lexaro", "lexaro-convert", "lexaro-batch", "vantrel"):
             link = os.path.join(self.prefix, "bin", name)
             self.assertTrue(os.path.islink(link), name)
             self.assertEqual(os.path.realpath(link), os.path.join(app, name))

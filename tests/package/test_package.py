@@ -78,11 +78,13 @@ class PackageTest(unittest.TestCase):
             "/usr/share/man/man1/lexaro.1.gz", "/usr/share/man/man1/lexaro-convert.1.gz",
             "/usr/share/man/man1/vantrel.1.gz",
             "/usr/share/bash-completion/completions/lexaro-convert",
+            "/usr/lib/lexaro/lexaro-batch", "/usr/lib/lexaro/lexaro_batch/task.py",
+            "/usr/share/man/man1/lexaro-batch.1.gz",
             "/usr/share/doc/lexaro/copyright", "/usr/share/doc/lexaro/changelog.Debian.gz",
         ] + ["/usr/share/icons/hicolor/%dx%d/apps/lexaro.png" % (s, s) for s in ICON_SIZES]
         for path in expected:
             self.assertIn(path, listing)
-        for name in ("lexaro", "lexaro-convert", "vantrel"):
+        for name in ("lexaro", "lexaro-convert", "lexaro-batch", "vantrel"):
             mode, _owner, target = listing["/usr/bin/" + name]
             self.assertTrue(mode.startswith("l"), name)
             self.assertEqual(target, "../lib/lexaro/" + name)
@@ -141,8 +143,20 @@ class PackageTest(unittest.TestCase):
             self.assertIn("word/document.xml", z.namelist())
             self.assertIn(b"<w:t", z.read("word/document.xml"))
 
+    def test_installed_batch_program_finds_the_converter_beside_it(self):
+        batch = os.path.join(self.root, "usr", "bin", "lexaro-batch")
+        env = {k: v for k, v in os.environ.items() if k != "PYTHONPATH"}
+        env["PATH"] = "/usr/bin:/bin"
+        env["XDG_DATA_HOME"] = os.path.join(self.tmp, "data")
+        missing = os.path.join(self.tmp, "no-such-archive")
+        r = run([batch, "--out", os.path.join(self.tmp, "batch-out"), missing], env=env, cwd="/")
+        self.assertEqual(r.returncode, 2, r.stderr)
+        self.assertEqual(r.stderr, "lexaro-batch: %s: no such file or folder\n" % missing)
+        self.assertIn("Recommends", run(["dpkg-deb", "-I", self.deb]).stdout)
+        self.assertIn("python3-distributed", self.field("Recommends"))
+
     def test_manual_pages_render_without_warnings(self):
-        for page in ("lexaro", "lexaro-convert", "vantrel"):
+        for page in ("lexaro", "lexaro-convert", "lexaro-batch", "vantrel"):
             path = os.path.join(self.root, "usr", "share", "man", "man1", page + ".1.gz")
             roff = subprocess.run(["zcat", path], capture_output=True, check=True).stdout
             r = subprocess.run(["groff", "-man", "-Tutf8", "-ww", "-z"], input=roff, capture_output=True)

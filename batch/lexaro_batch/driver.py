@@ -1,0 +1,207 @@
+"""Runs the planned conversions on a Dask cluster and keeps the ledger."""
+import os
+import sys
+from collections import deque
+
+from . import task
+from .ledger import LedgerError
+from .progress import Progress
+
+# Tasks handed to the scheduler at a time for each worker thread: enough to
+# keep every worker busy, few enough that a huge batch is not all queued.
+TASKS_PER_THREAD = 4
+MIN_TASKS_IN_FLIGHT = 16
+
+
+class BatchStopped(Exception):
+    """The batch cannot go on (full disk, lost scheduler, ledger not written)."""
+
+
+class Counts:
+    def __init__(self):
+        self.converted = 0
+        self.failed = 0
+        self.pages = 0
+        self.done = 0
+
+
+def say(message):
+    sys.stderr.write("lexaro-batch: %s\n" % message)
+    sys.stderr.flush()
+
+
+def connect(args):
+    """A client of the given scheduler, or of a local cluster of --local
+    worker processes. Returns (client, cluster or None)."""
+    import logging
+    import cloudpickle
+    from distributed import Client, LocalCluster
+    # The workers get the task's code with each task: they need no copy of this program.
+    cloudpickle.register_pickle_by_value(task)
+    if args.scheduler:
+        security = None
+        if args.tls_ca_file:
+            from distributed.security import Security
+            security = Security(tls_ca_file=args.tls_ca_file, tls_client_cert=args.tls_cert,
+                                tls_client_key=args.tls_key, require_encryption=True)
+        try:
+            return Client(args.scheduler, timeout="30s", security=security), None
+        except (OSError, TimeoutError) as e:
+            raise BatchStopped("the scheduler at %s cannot be reached: %s" % (args.scheduler, e))
+    cluster = LocalCluster(n_workers=args.local, threads_per_worker=1, processes=True,
+                           dashboard_address=":0", silence_logs=logging.ERROR)
+    return Client(cluster), cluster
+
+
+def _dashboard_works():
+    import importlib.util
+    return importlib.util.find_spec("bokeh") is not None
+
+
+def dashboard(client):
+    """The dashboard's address, when the scheduler serves one: without
+    Bokeh it answers only its health checks."""
+    if "dashboard" not in client.scheduler_info().get("services", {}):
+        return None
+    return client.dashboard_link if client.run_on_scheduler(_dashboard_works) else None
+
+
+def wait_for_workers(client, address):
+    if client.scheduler_info().get("workers"):
+        return
+    say("waiting for a worker to connect to %s" % address)
+    client.wait_for_workers(1)
+
+
+def check_workers(client, converter, options):
+    """Every worker can run the converter with the options, or the batch
+    does not start."""
+    problems = client.run(task.converter_problem, converter, options)
+    bad = sorted(set(p for p in problems.values() if p))
+    if bad:
+        raise BatchStopped("; ".join(bad))
+
+
+class Batch:
+    def __init__(self, client, ledger, plan, args, converter, options, counts):
+        self.client = client
+        self.ledger = ledger
+        self.plan = plan
+        self.args = args
+        self.converter = converter
+        self.options = options
+        self.counts = counts
+        self.futures = {}
+        self.progress = Progress(sys.stderr, len(plan.work))
+
+    def submit(self, work):
+        future = self.client.submit(task.convert_one, work.path, work.staged, self.converter, self.options,
+                                    self.args.timeout, self.args.memory, pure=False)
+        self.futures[future] = work
+        return future
+
+    def window(self):
+        threads = sum(w.get("nthreads", 1) for w in self.client.scheduler_info().get("workers", {}).values())
+        return max(MIN_TASKS_IN_FLIGHT, TASKS_PER_THREAD * threads)
+
+    def run(self):
+        from distributed import as_completed
+        queue = deque(self.plan.work)
+        pending = as_completed()
+        for _ in range(min(self.window(), len(queue))):
+            pending.add(self.submit(queue.popleft()))
+        try:
+            for future in pending:
+                work = self.futures.pop(future)
+                retry = self.settle(work, self.outcome(future, work))
+                future.release()
+                if retry:
+                    pending.add(self.submit(retry))
+                elif queue:
+                    pending.add(self.submit(queue.popleft()))
+                self.progress.update(self.counts.done, self.counts.pages)
+        finally:
+            self.progress.update(self.counts.done, self.counts.pages, force=True)
+            self.progress.clear()
+            if self.futures:
+                self.client.cancel(list(self.futures))
+
+    def outcome(self, future, work):
+        from distributed import KilledWorker
+        from concurrent.futures import CancelledError
+        try:
+            return future.result()
+        except KilledWorker:
+            return {"status": "failed", "reason": "the workers running it were lost several times",
+                    "pages": None, "seconds": None, "worker": None}
+        except CancelledError:
+            raise BatchStopped("the connection to the scheduler was lost")
+        except Exception as e:  # the task itself failed on the worker
+            return {"status": "failed", "reason": "the task failed on its worker (%s: %s)" % (type(e).__name__, e),
+                    "pages": None, "seconds": None, "worker": None}
+
+    def settle(self, work, result):
+        """Records one outcome; returns the work to try again, if any."""
+        if result["status"] == "disk-full":
+            raise BatchStopped("the disk of the output folder is full (%s: %s); free some space and run the "
+                               "same command again to go on" % (work.path, result["reason"]))
+        common = dict(input=work.path, size=work.size, mtime_ns=work.mtime_ns, output=work.output,
+                      staged=work.staged, pages=result["pages"], seconds=result["seconds"],
+                      worker=result["worker"])
+        if result["status"] == "converted":
+            # The line first: a stop between the two leaves a move that a
+            # restart finishes, never an output the ledger does not name.
+            self.ledger.record(status="converted", **common)
+            os.replace(work.staged, work.output)
+            remove_quietly(work.staged + ".lock")
+            self.counts.converted += 1
+            self.counts.done += 1
+            self.counts.pages += result["pages"] or 0
+            return None
+        tries = work.tries + 1
+        self.ledger.record(status="failed", reason=result["reason"], tries=tries, **common)
+        remove_quietly(work.staged + ".lock")
+        if tries <= self.args.retries:
+            return work._replace(tries=tries)
+        self.counts.failed += 1
+        self.counts.done += 1
+        self.progress.clear()
+        say("%s: %s" % (work.path, result["reason"]))
+        return None
+
+
+def remove_quietly(path):
+    try:
+        os.remove(path)
+    except OSError:
+        pass
+
+
+def record_refused(ledger, plan):
+    for path, reason, fields in plan.refused:
+        ledger.record(input=path, reason=reason, **fields)
+        say("%s: %s" % (path, reason))
+    for path, reason in plan.given_up:
+        say("%s: %s" % (path, reason))
+
+
+def run_batch(args, ledger, plan, converter, options, counts):
+    """Converts plan.work, adding to counts. Raises BatchStopped."""
+    client, cluster = connect(args)
+    try:
+        wait_for_workers(client, args.scheduler or "the local cluster")
+        link = dashboard(client)
+        if link:
+            say("dashboard: %s" % link)
+        check_workers(client, converter, options)
+        batch = Batch(client, ledger, plan, args, converter, options, counts)
+        try:
+            batch.run()
+        except LedgerError as e:
+            raise BatchStopped(str(e))
+        except OSError as e:
+            raise BatchStopped("a converted file cannot be moved into place: %s" % e)
+    finally:
+        client.close()
+        if cluster is not None:
+            cluster.close()

@@ -1,0 +1,71 @@
+"""The ledger: one JSON line per outcome, appended by the client only.
+
+The last line about an input is its state. A line is written and flushed to
+disk before the file it names is moved into place, so after any stop the
+ledger names every output in place (and possibly one whose move a restart
+finishes). A line cut short by a stop is ignored when read.
+"""
+import errno
+import fcntl
+import json
+import os
+import time
+
+FILE_NAME = "lexaro-batch.jsonl"
+
+
+class LedgerError(Exception):
+    """The ledger cannot be opened or written; the batch stops."""
+
+
+class Ledger:
+    def __init__(self, folder):
+        self.path = os.path.join(folder, FILE_NAME)
+        self.latest = {}
+        self.ignored_lines = 0
+        try:
+            self._file = open(self.path, "a+b", buffering=0)
+        except OSError as e:
+            raise LedgerError("the ledger %s cannot be opened: %s" % (self.path, e.strerror))
+        try:
+            fcntl.flock(self._file.fileno(), fcntl.LOCK_EX | fcntl.LOCK_NB)
+        except OSError:
+            self._file.close()
+            raise LedgerError("another lexaro-batch is using the output folder (%s is locked)" % self.path)
+        self._read()
+
+    def _read(self):
+        self._file.seek(0)
+        data = self._file.readall()
+        self._needs_newline = bool(data) and not data.endswith(b"\n")
+        for line in data.split(b"\n"):
+            if not line.strip():
+                continue
+            try:
+                record = json.loads(line)
+                self.latest[record["input"]] = record
+            except (ValueError, KeyError, TypeError):
+                self.ignored_lines += 1
+
+    def record(self, **fields):
+        """Appends one line and makes it durable before returning."""
+        fields.setdefault("time", time.strftime("%Y-%m-%dT%H:%M:%S%z"))
+        line = json.dumps(fields, ensure_ascii=False, sort_keys=True).encode("utf-8", "surrogateescape") + b"\n"
+        if self._needs_newline:
+            line = b"\n" + line
+        try:
+            view = memoryview(line)
+            while view:
+                view = view[self._file.write(view):]
+            os.fsync(self._file.fileno())
+        except OSError as e:
+            # A line that did not fit is cut off again, so the next one starts clean.
+            self._needs_newline = True
+            if e.errno in (errno.ENOSPC, errno.EDQUOT):
+                raise LedgerError("the output folder's disk is full: the ledger %s cannot be written" % self.path)
+            raise LedgerError("the ledger %s cannot be written: %s" % (self.path, e.strerror))
+        self._needs_newline = False
+        self.latest[fields["input"]] = fields
+
+    def close(self):
+        self._file.close()

@@ -1,0 +1,179 @@
+"""lexaro-batch on a real scheduler and two workers, each its own process on
+127.0.0.1: a folder of 40 PDFs with bad ones among them, a worker killed in
+the middle, the client killed and started again, and the ledger's resumes."""
+import json
+import os
+import shutil
+import signal
+import subprocess
+import tempfile
+import time
+import unittest
+
+from batch_support import (CONVERT, FIXTURES, LoopbackCluster, converted_counts, good_folder, heavy_pdf,
+                           is_docx, latest, leftovers, ledger_lines, run_batch, start_batch, wait_for)
+
+# Far above what a small file takes on a loaded machine, far below what the
+# heavy file needs.
+TIME_OUT = 25
+
+
+def docx_of(out, root, pdf):
+    return os.path.join(out, os.path.relpath(pdf, root)[:-4] + ".docx")
+
+
+class ClusterTest(unittest.TestCase):
+    @classmethod
+    def setUpClass(cls):
+        cls.cluster = LoopbackCluster(workers=2)
+
+    @classmethod
+    def tearDownClass(cls):
+        cls.cluster.close()
+
+    def setUp(self):
+        self.tmp = tempfile.mkdtemp(prefix="lexaro-batch-")
+        self.root = os.path.join(self.tmp, "archive")
+        self.out = os.path.join(self.tmp, "out")
+
+    def tearDown(self):
+        shutil.rmtree(self.tmp, ignore_errors=True)
+
+    def batch_args(self, *extra):
+        return ["--scheduler", self.cluster.address, "--out", self.out] + list(extra) + [self.root]
+
+    def assert_all_converted_once(self, good):
+        counts = converted_counts(self.out)
+        self.assertEqual({p: counts.get(p, 0) for p in good}, {p: 1 for p in good})
+        for pdf in good:
+            self.assertTrue(is_docx(docx_of(self.out, self.root, pdf)), pdf)
+        self.assertEqual(leftovers(self.out), [])
+
+    def test_forty_files_with_bad_ones_then_a_rerun(self):
+        good = good_folder(self.root, 37)
+        bad = {
+            os.path.join(self.root, "vol1", "damaged.pdf"): "damaged",
+            os.path.join(self.root, "vol2", "sub", "locked.pdf"): "password",
+            os.path.join(self.root, "vol2", "heavy.pdf"): "time-out of %g s" % TIME_OUT,
+        }
+        shutil.copyfile(os.path.join(FIXTURES, "damaged.pdf"), os.path.join(self.root, "vol1", "damaged.pdf"))
+        shutil.copyfile(os.path.join(FIXTURES, "user-password.pdf"),
+                        os.path.join(self.root, "vol2", "sub", "locked.pdf"))
+        heavy_pdf(os.path.join(self.root, "vol2", "heavy.pdf"))
+
+        r = run_batch(self.batch_args("--timeout", str(TIME_OUT), "--retries", "1"))
+        self.assertEqual(r.returncode, 1, r.stderr)
+        self.assertIn("37 converted, 3 failed, 0 skipped", r.stdout)
+        self.assertNotIn("\r", r.stderr, "no progress bar in a pipe")
+        self.assert_all_converted_once(good)
+        # One name in two folders: two outputs.
+        self.assertTrue(is_docx(os.path.join(self.out, "vol1", "sub", "minutes.docx")))
+        self.assertTrue(is_docx(os.path.join(self.out, "vol2", "minutes.docx")))
+
+        state = latest(self.out)
+        for pdf, pages in good.items():
+            record = state[pdf]
+            self.assertEqual((record["pages"], record["size"]), (pages, os.path.getsize(pdf)), pdf)
+            self.assertEqual(record["mtime_ns"], os.stat(pdf).st_mtime_ns)
+            self.assertEqual(record["output"], docx_of(self.out, self.root, pdf))
+        self.assertEqual(len({state[p]["worker"] for p in good}), 2, "both workers took files")
+        for pdf, reason in bad.items():
+            record = state[pdf]
+            self.assertEqual(record["status"], "failed", pdf)
+            self.assertIn(reason, record["reason"])
+            self.assertEqual(record["tries"], 2, "one try and one retry")
+            self.assertIn(pdf, r.stderr)
+            self.assertFalse(os.path.exists(docx_of(self.out, self.root, pdf)))
+
+        # Again: nothing to do but what changed or went missing; failures
+        # whose tries are used up are reported, not tried again.
+        stamps = {p: os.stat(docx_of(self.out, self.root, p)).st_mtime_ns for p in good}
+        changed, lost = sorted(good)[3], sorted(good)[4]
+        time.sleep(0.01)
+        with open(changed, "ab") as f:
+            f.write(b"\n")
+        os.remove(docx_of(self.out, self.root, lost))
+        r = run_batch(self.batch_args("--timeout", str(TIME_OUT), "--retries", "1"))
+        self.assertEqual(r.returncode, 1, r.stderr)
+        self.assertIn("2 converted, 3 failed, 35 skipped", r.stdout)
+        self.assertIn("not tried again", r.stderr)
+        for pdf in good:
+            if pdf not in (changed, lost):
+                self.assertEqual(os.stat(docx_of(self.out, self.root, pdf)).st_mtime_ns, stamps[pdf], pdf)
+        self.assertTrue(is_docx(docx_of(self.out, self.root, lost)))
+        self.assertEqual(latest(self.out)[changed]["size"], os.path.getsize(changed))
+        self.assertEqual(leftovers(self.out), [])
+
+    def test_worker_killed_in_the_middle(self):
+        good = good_folder(self.root, 40)
+        batch = start_batch(self.batch_args("--timeout", "120"))
+        try:
+            wait_for(lambda: sum(converted_counts(self.out).values()) >= 6, 300, "the first conversions")
+            self.cluster.kill_worker("w2")
+            out, err = batch.communicate(timeout=600)
+        finally:
+            if batch.poll() is None:
+                batch.kill()
+            if "w2" not in self.cluster.workers:
+                self.cluster.start_worker("w2")
+        self.assertEqual(batch.returncode, 0, err)
+        self.assertIn("40 converted, 0 failed", out)
+        self.assert_all_converted_once(good)
+        self.cluster.wait_for_workers(2)
+
+    def test_client_killed_and_started_again(self):
+        good = good_folder(self.root, 40)
+        batch = start_batch(self.batch_args("--timeout", "120"))
+        try:
+            wait_for(lambda: sum(converted_counts(self.out).values()) >= 8, 300, "the first conversions")
+            batch.send_signal(signal.SIGKILL)
+            batch.wait()
+        finally:
+            if batch.poll() is None:
+                batch.kill()
+        before = {p: os.stat(r["output"]) for p, r in latest(self.out).items() if r["status"] == "converted"}
+        self.assertLess(len(before), 40, "the client was killed before the end")
+
+        r = run_batch(self.batch_args("--timeout", "120"))
+        self.assertEqual(r.returncode, 0, r.stderr)
+        self.assertIn("0 failed, %d skipped" % len(before), r.stdout)
+        self.assert_all_converted_once(good)
+        for pdf, st in before.items():
+            now = os.stat(latest(self.out)[pdf]["output"])
+            self.assertEqual((now.st_ino, now.st_mtime_ns), (st.st_ino, st.st_mtime_ns), pdf)
+
+    def test_stops_between_the_ledger_line_and_the_move(self):
+        """The two crash windows of one conversion: converted but not yet
+        recorded, and recorded but not yet moved into place. Neither
+        converts the file again."""
+        good = good_folder(self.root, 4)
+        r = run_batch(self.batch_args())
+        self.assertEqual(r.returncode, 0, r.stderr)
+        unrecorded, unmoved = sorted(good)[:2]
+        # A result the converter placed under its private name while the
+        # client was gone: the ledger has no line for it.
+        marker = os.path.join(self.tmp, "marker.docx")
+        made = subprocess.run([CONVERT, "-q", "-O", marker, sorted(good)[2]], capture_output=True, text=True)
+        self.assertEqual(made.returncode, 0, made.stderr)
+        lines = ledger_lines(self.out)
+        record = [x for x in lines if x["input"] == unrecorded][0]
+        os.remove(record["output"])
+        shutil.copyfile(marker, record["staged"])
+        # A line written whose move did not happen.
+        moved = [x for x in lines if x["input"] == unmoved][0]
+        os.replace(moved["output"], moved["staged"])
+        with open(os.path.join(self.out, "lexaro-batch.jsonl"), "w") as f:
+            for x in lines:
+                if x["input"] != unrecorded:
+                    f.write(json.dumps(x) + "\n")
+
+        r = run_batch(self.batch_args())
+        self.assertEqual(r.returncode, 0, r.stderr)
+        self.assertIn("1 converted, 0 failed, 3 skipped", r.stdout)
+        with open(marker, "rb") as a, open(record["output"], "rb") as b:
+            self.assertEqual(a.read(), b.read(), "the staged result was taken as it was")
+        self.assert_all_converted_once(good)
+
+
+if __name__ == "__main__":
+    unittest.main(verbosity=2)
