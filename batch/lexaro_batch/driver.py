@@ -1,6 +1,8 @@
 """Runs the planned conversions on a Dask cluster and keeps the ledger."""
 import os
+import shutil
 import sys
+import time
 from collections import deque
 
 from . import task
@@ -19,6 +21,7 @@ class BatchStopped(Exception):
 
 class Counts:
     def __init__(self):
+        self.started = None  # when the first task went to the cluster
         self.converted = 0
         self.failed = 0
         self.pages = 0
@@ -53,17 +56,12 @@ def connect(args):
     return Client(cluster), cluster
 
 
-def _dashboard_works():
-    import importlib.util
-    return importlib.util.find_spec("bokeh") is not None
-
-
 def dashboard(client):
     """The dashboard's address, when the scheduler serves one: without
     Bokeh it answers only its health checks."""
     if "dashboard" not in client.scheduler_info().get("services", {}):
         return None
-    return client.dashboard_link if client.run_on_scheduler(_dashboard_works) else None
+    return client.dashboard_link if client.run_on_scheduler(task.dashboard_works) else None
 
 
 def wait_for_workers(client, address):
@@ -108,6 +106,7 @@ class Batch:
         from distributed import as_completed
         queue = deque(self.plan.work)
         pending = as_completed()
+        self.counts.started = time.monotonic()
         for _ in range(min(self.window(), len(queue))):
             pending.add(self.submit(queue.popleft()))
         try:
@@ -153,14 +152,14 @@ class Batch:
             # restart finishes, never an output the ledger does not name.
             self.ledger.record(status="converted", **common)
             os.replace(work.staged, work.output)
-            remove_quietly(work.staged + ".lock")
+            remove_private(work.staged)
             self.counts.converted += 1
             self.counts.done += 1
             self.counts.pages += result["pages"] or 0
             return None
         tries = work.tries + 1
         self.ledger.record(status="failed", reason=result["reason"], tries=tries, **common)
-        remove_quietly(work.staged + ".lock")
+        remove_private(work.staged)
         if tries <= self.args.retries:
             return work._replace(tries=tries)
         self.counts.failed += 1
@@ -170,11 +169,9 @@ class Batch:
         return None
 
 
-def remove_quietly(path):
-    try:
-        os.remove(path)
-    except OSError:
-        pass
+def remove_private(staged):
+    """Removes the private folder of a settled conversion."""
+    shutil.rmtree(os.path.dirname(staged), ignore_errors=True)
 
 
 def record_refused(ledger, plan):

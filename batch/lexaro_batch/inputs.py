@@ -112,6 +112,9 @@ def version_key(path, size, mtime_ns):
 
 
 def staged_path(output, key):
-    """The private name a conversion writes before it is moved into place."""
+    """The private name a conversion writes before it is moved into place:
+    in a hidden folder of its own beside the output, which also holds the
+    lock and the converter's work folder, so that a stopped conversion's
+    remains go with it."""
     folder, name = os.path.split(output)
-    return os.path.join(folder, ".%s.%s.lexaro-part" % (name, key))
+    return os.path.join(folder, ".%s.%s.lexaro-part" % (name, key), name)

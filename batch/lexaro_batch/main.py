@@ -94,14 +94,17 @@ def converter_options(args):
     return options
 
 
-def summary(counts, plan, seconds):
-    """(inputs left unconverted, the summary line)."""
+def summary(counts, plan, start):
+    """(inputs left unconverted, the summary line). The rate counts from the
+    first task on, without the cluster's start."""
     refused = sum(1 for r in plan.refused if r[2]["status"] == "skipped")
     skipped = plan.up_to_date + plan.moved + refused
     failed = counts.failed + len(plan.given_up) + len(plan.refused) - refused
-    rate = counts.pages / seconds if seconds > 0 else 0.0
-    return failed + refused, ("%d converted, %d failed, %d skipped; %d pages in %.1f s (%.2f pages/s)"
-                    % (counts.converted, failed, skipped, counts.pages, seconds, rate))
+    now = time.monotonic()
+    converting = now - counts.started if counts.started else 0.0
+    rate = counts.pages / converting if converting > 0 else 0.0
+    return failed + refused, ("%d converted, %d failed, %d skipped; %d pages, %.2f pages/s; %.1f s in all"
+                              % (counts.converted, failed, skipped, counts.pages, rate, now - start))
 
 
 def main(argv=None):
@@ -160,7 +163,7 @@ def main(argv=None):
         status = EXIT_INTERRUPTED
     finally:
         ledger.close()
-    unconverted, line = summary(counts, jobs, time.monotonic() - start)
+    unconverted, line = summary(counts, jobs, start)
     print(line, flush=True)
     if status == EXIT_OK and unconverted:
         status = EXIT_FAILED

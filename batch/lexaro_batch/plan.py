@@ -1,5 +1,6 @@
 """What a run has to do for each input, from the files and the ledger."""
 import os
+import shutil
 from collections import namedtuple
 
 from .inputs import output_names, staged_path, version_key
@@ -27,16 +28,9 @@ def _finish_move(record):
     staged = record.get("staged")
     if staged and os.path.isfile(staged):
         os.replace(staged, record["output"])
-        _remove(staged + ".lock")
+        shutil.rmtree(os.path.dirname(staged), ignore_errors=True)
         return True
     return False
-
-
-def _remove(path):
-    try:
-        os.remove(path)
-    except OSError:
-        pass
 
 
 def _owners(ledger):

@@ -7,6 +7,7 @@ import errno
 import fcntl
 import os
 import re
+import shutil
 import signal
 import socket
 import subprocess
@@ -23,16 +24,18 @@ resource.setrlimit(resource.RLIMIT_CPU, (cpu, cpu + 5))
 if memory > 0:
     resource.setrlimit(resource.RLIMIT_AS, (memory, memory))
 resource.setrlimit(resource.RLIMIT_CORE, (0, 0))
-ctypes.CDLL(None, use_errno=True).prctl(1, signal.SIGKILL)  # PR_SET_PDEATHSIG
+ctypes.CDLL(None, use_errno=True).prctl(1, signal.SIGTERM)  # PR_SET_PDEATHSIG
 if os.getppid() != parent:
     sys.exit(125)
 os.execv(sys.argv[4], sys.argv[4:])
 """
 
-# Below this much free space after a write failure, the output disk is full.
+# Below this much free space after a failure, the output disk is full.
 FULL_DISK_BYTES = 32 << 20
-# Converter messages that mean the output could not be written.
-WRITE_FAILURES = ("could not be written", "cannot be created or written", "could not be given a name")
+# The lock in a conversion's private folder.
+LOCK_NAME = "lock"
+# Seconds a converter has to clean up after the time-out's SIGTERM.
+STOP_GRACE_SECONDS = 5
 # Seconds pdfinfo may take to count the pages of a converted file.
 PAGE_COUNT_SECONDS = 30
 
@@ -44,6 +47,13 @@ def worker_name():
         return "%s (%s)" % (worker.name, worker.address) if worker.name != worker.address else worker.address
     except (ImportError, ValueError):
         return socket.gethostname()
+
+
+def dashboard_works():
+    """Whether the dashboard can draw (on the scheduler): without Bokeh it
+    answers only its health checks."""
+    import importlib.util
+    return importlib.util.find_spec("bokeh") is not None
 
 
 def converter_problem(converter, options):
@@ -100,6 +110,20 @@ def _signal_reason(number, timed_out, timeout, memory_mib):
     return reason
 
 
+def _clear(private):
+    """Removes what a stopped converter left in the private folder."""
+    for name in os.listdir(private):
+        if name != LOCK_NAME:
+            path = os.path.join(private, name)
+            if os.path.isdir(path) and not os.path.islink(path):
+                shutil.rmtree(path, ignore_errors=True)
+            else:
+                try:
+                    os.remove(path)
+                except OSError:
+                    pass
+
+
 def count_pages(source):
     try:
         info = subprocess.run(["pdfinfo", "--", source], capture_output=True, text=True,
@@ -128,7 +152,8 @@ def _lock(path, patience):
 
 def _run_converter(converter, options, source, staged, timeout, memory_mib, lock_fd):
     """Runs the converter; returns (exit status, stderr, timed out)."""
-    cpu = max(1, int(timeout) + 1)
+    # A backstop for a converter that outlives its worker; the wall clock stops the rest.
+    cpu = int(2 * timeout) + 5
     memory = memory_mib << 20 if memory_mib else 0
     args = [sys.executable, "-I", "-S", "-c", LAUNCHER, str(os.getpid()), str(cpu), str(memory),
             converter, "-q", "-O", staged] + options + ["--", source]
@@ -140,8 +165,13 @@ def _run_converter(converter, options, source, staged, timeout, memory_mib, lock
         _, err = proc.communicate(timeout=timeout)
         return proc.returncode, err, False
     except subprocess.TimeoutExpired:
-        os.killpg(proc.pid, signal.SIGKILL)
-        _, err = proc.communicate()
+        # SIGTERM first: the converter stops after its page and removes its work folder.
+        os.killpg(proc.pid, signal.SIGTERM)
+        try:
+            _, err = proc.communicate(timeout=STOP_GRACE_SECONDS)
+        except subprocess.TimeoutExpired:
+            os.killpg(proc.pid, signal.SIGKILL)
+            _, err = proc.communicate()
         return proc.returncode, err, True
     except BaseException:
         os.killpg(proc.pid, signal.SIGKILL)
@@ -157,10 +187,11 @@ def convert_one(source, staged, converter, options, timeout, memory_mib):
     disk-full), reason, pages, seconds, worker."""
     start = time.monotonic()
     result = {"worker": worker_name(), "pages": None, "reason": None}
-    folder = os.path.dirname(staged)
+    private = os.path.dirname(staged)
+    folder = os.path.dirname(private)
     try:
-        os.makedirs(folder, exist_ok=True)
-        lock_fd = _lock(staged + ".lock", patience=2 * timeout + 60)
+        os.makedirs(private, exist_ok=True)
+        lock_fd = _lock(os.path.join(private, LOCK_NAME), patience=2 * timeout + 60)
     except OSError as e:
         full = e.errno in (errno.ENOSPC, errno.EDQUOT)
         result.update(status="disk-full" if full else "failed",
@@ -173,6 +204,8 @@ def convert_one(source, staged, converter, options, timeout, memory_mib):
         else:
             status, err, timed_out = _run_converter(converter, options, source, staged, timeout, memory_mib,
                                                     lock_fd)
+            if status != 0:
+                _clear(private)
     finally:
         os.close(lock_fd)
     result["seconds"] = round(time.monotonic() - start, 3)
@@ -188,6 +221,6 @@ def convert_one(source, staged, converter, options, timeout, memory_mib):
         reason = "the worker ended before the conversion started"
     elif not reason:
         reason = "the converter failed with exit status %d" % status
-    writing = status != 0 and any(w in reason for w in WRITE_FAILURES)
-    result.update(status="disk-full" if writing and _disk_full(folder) else "failed", reason=reason)
+    # A full disk fails pages, the package or the move alike, so any failure counts.
+    result.update(status="disk-full" if _disk_full(folder) else "failed", reason=reason)
     return result

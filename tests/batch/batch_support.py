@@ -29,13 +29,31 @@ def write_pdf(path, pages, label=None):
                           for n in range(pages)]))
 
 
-def heavy_pdf(path, pages=4000):
-    """Many pages of dense text: far more work than any time-out the tests give."""
-    lines = " ".join("BT /F1 7 Tf 20 %d Td (%s) Tj ET" % (780 - 9 * i, "lorem ipsum dolor sit amet " * 5)
-                     for i in range(80))
+def heavy_pdf(path, pages=20000):
+    """Many pages of dense text sharing one content stream: a small file that
+    takes the converter far longer than any time-out the tests give."""
+    ops = " ".join("BT /F1 7 Tf 20 %d Td (%s) Tj ET" % (780 - 9 * i, "lorem ipsum dolor sit amet " * 5)
+                   for i in range(80))
+    objs = ["<< /Type /Catalog /Pages 2 0 R >>", None,
+            "<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica >>",
+            "<< /Length %d >>\nstream\n%s\nendstream" % (len(ops), ops)]
+    page = ("<< /Type /Page /Parent 2 0 R /MediaBox [0 0 612 792] /Resources << /Font << /F1 3 0 R >> >> "
+            "/Contents 4 0 R >>")
+    objs += [page] * pages
+    objs[1] = "<< /Type /Pages /Kids [%s] /Count %d >>" % (" ".join("%d 0 R" % (5 + i) for i in range(pages)),
+                                                            pages)
+    out = bytearray(b"%PDF-1.4\n")
+    offsets = []
+    for i, body in enumerate(objs):
+        offsets.append(len(out))
+        out += ("%d 0 obj\n%s\nendobj\n" % (i + 1, body)).encode("latin-1")
+    xref = len(out)
+    out += ("xref\n0 %d\n0000000000 65535 f \n" % (len(objs) + 1)).encode()
+    out += "".join("%010d 00000 n \n" % o for o in offsets).encode()
+    out += ("trailer\n<< /Size %d /Root 1 0 R >>\nstartxref\n%d\n%%%%EOF\n" % (len(objs) + 1, xref)).encode()
     os.makedirs(os.path.dirname(path), exist_ok=True)
     with open(path, "wb") as f:
-        f.write(text_pdf([lines] * pages))
+        f.write(out)
 
 
 def good_folder(root, count, start=0):
@@ -84,22 +102,25 @@ def converted_counts(out):
     return counts
 
 
-def wait_for(condition, seconds, what):
+def wait_for(condition, seconds, what, process=None):
+    """Waits until condition() holds; fails at once when process ends first."""
     deadline = time.monotonic() + seconds
     while time.monotonic() < deadline:
         if condition():
             return
+        if process is not None and process.poll() is not None:
+            out, err = process.communicate()
+            raise AssertionError("the batch ended (%d) before %s:\n%s%s" % (process.returncode, what, out, err))
         time.sleep(0.1)
     raise AssertionError("timed out waiting for " + what)
 
 
 def leftovers(out):
-    """Private files a batch must not leave: staged results, locks, the
-    converter's work folders."""
+    """Private files a batch must not leave once it is done: staged results,
+    locks, the converter's work folders; all of them hidden."""
     found = []
     for root, dirs, files in os.walk(out):
-        found += [os.path.join(root, n) for n in files if n.endswith((".lexaro-part", ".lock"))]
-        found += [os.path.join(root, d) for d in dirs if d.startswith(".lexaro-")]
+        found += [os.path.join(root, n) for n in dirs + files if n.startswith(".")]
     return found
 
 

@@ -15,7 +15,7 @@ from batch_support import (CONVERT, FIXTURES, LoopbackCluster, converted_counts,
 
 # Far above what a small file takes on a loaded machine, far below what the
 # heavy file needs.
-TIME_OUT = 25
+TIME_OUT = 12
 
 
 def docx_of(out, root, pdf):
@@ -108,7 +108,8 @@ class ClusterTest(unittest.TestCase):
         good = good_folder(self.root, 40)
         batch = start_batch(self.batch_args("--timeout", "120"))
         try:
-            wait_for(lambda: sum(converted_counts(self.out).values()) >= 6, 300, "the first conversions")
+            wait_for(lambda: sum(converted_counts(self.out).values()) >= 6, 300, "the first conversions",
+                     batch)
             self.cluster.kill_worker("w2")
             out, err = batch.communicate(timeout=600)
         finally:
@@ -125,7 +126,8 @@ class ClusterTest(unittest.TestCase):
         good = good_folder(self.root, 40)
         batch = start_batch(self.batch_args("--timeout", "120"))
         try:
-            wait_for(lambda: sum(converted_counts(self.out).values()) >= 8, 300, "the first conversions")
+            wait_for(lambda: sum(converted_counts(self.out).values()) >= 8, 300, "the first conversions",
+                     batch)
             batch.send_signal(signal.SIGKILL)
             batch.wait()
         finally:
@@ -158,9 +160,11 @@ class ClusterTest(unittest.TestCase):
         lines = ledger_lines(self.out)
         record = [x for x in lines if x["input"] == unrecorded][0]
         os.remove(record["output"])
+        os.makedirs(os.path.dirname(record["staged"]))
         shutil.copyfile(marker, record["staged"])
         # A line written whose move did not happen.
         moved = [x for x in lines if x["input"] == unmoved][0]
+        os.makedirs(os.path.dirname(moved["staged"]))
         os.replace(moved["output"], moved["staged"])
         with open(os.path.join(self.out, "lexaro-batch.jsonl"), "w") as f:
             for x in lines:
@@ -173,6 +177,42 @@ class ClusterTest(unittest.TestCase):
         with open(marker, "rb") as a, open(record["output"], "rb") as b:
             self.assertEqual(a.read(), b.read(), "the staged result was taken as it was")
         self.assert_all_converted_once(good)
+
+    def test_a_full_disk_stops_the_batch_and_a_rerun_finishes_it(self):
+        """The output folder on a small file system of its own: the batch
+        stops with a message once it is full, every .docx there is whole
+        and recorded, and once there is room the same command finishes."""
+        os.makedirs(self.out)
+        mounted = subprocess.run(["mount", "-t", "tmpfs", "-o", "size=200k", "tmpfs", self.out],
+                                 capture_output=True, text=True)
+        if mounted.returncode != 0:
+            self.skipTest("a small file system cannot be mounted here: " + mounted.stderr.strip())
+        try:
+            good = good_folder(self.root, 30)
+            r = run_batch(self.batch_args("--timeout", "120"))
+            self.assertEqual(r.returncode, 3, r.stdout + r.stderr)
+            self.assertIn("the batch stopped: the ", r.stderr)
+            self.assertIn("disk", r.stderr)
+            self.assertIn("full", r.stderr)
+            # Conversions under way when it stopped end on their own.
+            wait_for(lambda: not [p for p in leftovers(self.out) if "/.lexaro-" in p.split(".lexaro-part")[-1]],
+                     120, "the conversions under way to end")
+            state = latest(self.out)
+            docx = [os.path.join(root, n) for root, _dirs, files in os.walk(self.out) for n in files
+                    if n.endswith(".docx")]
+            recorded = {state[p]["output"] for p in state if state[p]["status"] == "converted"}
+            placed = {d for d in docx if "/." not in d}
+            self.assertLess(len(placed), 30, "the disk filled up before the end")
+            self.assertEqual(placed, recorded)
+            for d in docx:
+                self.assertTrue(is_docx(d), d)
+
+            subprocess.run(["mount", "-o", "remount,size=64m", self.out], check=True)
+            r = run_batch(self.batch_args("--timeout", "120"))
+            self.assertEqual(r.returncode, 0, r.stderr)
+            self.assert_all_converted_once(good)
+        finally:
+            subprocess.run(["umount", "-l", self.out])
 
 
 if __name__ == "__main__":

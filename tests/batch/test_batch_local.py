@@ -48,7 +48,8 @@ class LocalClusterTest(unittest.TestCase):
                 if not chunk:
                     break
                 terminal += chunk
-            out = p.stdout.read()
+            with p.stdout:
+                out = p.stdout.read()
             p.wait(timeout=600)
         finally:
             os.close(master)
