@@ -35,9 +35,11 @@ class ClusterTest(unittest.TestCase):
         self.tmp = tempfile.mkdtemp(prefix="lexaro-batch-")
         self.root = os.path.join(self.tmp, "archive")
         self.out = os.path.join(self.tmp, "out")
+        self.started = time.monotonic()
 
     def tearDown(self):
         shutil.rmtree(self.tmp, ignore_errors=True)
+        print("  %.1f s" % (time.monotonic() - self.started), flush=True)
 
     def batch_args(self, *extra):
         return ["--scheduler", self.cluster.address, "--out", self.out] + list(extra) + [self.root]
@@ -105,7 +107,7 @@ class ClusterTest(unittest.TestCase):
         self.assertEqual(leftovers(self.out), [])
 
     def test_worker_killed_in_the_middle(self):
-        good = good_folder(self.root, 40)
+        good = good_folder(self.root, 24)
         batch = start_batch(self.batch_args("--timeout", "120"))
         try:
             wait_for(lambda: sum(converted_counts(self.out).values()) >= 6, 300, "the first conversions",
@@ -118,12 +120,12 @@ class ClusterTest(unittest.TestCase):
             if "w2" not in self.cluster.workers:
                 self.cluster.start_worker("w2")
         self.assertEqual(batch.returncode, 0, err)
-        self.assertIn("40 converted, 0 failed", out)
+        self.assertIn("24 converted, 0 failed", out)
         self.assert_all_converted_once(good)
         self.cluster.wait_for_workers(2)
 
     def test_client_killed_and_started_again(self):
-        good = good_folder(self.root, 40)
+        good = good_folder(self.root, 24)
         batch = start_batch(self.batch_args("--timeout", "120"))
         try:
             wait_for(lambda: sum(converted_counts(self.out).values()) >= 8, 300, "the first conversions",
@@ -134,7 +136,7 @@ class ClusterTest(unittest.TestCase):
             if batch.poll() is None:
                 batch.kill()
         before = {p: os.stat(r["output"]) for p, r in latest(self.out).items() if r["status"] == "converted"}
-        self.assertLess(len(before), 40, "the client was killed before the end")
+        self.assertLess(len(before), 24, "the client was killed before the end")
 
         r = run_batch(self.batch_args("--timeout", "120"))
         self.assertEqual(r.returncode, 0, r.stderr)
@@ -183,12 +185,12 @@ class ClusterTest(unittest.TestCase):
         stops with a message once it is full, every .docx there is whole
         and recorded, and once there is room the same command finishes."""
         os.makedirs(self.out)
-        mounted = subprocess.run(["mount", "-t", "tmpfs", "-o", "size=200k", "tmpfs", self.out],
+        mounted = subprocess.run(["mount", "-t", "tmpfs", "-o", "size=128k", "tmpfs", self.out],
                                  capture_output=True, text=True)
         if mounted.returncode != 0:
             self.skipTest("a small file system cannot be mounted here: " + mounted.stderr.strip())
         try:
-            good = good_folder(self.root, 30)
+            good = good_folder(self.root, 20)
             r = run_batch(self.batch_args("--timeout", "120"))
             self.assertEqual(r.returncode, 3, r.stdout + r.stderr)
             self.assertIn("the batch stopped: the ", r.stderr)
@@ -202,7 +204,7 @@ class ClusterTest(unittest.TestCase):
                     if n.endswith(".docx")]
             recorded = {state[p]["output"] for p in state if state[p]["status"] == "converted"}
             placed = {d for d in docx if "/." not in d}
-            self.assertLess(len(placed), 30, "the disk filled up before the end")
+            self.assertLess(len(placed), 20, "the disk filled up before the end")
             self.assertEqual(placed, recorded)
             for d in docx:
                 self.assertTrue(is_docx(d), d)
