@@ -1,6 +1,7 @@
 """Runs the planned conversions on a Dask cluster and keeps the ledger."""
 import os
 import shutil
+import signal
 import sys
 import time
 from collections import deque
@@ -13,6 +14,8 @@ from .progress import Progress
 # keep every worker busy, few enough that a huge batch is not all queued.
 TASKS_PER_THREAD = 4
 MIN_TASKS_IN_FLIGHT = 16
+# Seconds between two looks at the cluster's size (a round trip to the scheduler).
+WINDOW_CHECK_SECONDS = 5.0
 
 
 class BatchStopped(Exception):
@@ -51,8 +54,14 @@ def connect(args):
             return Client(args.scheduler, timeout="30s", security=security), None
         except (OSError, TimeoutError) as e:
             raise BatchStopped("the scheduler at %s cannot be reached: %s" % (args.scheduler, e))
-    cluster = LocalCluster(n_workers=args.local, threads_per_worker=1, processes=True,
-                           dashboard_address=":0", silence_logs=logging.ERROR)
+    # Ctrl-C is the client's to handle: the worker processes inherit an
+    # ignored SIGINT, and the client stops them in order.
+    previous = signal.signal(signal.SIGINT, signal.SIG_IGN)
+    try:
+        cluster = LocalCluster(n_workers=args.local, threads_per_worker=1, processes=True,
+                               dashboard_address=":0", silence_logs=logging.ERROR)
+    finally:
+        signal.signal(signal.SIGINT, previous)
     return Client(cluster), cluster
 
 
@@ -90,6 +99,7 @@ class Batch:
         self.options = options
         self.counts = counts
         self.futures = {}
+        self.window, self.window_checked = MIN_TASKS_IN_FLIGHT, float("-inf")
         self.progress = Progress(sys.stderr, len(plan.work))
 
     def submit(self, work):
@@ -98,17 +108,22 @@ class Batch:
         self.futures[future] = work
         return future
 
-    def window(self):
-        threads = sum(w.get("nthreads", 1) for w in self.client.scheduler_info().get("workers", {}).values())
-        return max(MIN_TASKS_IN_FLIGHT, TASKS_PER_THREAD * threads)
+    def refill(self, queue, pending):
+        """Keeps the window of tasks full; it grows as workers join."""
+        now = time.monotonic()
+        if now - self.window_checked > WINDOW_CHECK_SECONDS:
+            workers = self.client.scheduler_info().get("workers", {}).values()
+            self.window = max(MIN_TASKS_IN_FLIGHT, TASKS_PER_THREAD * sum(w.get("nthreads", 1) for w in workers))
+            self.window_checked = now
+        while queue and len(self.futures) < self.window:
+            pending.add(self.submit(queue.popleft()))
 
     def run(self):
         from distributed import as_completed
         queue = deque(self.plan.work)
         pending = as_completed()
         self.counts.started = time.monotonic()
-        for _ in range(min(self.window(), len(queue))):
-            pending.add(self.submit(queue.popleft()))
+        self.refill(queue, pending)
         try:
             for future in pending:
                 work = self.futures.pop(future)
@@ -116,8 +131,7 @@ class Batch:
                 future.release()
                 if retry:
                     pending.add(self.submit(retry))
-                elif queue:
-                    pending.add(self.submit(queue.popleft()))
+                self.refill(queue, pending)
                 self.progress.update(self.counts.done, self.counts.pages)
         finally:
             self.progress.update(self.counts.done, self.counts.pages, force=True)

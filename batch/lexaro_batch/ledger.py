@@ -10,8 +10,18 @@ import fcntl
 import json
 import os
 import time
+from collections import namedtuple
 
 FILE_NAME = "lexaro-batch.jsonl"
+
+# What a run needs of an input's last line; the rest stays on disk, so that
+# an archive of millions of files keeps a small ledger in memory.
+State = namedtuple("State", "status size mtime_ns output staged tries reason")
+
+
+def state_of(record):
+    return State(record.get("status"), record.get("size"), record.get("mtime_ns"), record.get("output"),
+                 record.get("staged"), record.get("tries", 0), record.get("reason"))
 
 
 class LedgerError(Exception):
@@ -35,17 +45,18 @@ class Ledger:
         self._read()
 
     def _read(self):
-        self._file.seek(0)
-        data = self._file.readall()
-        self._needs_newline = bool(data) and not data.endswith(b"\n")
-        for line in data.split(b"\n"):
-            if not line.strip():
-                continue
-            try:
-                record = json.loads(line)
-                self.latest[record["input"]] = record
-            except (ValueError, KeyError, TypeError):
-                self.ignored_lines += 1
+        last = b"\n"
+        with open(self.path, "rb") as f:
+            for line in f:
+                last = line
+                if not line.strip():
+                    continue
+                try:
+                    record = json.loads(line)
+                    self.latest[record["input"]] = state_of(record)
+                except (ValueError, KeyError, TypeError, AttributeError):
+                    self.ignored_lines += 1
+        self._needs_newline = not last.endswith(b"\n")
 
     def record(self, **fields):
         """Appends one line and makes it durable before returning."""
@@ -65,7 +76,7 @@ class Ledger:
                 raise LedgerError("the output folder's disk is full: the ledger %s cannot be written" % self.path)
             raise LedgerError("the ledger %s cannot be written: %s" % (self.path, e.strerror))
         self._needs_newline = False
-        self.latest[fields["input"]] = fields
+        self.latest[fields["input"]] = state_of(fields)
 
     def close(self):
         self._file.close()

@@ -19,15 +19,15 @@ class Plan:
 
 
 def _same_version(record, size, mtime_ns):
-    return record.get("size") == size and record.get("mtime_ns") == mtime_ns
+    return record.size == size and record.mtime_ns == mtime_ns
 
 
 def _finish_move(record):
     """A conversion whose ledger line was written but whose move into place
     was cut short: the move is done now."""
-    staged = record.get("staged")
+    staged = record.staged
     if staged and os.path.isfile(staged):
-        os.replace(staged, record["output"])
+        os.replace(staged, record.output)
         shutil.rmtree(os.path.dirname(staged), ignore_errors=True)
         return True
     return False
@@ -35,8 +35,7 @@ def _finish_move(record):
 
 def _owners(ledger):
     """Output path -> the input whose converted output it is."""
-    return {r["output"]: path for path, r in ledger.latest.items()
-            if r.get("status") == "converted" and r.get("output")}
+    return {r.output: path for path, r in ledger.latest.items() if r.status == "converted" and r.output}
 
 
 def make(inputs, out, ledger, retries):
@@ -56,8 +55,8 @@ def make(inputs, out, ledger, retries):
         size, mtime_ns = st.st_size, st.st_mtime_ns
         record = ledger.latest.get(item.path)
         same = record is not None and _same_version(record, size, mtime_ns)
-        done = same and record.get("status") == "converted"
-        output = record["output"] if done else os.path.join(out, names[item.path])
+        done = same and record.status == "converted"
+        output = record.output if done and record.output else os.path.join(out, names[item.path])
         if output in claimed:
             plan.refused.append((item.path, "its output %s is that of another input" % output,
                                  {"status": "skipped", "size": size, "mtime_ns": mtime_ns}))
@@ -70,11 +69,11 @@ def make(inputs, out, ledger, retries):
             if _finish_move(record):
                 plan.moved += 1
                 continue
-        tries = record.get("tries", 0) if same and record.get("status") == "failed" else 0
+        tries = record.tries if same and record.status == "failed" else 0
         if tries > retries:
-            plan.given_up.append((item.path, "%s (failed %d times; not tried again)" % (record.get("reason"), tries)))
+            plan.given_up.append((item.path, "%s (failed %d times; not tried again)" % (record.reason, tries)))
             continue
-        if os.path.lexists(output) and not (record and record.get("output") == output):
+        if os.path.lexists(output) and not (record and record.output == output):
             owner = owners.get(output)
             reason = ("its output %s is that of %s" % (output, owner) if owner else
                       "%s exists and was not written by this batch; it is left as it is" % output)

@@ -117,6 +117,7 @@ class ClusterTest(unittest.TestCase):
         finally:
             if batch.poll() is None:
                 batch.kill()
+                batch.communicate()
             if "w2" not in self.cluster.workers:
                 self.cluster.start_worker("w2")
         self.assertEqual(batch.returncode, 0, err)
@@ -135,16 +136,21 @@ class ClusterTest(unittest.TestCase):
         finally:
             if batch.poll() is None:
                 batch.kill()
-        before = {p: os.stat(r["output"]) for p, r in latest(self.out).items() if r["status"] == "converted"}
-        self.assertLess(len(before), 24, "the client was killed before the end")
+            batch.stdout.close()
+            batch.stderr.close()
+        recorded = [r["output"] for r in latest(self.out).values() if r["status"] == "converted"]
+        self.assertLess(len(recorded), 24, "the client was killed before the end")
+        # The kill may fall between a ledger line and its move: the restart
+        # finishes that move; everything already in place stays as it is.
+        before = {path: os.stat(path) for path in recorded if os.path.exists(path)}
 
         r = run_batch(self.batch_args("--timeout", "120"))
         self.assertEqual(r.returncode, 0, r.stderr)
-        self.assertIn("0 failed, %d skipped" % len(before), r.stdout)
+        self.assertIn("0 failed, %d skipped" % len(recorded), r.stdout)
         self.assert_all_converted_once(good)
-        for pdf, st in before.items():
-            now = os.stat(latest(self.out)[pdf]["output"])
-            self.assertEqual((now.st_ino, now.st_mtime_ns), (st.st_ino, st.st_mtime_ns), pdf)
+        for path, st in before.items():
+            now = os.stat(path)
+            self.assertEqual((now.st_ino, now.st_mtime_ns), (st.st_ino, st.st_mtime_ns), path)
 
     def test_stops_between_the_ledger_line_and_the_move(self):
         """The two crash windows of one conversion: converted but not yet

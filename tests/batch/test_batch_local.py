@@ -8,10 +8,47 @@ import pty
 import re
 import shutil
 import subprocess
+import sys
 import tempfile
 import unittest
 
-from batch_support import BATCH, CONVERT, LEDGER, PYTHON, is_docx, latest, leftovers, run_batch, write_pdf
+from batch_support import (APP, BATCH, CONVERT, LEDGER, PYTHON, is_docx, latest, leftovers, run_batch,
+                           write_pdf)
+
+sys.path.insert(0, APP)
+from lexaro_batch import inputs  # noqa: E402
+
+
+class OutputNamesTest(unittest.TestCase):
+    """Where each input's output goes: below the inputs' common folder, and
+    never two inputs to one name."""
+
+    def test_relative_outputs(self):
+        with tempfile.TemporaryDirectory() as tmp:
+            files = ["a/2019/report.pdf", "a/2020/report.pdf", "a/2020/Report.PDF", "a/2020/report.PDF",
+                     "b/notes.pdf", "b/deep/x.pdf.pdf", "b/list.txt"]
+            for rel in files:
+                path = os.path.join(tmp, rel)
+                os.makedirs(os.path.dirname(path), exist_ok=True)
+                if rel.endswith(".txt"):
+                    with open(path, "w") as f:
+                        f.write("notes.pdf\n../a/2019/report.pdf\n")
+                else:
+                    write_pdf(path, 1)
+            cases = [
+                ([tmp + "/a"], {"a/2019/report.pdf": "2019/report.docx", "a/2020/report.pdf": "2020/report.pdf.docx",
+                                "a/2020/report.PDF": "2020/report.PDF.docx", "a/2020/Report.PDF": "2020/Report.docx"}),
+                ([tmp + "/a/2019/report.pdf", tmp + "/a/2020/report.pdf"],
+                 {"a/2019/report.pdf": "2019/report.docx", "a/2020/report.pdf": "2020/report.docx"}),
+                ([tmp + "/b/list.txt", tmp + "/b/deep"],
+                 {"b/notes.pdf": "b/notes.docx", "a/2019/report.pdf": "a/2019/report.docx",
+                  "b/deep/x.pdf.pdf": "b/deep/x.pdf.docx"}),
+            ]
+            for arguments, expected in cases:
+                with self.subTest(arguments=arguments):
+                    found, _base = inputs.collect(arguments)
+                    names = inputs.output_names(found)
+                    self.assertEqual({os.path.relpath(p, tmp): n for p, n in names.items()}, expected)
 
 
 class LocalClusterTest(unittest.TestCase):
