@@ -8,6 +8,10 @@ from collections import namedtuple
 Input = namedtuple("Input", "path relative problem")
 
 
+# Ends the name of a conversion's private folder.
+PRIVATE_SUFFIX = ".lexaro-part"
+
+
 class InputError(Exception):
     """An INPUT argument that cannot be used; nothing is converted."""
 
@@ -117,4 +121,4 @@ def staged_path(output, key):
     lock and the converter's work folder, so that a stopped conversion's
     remains go with it."""
     folder, name = os.path.split(output)
-    return os.path.join(folder, ".%s.%s.lexaro-part" % (name, key), name)
+    return os.path.join(folder, ".%s.%s%s" % (name, key, PRIVATE_SUFFIX), name)

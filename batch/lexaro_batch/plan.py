@@ -3,7 +3,7 @@ import os
 import shutil
 from collections import namedtuple
 
-from .inputs import output_names, staged_path, version_key
+from .inputs import PRIVATE_SUFFIX, output_names, staged_path, version_key
 
 # One input to convert: tries counts the earlier failed tries of this version.
 Work = namedtuple("Work", "path size mtime_ns output staged tries")
@@ -26,11 +26,17 @@ def _finish_move(record):
     """A conversion whose ledger line was written but whose move into place
     was cut short: the move is done now."""
     staged = record.staged
-    if staged and os.path.isfile(staged):
+    private = os.path.dirname(staged or "")
+    if staged and os.path.dirname(private) == os.path.dirname(record.output) \
+            and private.endswith(PRIVATE_SUFFIX) and os.path.isfile(staged):
         os.replace(staged, record.output)
         shutil.rmtree(os.path.dirname(staged), ignore_errors=True)
         return True
     return False
+
+
+def _inside(path, folder):
+    return bool(path) and os.path.commonpath([os.path.abspath(path), folder]) == folder
 
 
 def _owners(ledger):
@@ -55,8 +61,9 @@ def make(inputs, out, ledger, retries):
         size, mtime_ns = st.st_size, st.st_mtime_ns
         record = ledger.latest.get(item.path)
         same = record is not None and _same_version(record, size, mtime_ns)
-        done = same and record.status == "converted"
-        output = record.output if done and record.output else os.path.join(out, names[item.path])
+        # A recorded output is kept only inside the output folder: the ledger is a file there like any other.
+        done = same and record.status == "converted" and _inside(record.output, out)
+        output = record.output if done else os.path.join(out, names[item.path])
         if output in claimed:
             plan.refused.append((item.path, "its output %s is that of another input" % output,
                                  {"status": "skipped", "size": size, "mtime_ns": mtime_ns}))
