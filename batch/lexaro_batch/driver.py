@@ -137,7 +137,10 @@ class Batch:
             self.progress.update(self.counts.done, self.counts.pages, force=True)
             self.progress.clear()
             if self.futures:
-                self.client.cancel(list(self.futures))
+                try:
+                    self.client.cancel(list(self.futures))
+                except Exception:  # a lost scheduler cancels them anyway
+                    pass
 
     def outcome(self, future, work):
         from distributed import KilledWorker

@@ -151,10 +151,7 @@ def main(argv=None):
         record_refused(ledger, jobs)
         if jobs.work:
             run_batch(args, ledger, jobs, args.converter, options, counts)
-    except BatchStopped as e:
-        say("the batch stopped: %s" % e)
-        status = EXIT_STOPPED
-    except LedgerError as e:
+    except (BatchStopped, LedgerError, OSError) as e:
         say("the batch stopped: %s" % e)
         status = EXIT_STOPPED
     except KeyboardInterrupt:

@@ -144,9 +144,12 @@ def _lock(path, patience):
             fcntl.flock(fd, fcntl.LOCK_EX | fcntl.LOCK_NB)
             return fd
         except OSError as e:
-            if e.errno not in (errno.EWOULDBLOCK, errno.EACCES) or time.monotonic() > deadline:
+            if e.errno not in (errno.EWOULDBLOCK, errno.EACCES):
                 os.close(fd)
                 raise
+            if time.monotonic() > deadline:
+                os.close(fd)
+                raise TimeoutError("another conversion of the file is still running")
             time.sleep(0.5)
 
 
@@ -192,6 +195,9 @@ def convert_one(source, staged, converter, options, timeout, memory_mib):
     try:
         os.makedirs(private, exist_ok=True)
         lock_fd = _lock(os.path.join(private, LOCK_NAME), patience=2 * timeout + 60)
+    except TimeoutError as e:
+        result.update(status="failed", reason=str(e), seconds=round(time.monotonic() - start, 3))
+        return result
     except OSError as e:
         full = e.errno in (errno.ENOSPC, errno.EDQUOT)
         result.update(status="disk-full" if full else "failed",
