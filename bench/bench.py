@@ -7,6 +7,7 @@ pdfimages, the time Poppler needs just to read the text and the images.
 """
 import argparse
 import os
+import re
 import shutil
 import subprocess
 import sys
@@ -129,20 +130,18 @@ def make_batch_folder(data, text50):
 
 
 def time_run(cmd, scratch):
+    """(wall, cpu, the pages per second lexaro-batch counts from its first
+    task on, without the cluster's start)."""
     out = tempfile.mkdtemp(dir=scratch)
-    wall, _, code, _, cpu = common.measure(cmd(out))
+    wall, _, code, stdout, cpu = common.measure(cmd(out))
     shutil.rmtree(out)
-    return (wall, cpu) if code == 0 else (None, None)
+    rate = re.search(r"([\d.]+) pages/s", stdout)
+    return (wall, cpu, float(rate.group(1)) if rate else None) if code == 0 else (None, None, None)
 
 
-def batch_driver(args, pdfs, scratch):
-    """lexaro-batch on a local cluster against lexaro-convert -j 2 on the same
-    files, in the same run; then one worker against two."""
-    folder, files = make_batch_folder(args.data, pdfs["text50"])
-    pages = len(files) * BATCH_PAGES
-    load = os.getloadavg()
-    print("lexaro-batch against lexaro-convert on %d files of %d pages, median of %d runs "
-          "(%d CPUs, load %.1f %.1f %.1f)\n" % (len(files), BATCH_PAGES, args.reps, os.cpu_count(), *load))
+def compare_drivers(args, scratch, folder, files, pages):
+    """Median wall and CPU time of lexaro-convert -j 2 and of lexaro-batch
+    with 2 and 1 local workers on the same files; returns the wall times."""
     convert = os.path.join(args.app, "lexaro-convert")
     batch = os.path.join(args.app, "lexaro-batch")
     runs = {
@@ -150,27 +149,43 @@ def batch_driver(args, pdfs, scratch):
         "lexaro-batch --local 2": lambda out: [batch, "--local", "2", "--out", out, folder],
         "lexaro-batch --local 1": lambda out: [batch, "--local", "1", "--out", out, folder],
     }
-    warm_up(args.app, {"first": files[0]}, scratch)
     times = {name: [] for name in runs}
     for _ in range(args.reps):  # interleaved, so that a burst of load hits all
         for name, cmd in runs.items():
             times[name].append(time_run(cmd, scratch))
-    header = "%-24s %8s %8s %8s" % ("command", "time s", "cpu s", "pages/s")
+    header = "%-24s %8s %8s %8s %14s" % ("command", "time s", "cpu s", "pages/s", "after start")
     print(header)
     print("-" * len(header))
     walls = {}
     for name in runs:
-        wall, cpu = median([t[0] for t in times[name]]), median([t[1] for t in times[name]])
+        wall, cpu, rate = (median([t[i] for t in times[name]]) for i in range(3))
         walls[name] = wall
-        print("%-24s %8s %8s %8s" % (name, fmt(wall, "%.2f", "FAILED"), fmt(cpu, "%.2f"),
-                                      fmt(wall and pages / wall, "%.1f")))
+        print("%-24s %8s %8s %8s %14s" % (name, fmt(wall, "%.2f", "FAILED"), fmt(cpu, "%.2f"),
+                                           fmt(wall and pages / wall, "%.1f"), fmt(rate, "%.1f")))
     ref, two, one = walls["lexaro-convert -j 2"], walls["lexaro-batch --local 2"], walls["lexaro-batch --local 1"]
-    print()
     print("lexaro-batch --local 2 / lexaro-convert -j 2, pages/s: %s  (target >= 0.90)"
           % fmt(ref and two and ref / two, "%.2f"))
-    print("lexaro-batch --local 2 / --local 1, pages/s: %s" % fmt(one and two and one / two, "%.2f"))
-    print("(the times include starting the local cluster; cpu counts the client and its workers)")
-    return 1 if None in walls.values() else 0
+    print("lexaro-batch --local 2 / --local 1, pages/s: %s\n" % fmt(one and two and one / two, "%.2f"))
+    return walls
+
+
+def batch_driver(args, pdfs, scratch):
+    """lexaro-batch on a local cluster against lexaro-convert -j 2 on the same
+    files, in the same run; then one worker against two. Small files show the
+    cost of a converter process per file, the text50 batch that of the engine."""
+    folder, files = make_batch_folder(args.data, pdfs["text50"])
+    load = os.getloadavg()
+    print("lexaro-batch against lexaro-convert, median of %d runs (%d CPUs, load %.1f %.1f %.1f)\n"
+          % (args.reps, os.cpu_count(), *load))
+    warm_up(args.app, {"first": files[0]}, scratch)
+    print("%d files of %d pages:" % (len(files), BATCH_PAGES))
+    small = compare_drivers(args, scratch, folder, files, len(files) * BATCH_PAGES)
+    big_files = make_batch(args.data, pdfs["text50"])
+    print("%d files of 50 pages (text50):" % len(big_files))
+    big = compare_drivers(args, scratch, os.path.dirname(big_files[0]), big_files, len(big_files) * 50)
+    print("(time and pages/s include starting the local cluster, \"after start\" is lexaro-batch's own rate\n"
+          " from its first task on; cpu counts the client and its workers)")
+    return 1 if None in list(small.values()) + list(big.values()) else 0
 
 
 def main():
