@@ -66,7 +66,7 @@ def converter_problem(converter, options):
     except subprocess.TimeoutExpired:
         return "the converter %s did not answer --help on %s" % (converter, socket.gethostname())
     names = [o for o in options if o.startswith("--")]
-    missing = [o for o in names if not re.search(r"(^|[\s,])%s\b" % re.escape(o), shown.stdout)]
+    missing = [o for o in names if not re.search(r"(^|[\s,])%s(?![\w-])" % re.escape(o), shown.stdout)]
     if missing:
         return "the converter %s on %s does not know %s; install a version that does" % (
             converter, socket.gethostname(), " or ".join(missing))

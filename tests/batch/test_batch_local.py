@@ -131,7 +131,7 @@ class RefusalsTest(unittest.TestCase):
         shown = subprocess.run([CONVERT, "--help"], capture_output=True, text=True).stdout
         for option, value in (("--layout", "editable"), ("--ocr", "off")):
             with self.subTest(option=option):
-                if re.search(r"(^|[\s,])%s\b" % option, shown):
+                if re.search(r"(^|[\s,])%s(?![\w-])" % option, shown):
                     # The converter knows the option: a value it rejects is refused at once.
                     r = run_batch([option, "no-such-value", "--out", self.out, self.pdf])
                     self.assertIn("the converter rejects %s no-such-value" % option, r.stderr)
