@@ -97,4 +97,8 @@ private:
 // value that is no Unicode scalar becomes U+FFFD.
 void AppendGlyphText(std::string& out, const Unicode* u, int uLen);
 
+// A baseline angle in [0, 360) degrees, a multiple of 90 when it lies within
+// kRightAngleSnap of one.
+double SnapToRightAngle(double degrees);
+
 }  // namespace lexaro
