@@ -34,6 +34,8 @@ AFFECTED = {
     "vertical_words": ["Document.getToC", "Vertically", "downwards", "upright"],
     "fake_bold": ["Emboldened", "heading", "Shadowed", "plain", "words", "Body"],
     "cropbox": ["Top", "cropped", "page", "Moved", "matrix", "Drawn", "through", "form"],
+    "cid_space": ["Die", "Definition", "des", "Titelblockes", "Zeichnungen", "tragen", "einen", "Titelblock",
+                  "unten", "rechts"],
 }
 
 
@@ -114,6 +116,11 @@ class FaultRoundTrip(unittest.TestCase):
         for plain in ("Body text", "Shadowed"):
             run = [r for r in runs if plain in r]
             self.assertTrue(run and "<w:b/>" not in run[0], run)
+
+    def test_words_set_apart_without_a_space_glyph_get_their_spaces(self):
+        text = "".join(re.findall(r"<w:t(?: [^>]*)?>([^<]*)</w:t>", document_xml(self.docs["cid_space"])))
+        for line in ("Die Definition des Titelblockes", "Zeichnungen tragen einen Titelblock unten rechts"):
+            self.assertIn(line, text)
 
     def test_every_register_row_keeps_both_tabs(self):
         rows = re.findall(r"<w:p>(.*?)</w:p>", document_xml(self.docs["tab_after_blank"]), re.S)

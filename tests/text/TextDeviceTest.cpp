@@ -265,3 +265,12 @@ TEST(TextDevice, TurnedTextMeasuresItsSpaceAlongTheLine) {
     }
     EXPECT_GT(turned, 20);
 }
+
+// A CID font with no width for CID 2 takes half its median width as its
+// space (Helvetica's letters: 556 / 2 = 0.278 em, 4.45 points at 16 points),
+// not half the default width of a whole em.
+TEST(TextDevice, CidFontWithoutASpaceWidthTakesHalfItsTypicalWidth) {
+    const auto records = CollectPage(Fixture("faults/cid_space.pdf"), 1);
+    ASSERT_GT(records.size(), 40u);
+    for (const CharRecord& r : records) EXPECT_NEAR(r.spaceWidth, 0.278 * 16, 0.01) << r.text;
+}

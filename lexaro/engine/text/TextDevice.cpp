@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <cstring>
 
+#include "text/CidWidths.h"
 #include "text/FontMapping.h"
 #include "text/PdfFontName.h"
 #include "base/ColourByte.h"
@@ -55,7 +56,8 @@ double SnapToRightAngle(double degrees) {
 
 TextDevice::TextDevice() { records_.reserve(kRecordsReserved); }
 
-void TextDevice::startPage(int, GfxState* state, XRef*) {
+void TextDevice::startPage(int, GfxState* state, XRef* xref) {
+    xref_ = xref;
     collector_.startPage(state);
     facts_ = FontFacts();
 }
@@ -127,6 +129,9 @@ void TextDevice::refreshFacts(GfxState* state) {
         } else {
             font->getNextChar("\0\2", 2, &code, &u, &uLen, &w, &v, &ox, &oy);
             facts.spaceFromCid = true;
+            // Without a width of its own CID 2 has the default width, often a
+            // whole em: half a typical glyph of the font stands in.
+            if (!facts.vertical) TypicalWidthWithoutCid2(xref_, *font, w);
         }
         facts.spaceW = w;
         facts.spaceV = v;

@@ -87,6 +87,7 @@ private:
     const std::string& wordFontName(const std::string& pdfName);
 
     TextCollector collector_;
+    XRef* xref_ = nullptr;  // the page's, while it is drawn
     std::vector<CharRecord> records_;
     FontFacts facts_;
     GlyphTransform transform_;
