@@ -34,6 +34,7 @@ AFFECTED = {
     "vertical_words": ["Document.getToC", "Vertically", "downwards", "upright"],
     "fake_bold": ["Emboldened", "heading", "Shadowed", "plain", "words", "Body"],
     "cropbox": ["Top", "cropped", "page", "Moved", "matrix", "Drawn", "through", "form"],
+    "dashes": ["Dashed", "lines", "below"],
     "cid_space": ["Die", "Definition", "des", "Titelblockes", "Zeichnungen", "tragen", "einen", "Titelblock",
                   "unten", "rechts"],
 }
@@ -121,6 +122,23 @@ class FaultRoundTrip(unittest.TestCase):
         text = "".join(re.findall(r"<w:t(?: [^>]*)?>([^<]*)</w:t>", document_xml(self.docs["cid_space"])))
         for line in ("Die Definition des Titelblockes", "Zeichnungen tragen einen Titelblock unten rechts"):
             self.assertIn(line, text)
+
+    def test_dashed_lines_keep_their_dashes(self):
+        """Each dashed line is drawn with dashes near its own: the first dash
+        and the pattern's period within half of the PDF's (points)."""
+        wanted = [(6, 9), (4, 7), (8, 11), (4, 7.5)]  # the fixture's first dash and period, in points
+        plain = os.path.join(self.work, "dashes.qdf")
+        subprocess.run(["qpdf", "--qdf", "--object-streams=disable", os.path.join(self.work, "dashes.pdf"), plain],
+                       check=True)
+        with open(plain, "rb") as f:
+            content = f.read().decode("latin-1")
+        drawn = [[float(v) for v in m.split()] for m in re.findall(r"\[([\d. ]+)\] [\d.]+ d", content)]
+        drawn = [d for d in drawn if d]
+        self.assertEqual(len(drawn), len(wanted), drawn)
+        for (dash, period), pattern in zip(wanted, drawn):
+            with self.subTest(pattern=pattern):
+                self.assertLess(abs(pattern[0] - dash), dash / 2)
+                self.assertLess(abs(sum(pattern) - period), period / 2)
 
     def test_every_register_row_keeps_both_tabs(self):
         rows = re.findall(r"<w:p>(.*?)</w:p>", document_xml(self.docs["tab_after_blank"]), re.S)

@@ -72,7 +72,8 @@ TEST(Shapes, CapturedFromThePaintOperators) {
     EXPECT_EQ(Count(curve, " l"), 64u);
     EXPECT_EQ(Count(curve, " m"), 1u);
 
-    EXPECT_NE(EmitOne(g[5]).find("<v:stroke dashstyle=\"3.000000 2.000000\"/>"), std::string::npos);
+    // [3 2] on a line 1 wide: three widths on, one off is the nearest named style.
+    EXPECT_NE(EmitOne(g[5]).find("<v:stroke dashstyle=\"shortdash\"/>"), std::string::npos);
 
     // "B": one shape, green fill and blue stroke.
     EXPECT_TRUE(g[6].filled);
