@@ -140,6 +140,20 @@ class FaultRoundTrip(unittest.TestCase):
                 self.assertLess(abs(pattern[0] - dash), dash / 2)
                 self.assertLess(abs(sum(pattern) - period), period / 2)
 
+    def test_curves_stay_curves(self):
+        """The arc's two curves are written and drawn as curves, not as runs of
+        line steps."""
+        paths = re.findall(r' path="([^"]*)"', document_xml(self.docs["dashes"]))
+        arc = [p for p in paths if " c" in p]
+        self.assertEqual(len(arc), 1, paths)
+        self.assertEqual((arc[0].count(" c"), arc[0].count(" l")), (2, 0), arc[0])
+        plain = os.path.join(self.work, "dashes.qdf")
+        subprocess.run(["qpdf", "--qdf", "--object-streams=disable", os.path.join(self.work, "dashes.pdf"), plain],
+                       check=True)
+        with open(plain, "rb") as f:
+            content = f.read().decode("latin-1")
+        self.assertGreaterEqual(len(re.findall(r"\d c\b", content)), 2)
+
     def test_every_register_row_keeps_both_tabs(self):
         rows = re.findall(r"<w:p>(.*?)</w:p>", document_xml(self.docs["tab_after_blank"]), re.S)
         table = [row for row in rows if "0x0" in row]

@@ -93,12 +93,17 @@ void WritePictureVml(const PageGraphic& g, int zIndex, XmlWriter& xml) {
 std::string ShapePath(const PageGraphic& g) {
     if (g.shapeBox[0] == kNoShapePoint || g.shapeBox[1] == kNoShapePoint) return "e";
     std::string path;
-    PointF current;
     for (const PathSegment& s : g.segments) {
         if (!s.skip) {
             if (s.kind == PathSegment::kCurve && s.pointCount >= 3) {
-                for (const PointF& p : FlattenCurve(current, s.points[0], s.points[1], s.points[2]))
-                    AppendPathPoint(path, " l", p);
+                // A curve stays a curve: its two control points and its end.
+                AppendPathPoint(path, " c", s.points[0]);
+                for (int k = 1; k < 3; ++k) {
+                    path += ',';
+                    AppendFixed(path, s.points[k].x * 20.0, 0);
+                    path += ',';
+                    AppendFixed(path, s.points[k].y * 20.0, 0);
+                }
             } else if (s.pointCount >= 1) {
                 // No blank between a command and its first number: LibreOffice
                 // reads "m 6800,7838" wrongly and collapses the shape.
@@ -106,7 +111,6 @@ std::string ShapePath(const PageGraphic& g) {
             }
             if (s.closes) path += " x";
         }
-        if (s.pointCount >= 1) current = s.points[s.pointCount - 1];
     }
     path += 'e';
     return path;
