@@ -11,6 +11,10 @@ Per document:
             (pdftotext -bbox)
   raster    median over page pairs of an ink overlap at 18 dpi:
             sum(min(ink)) / sum(max(ink)); two blank pages count as equal
+  size      the .docx's size over the PDF's
+Words and pictures are read in the crop box, the page a viewer shows and
+the converter writes (the tools' default, the media box, puts every word of
+a page whose crop box starts elsewhere off by the crop box's origin).
 """
 import bisect
 import collections
@@ -73,7 +77,7 @@ def recall_and_order(source, trip):
 def boxes_of(pdf, folder):
     """Per page, the words with their bottom-left corners."""
     out = os.path.join(folder, os.path.basename(pdf) + ".bbox.html")
-    subprocess.run(["pdftotext", "-bbox", pdf, out], capture_output=True)
+    subprocess.run(["pdftotext", "-bbox", "-cropbox", pdf, out], capture_output=True)
     pages = []
     with open(out, encoding="utf-8", errors="replace") as f:
         for chunk in f.read().split("<page ")[1:]:
@@ -104,7 +108,7 @@ def share_in_place(source_pages, trip_pages):
 
 def rasters(pdf, folder, tag):
     prefix = os.path.join(folder, tag)
-    subprocess.run(["pdftoppm", "-r", str(RASTER_DPI), "-gray", pdf, prefix], capture_output=True)
+    subprocess.run(["pdftoppm", "-cropbox", "-r", str(RASTER_DPI), "-gray", pdf, prefix], capture_output=True)
     return sorted(os.path.join(folder, f) for f in os.listdir(folder) if f.startswith(tag + "-"))
 
 
@@ -166,8 +170,9 @@ def check(args, name, pdf, office, profile, scratch):
     recall, order = recall_and_order(words_of(pdf), words_of(trip))
     in_place = share_in_place(boxes_of(pdf, work), boxes_of(trip, work))
     raster = raster_similarity(pdf, trip, work)
+    size = os.path.getsize(docx) / os.path.getsize(pdf)
     shutil.rmtree(work, ignore_errors=True)
-    return rt_pages / src_pages, recall, order, in_place, raster
+    return rt_pages / src_pages, recall, order, in_place, raster, size
 
 
 def run(args, pdfs, scratch):
@@ -177,7 +182,7 @@ def run(args, pdfs, scratch):
         return 1
     profile = tempfile.mkdtemp(dir=scratch, prefix="lo-profile-")
     print("Round trip PDF -> .docx -> LibreOffice -> PDF, compared with the source\n")
-    header = "%-9s %7s %8s %7s %7s %7s" % ("document", "pages", "recall", "order", "in 6pt", "raster")
+    header = "%-9s %7s %8s %7s %7s %7s %7s" % ("document", "pages", "recall", "order", "in 6pt", "raster", "size")
     print(header)
     print("-" * len(header))
     rows = []
@@ -187,10 +192,12 @@ def run(args, pdfs, scratch):
             print("%-9s FAILED" % name)
             continue
         rows.append(row)
-        print("%-9s %7.3f %8.3f %7.3f %7.3f %7s" % ((name,) + row[:4] + (fmt(row[4], "%.3f"),)), flush=True)
+        print("%-9s %7.3f %8.3f %7.3f %7.3f %7s %7.2f" % ((name,) + row[:4] + (fmt(row[4], "%.3f"), row[5])),
+              flush=True)
     print("-" * len(header))
     if rows:
-        medians = [median([r[i] for r in rows]) for i in range(5)]
-        print("%-9s %7s %8s %7s %7s %7s" % ("median", *(fmt(m, "%.3f") for m in medians)))
+        medians = [median([r[i] for r in rows]) for i in range(6)]
+        print("%-9s %7s %8s %7s %7s %7s %7s" % ("median", *(fmt(m, "%.3f") for m in medians[:5]),
+                                                fmt(medians[5], "%.2f")))
     print("\ntargets: recall >= 0.99, order >= 0.98, in 6pt >= 0.90")
     return 0 if len(rows) == len(pdfs) else 1

@@ -24,9 +24,11 @@ class MetricsTest(unittest.TestCase):
     def tearDown(self):
         shutil.rmtree(self.dir, ignore_errors=True)
 
-    def pdf(self, name, lines, dx=0.0, dy=0.0, pages=1):
+    def pdf(self, name, lines, dx=0.0, dy=0.0, pages=1, crop=None):
         path = os.path.join(self.dir, name + ".pdf")
         c = canvas.Canvas(path, pagesize=A4, invariant=1)
+        if crop:
+            c.setCropBox(crop)
         for _ in range(pages):
             c.setFont("Helvetica", 12)
             for k, line in enumerate(lines):
@@ -66,6 +68,15 @@ class MetricsTest(unittest.TestCase):
     def test_empty_round_trip_scores_zero(self):
         src = self.pdf("src", LINES)
         self.assertEqual(self.scores(src, self.pdf("blank", [])), (0.0, 0.0, 0.0, 0.0))
+
+    def test_a_page_is_measured_in_its_crop_box(self):
+        # The source's crop box starts 40 pt in from the media box's left
+        # edge; the round trip's words are drawn 40 pt further left, as on a
+        # page that is the crop box: they are in place.
+        cropped = self.pdf("cropped", LINES, crop=(40, 0, 595.2756, 841.8898))
+        trip = self.pdf("trip", LINES, dx=-40)
+        self.assertEqual(self.scores(cropped, trip)[2], 1.0)
+        self.assertEqual(self.scores(self.pdf("src", LINES), trip)[2], 0.0)
 
     def test_cjk_characters_count_one_by_one(self):
         self.assertEqual(fidelity.tokens("第1章 经之问 \ufb01ne naïve"), ["第", "1", "章", "经", "之", "问", "fine", "naïve"])

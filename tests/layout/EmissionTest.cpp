@@ -152,6 +152,24 @@ TEST(EmitPage, TabStopWritesItsPositionAndATabRun) {
     EXPECT_EQ(Count(xml, "<w:r><w:tab/>"), 0);
 }
 
+// A column that starts with a blank glyph: its tab is written before the
+// blank, so the tab after it goes to the next stop, not to this one.
+TEST(EmitPage, BlankGlyphAfterAGapKeepsItsTab) {
+    std::vector<CharRecord> records = FacelessLine("REG");
+    Faceless().add(records, " 0x1F", 180, 100);
+    Faceless().add(records, "RW", 300, 100);
+    records[2].width = 60;  // wide glyphs keep the jumps within one line
+    records[7].width = 60;
+    const std::string xml = Emit(records);
+    EXPECT_NE(xml.find("<w:tab w:val=\"left\" w:pos=\"3600\"/><w:tab w:val=\"left\" w:pos=\"6000\"/>"),
+              std::string::npos)
+        << xml;
+    EXPECT_EQ(Count(xml, "<w:tab/>"), 2) << xml;
+    const auto first = xml.find("<w:tab/>");
+    EXPECT_LT(first, xml.find("0x1F")) << xml;
+    EXPECT_LT(xml.find("0x1F"), xml.find("<w:tab/>", first + 1)) << xml;
+}
+
 TEST(EmitPage, RaisedGlyphGetsAPosition) {
     std::vector<CharRecord> records = OneLine("x");
     Glyphs small;

@@ -365,3 +365,65 @@ TEST(LayoutPage, SortingLeavesWhatAStableSortLeaves) {
         EXPECT_EQ(heads, wantHeads);
     }
 }
+
+// A word drawn again a fraction of its size away is one word: the glyph kept
+// is bold when a copy of its colour lay sideways and visible when any copy
+// is; a copy of another colour drawn on top of a shadow takes its place.
+// Copies just too far along or across the line stay.
+TEST(LayoutPage, RepeatedGlyphsOfFakeBoldAndShadowsAreDropped) {
+    struct Copy {
+        double dx, dy;
+        unsigned char grey;
+        bool invisible;
+    };
+    struct Case {
+        const char* name;
+        std::vector<Copy> copies;  // drawn after the word, grey 0 and visible, at 72
+        const char* text;
+        bool bold;
+        unsigned char grey;
+        bool invisible;
+    };
+    const Case cases[] = {
+        {"drawn once", {}, "Word", false, 0, false},
+        {"drawn twice in place", {{0, 0, 0, false}}, "Word", false, 0, false},
+        {"four times 0.24 apart", {{0.24, 0, 0, false}, {0.48, 0, 0, false}, {0.72, 0, 0, false}}, "Word", true, 0,
+         false},
+        {"shadow under it, drawn after", {{0.8, 0.8, 128, false}}, "Word", false, 128, false},
+        {"hidden layer over it", {{0, 0, 0, true}}, "Word", false, 0, false},
+        {"just outside a tenth of the size", {{1.01, 0, 0, false}}, "WWoorrdd", false, 0, false},
+        {"a quarter of the size lower", {{0, 2.5, 0, false}}, "WWoorrdd", false, 0, false},
+    };
+    for (const Case& c : cases) {
+        std::vector<CharRecord> records;
+        Glyphs g;  // 10 points, glyphs 5 points wide
+        g.add(records, "Word", 72, 100);
+        for (const Copy& copy : c.copies) {
+            const std::size_t first = records.size();
+            g.add(records, "Word", 72 + copy.dx, 100 + copy.dy);
+            for (std::size_t i = first; i < records.size(); ++i) {
+                records[i].red = records[i].green = records[i].blue = copy.grey;
+                records[i].invisible = copy.invisible;
+            }
+        }
+        const PageLayout layout = LayoutPage(records);
+        ASSERT_EQ(layout.lines.size(), 1u) << c.name;
+        EXPECT_EQ(LineText(records, layout.lines[0]), c.text) << c.name;
+        for (std::size_t i : layout.lines[0].glyphs) {
+            EXPECT_EQ(records[i].bold, c.bold) << c.name;
+            EXPECT_EQ(records[i].red, c.grey) << c.name;
+            EXPECT_EQ(records[i].invisible, c.invisible) << c.name;
+        }
+    }
+}
+
+// Letters repeated a glyph apart on a dense line ("ll", "...") all stay.
+TEST(LayoutPage, RepeatedLettersAnAdvanceApartStay) {
+    std::vector<CharRecord> records;
+    Glyphs g;
+    g.glyphWidth = 1.2;  // narrow glyphs, just past a tenth of the 10-point size
+    g.add(records, "ll...lll", 72, 100);
+    const PageLayout layout = LayoutPage(records);
+    ASSERT_EQ(layout.lines.size(), 1u);
+    EXPECT_EQ(LineText(records, layout.lines[0]), "ll...lll");
+}

@@ -67,12 +67,14 @@ TEST(Shapes, CapturedFromThePaintOperators) {
     EXPECT_DOUBLE_EQ(g[3].strokeWeight, 2);
     EXPECT_EQ(g[3].strokeRgb, (std::array<unsigned char, 3>{0xFF, 0, 0}));
 
-    // A curve: one move and 64 line steps.
+    // A curve stays one curve: its controls and end in twentieths of a point
+    // (100 600 m 150 650 200 550 250 600 c on a page 792 high), no line steps.
     const std::string curve = EmitOne(g[4]);
-    EXPECT_EQ(Count(curve, " l"), 64u);
-    EXPECT_EQ(Count(curve, " m"), 1u);
+    EXPECT_NE(curve.find("path=\" m2000,3840 c3000,2840,4000,4840,5000,3840e\""), std::string::npos) << curve;
+    EXPECT_EQ(Count(curve, " l"), 0u);
 
-    EXPECT_NE(EmitOne(g[5]).find("<v:stroke dashstyle=\"3.000000 2.000000\"/>"), std::string::npos);
+    // [3 2] on a line 1 wide: three widths on, one off is the nearest named style.
+    EXPECT_NE(EmitOne(g[5]).find("<v:stroke dashstyle=\"shortdash\"/>"), std::string::npos);
 
     // "B": one shape, green fill and blue stroke.
     EXPECT_TRUE(g[6].filled);

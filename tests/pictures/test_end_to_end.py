@@ -134,7 +134,7 @@ class PicturesInTheDocument(unittest.TestCase, PackageChecks):
             # blue rectangle, line, curve, dashed line, filled and stroked rectangle,
             # even-odd fill on page 1; one line on page 2
             self.assertEqual(document.count("<v:group "), 7)
-            self.assertIn('dashstyle="3.000000 2.000000"', document)
+            self.assertIn('dashstyle="shortdash"', document)
 
 
 if __name__ == "__main__":

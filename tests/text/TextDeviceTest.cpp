@@ -229,3 +229,48 @@ TEST(TextDevice, RecordsJoinToTheTextOfPdftotext) {
     }
     EXPECT_EQ(n, 3);
 }
+
+TEST(TextDevice, AnglesAHairOffARightAngleSnapToIt) {
+    const struct {
+        double degrees, snapped;
+    } cases[] = {
+        {0, 0},           {359.9999, 0},  {0.0099, 0},     {359.995, 0},    {0.011, 0.011},
+        {89.995, 90},     {90.004, 90},   {180.009, 180},  {269.991, 270},  {45, 45},
+        {359.98, 359.98}, {270.02, 270.02}, {-0.0, 0},
+    };
+    for (const auto& c : cases) {
+        const double got = SnapToRightAngle(c.degrees);
+        EXPECT_NEAR(got, c.snapped, 1e-9) << c.degrees;
+        EXPECT_FALSE(std::signbit(got)) << c.degrees;
+        EXPECT_LT(got, 360) << c.degrees;
+    }
+}
+
+// Text matrices turned by 2e-6 (about 359.9999 degrees) give upright glyphs.
+TEST(TextDevice, TextMatrixAHairOffUprightIsUpright) {
+    const auto records = CollectPage(Fixture("faults/angle_hair.pdf"), 1);
+    ASSERT_GT(records.size(), 50u);
+    for (const CharRecord& r : records) EXPECT_EQ(r.angle, 0) << r.text;
+}
+
+// A turned line's space is measured along the line: Helvetica's space is
+// 0.278 em, 3.9 points at 14 points, in both directions of turning.
+TEST(TextDevice, TurnedTextMeasuresItsSpaceAlongTheLine) {
+    const auto records = CollectPage(Fixture("faults/vertical_words.pdf"), 1);
+    int turned = 0;
+    for (const CharRecord& r : records) {
+        if (r.angle == 0) continue;
+        ++turned;
+        EXPECT_NEAR(r.spaceWidth, 0.278 * 14, 0.01) << r.text << " at " << r.angle;
+    }
+    EXPECT_GT(turned, 20);
+}
+
+// A CID font with no width for CID 2 takes half its median width as its
+// space (Helvetica's letters: 556 / 2 = 0.278 em, 4.45 points at 16 points),
+// not half the default width of a whole em.
+TEST(TextDevice, CidFontWithoutASpaceWidthTakesHalfItsTypicalWidth) {
+    const auto records = CollectPage(Fixture("faults/cid_space.pdf"), 1);
+    ASSERT_GT(records.size(), 40u);
+    for (const CharRecord& r : records) EXPECT_NEAR(r.spaceWidth, 0.278 * 16, 0.01) << r.text;
+}

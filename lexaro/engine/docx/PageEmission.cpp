@@ -269,7 +269,9 @@ void PageWriter::emitLineRuns(const std::vector<std::size_t>& glyphs, bool uprig
         if (blank && !compensated_[k]) style.spacingTwips = gaps.place(GlyphSpacingTwips(c), previousSpacing);
         previousSpacing = style.spacingTwips;
         runs.setLink(links[k]);
-        runs.add(style, c.text, c.tabBefore && !blank);
+        // A blank glyph after a gap holds a tab stop like any other: without
+        // its tab every later tab lands one stop early.
+        runs.add(style, c.text, c.tabBefore);
     }
     runs.flush();
 }

@@ -1,6 +1,8 @@
+#include <cmath>
 #include <string>
 
 #include "base/DecimalText.h"
+#include "docx/DashPreset.h"
 #include "docx/PictureRegistry.h"
 #include "docx/Vml.h"
 #include "pictures/PicturePreparation.h"
@@ -91,12 +93,17 @@ void WritePictureVml(const PageGraphic& g, int zIndex, XmlWriter& xml) {
 std::string ShapePath(const PageGraphic& g) {
     if (g.shapeBox[0] == kNoShapePoint || g.shapeBox[1] == kNoShapePoint) return "e";
     std::string path;
-    PointF current;
     for (const PathSegment& s : g.segments) {
         if (!s.skip) {
             if (s.kind == PathSegment::kCurve && s.pointCount >= 3) {
-                for (const PointF& p : FlattenCurve(current, s.points[0], s.points[1], s.points[2]))
-                    AppendPathPoint(path, " l", p);
+                // A curve stays a curve: its two control points and its end.
+                AppendPathPoint(path, " c", s.points[0]);
+                for (int k = 1; k < 3; ++k) {
+                    path += ',';
+                    AppendFixed(path, s.points[k].x * 20.0, 0);
+                    path += ',';
+                    AppendFixed(path, s.points[k].y * 20.0, 0);
+                }
             } else if (s.pointCount >= 1) {
                 // No blank between a command and its first number: LibreOffice
                 // reads "m 6800,7838" wrongly and collapses the shape.
@@ -104,20 +111,19 @@ std::string ShapePath(const PageGraphic& g) {
             }
             if (s.closes) path += " x";
         }
-        if (s.pointCount >= 1) current = s.points[s.pointCount - 1];
     }
     path += 'e';
     return path;
 }
 
-std::string DashStyle(const std::vector<double>& dash) {
-    std::string text;
-    for (double d : dash) {
-        AppendFixed(text, d, 6);
-        text += ' ';
-    }
-    if (!text.empty()) text.pop_back();
-    return text;
+// The dash pattern in line widths (a hairline's in points).
+std::string DashStyle(const PageGraphic& g) {
+    const double scale = std::fabs(g.ctm[0]);
+    std::vector<double> widths;
+    for (double d : g.dash)
+        widths.push_back(g.strokeWeight > 0 ? d * scale / g.strokeWeight
+                                            : d * std::sqrt(std::fabs(g.ctm[0] * g.ctm[3] - g.ctm[1] * g.ctm[2])));
+    return DashPreset(widths);
 }
 
 void WriteShapeVml(const PageGraphic& g, int zIndex, XmlWriter& xml) {
@@ -153,10 +159,11 @@ void WriteShapeVml(const PageGraphic& g, int zIndex, XmlWriter& xml) {
     }
     xml.empty("v:path", {{"arrowok", "t"}});
     if (g.filled && g.fillOpacity < 1) xml.empty("v:fill", {{"opacity", FixedText(g.fillOpacity, 2)}});
-    const bool dashed = !g.dash.empty(), seeThrough = stroked && g.strokeOpacity < 1;
+    const std::string dash = stroked ? DashStyle(g) : std::string();
+    const bool dashed = !dash.empty(), seeThrough = stroked && g.strokeOpacity < 1;
     if (dashed || seeThrough) {
         xml.start("v:stroke");
-        if (dashed) xml.attr("dashstyle", DashStyle(g.dash));
+        if (dashed) xml.attr("dashstyle", dash);
         if (seeThrough) xml.attr("opacity", FixedText(g.strokeOpacity, 2));
         xml.end();
     }

@@ -17,6 +17,14 @@ constexpr double kLineJumpWidths = 10;
 constexpr double kSpaceGapWidths = 0.4;
 // space widths: a gap of at least this many of the line's space widths becomes a tab stop.
 constexpr double kTabGapSpaces = 5;
+// font sizes: a glyph repeating the text of one starting this close along the line is a copy of it...
+constexpr double kRepeatAdvance = 0.1;
+// font sizes: ...when its baseline also lies this close (fake bold, drop shadows)...
+constexpr double kRepeatBaseShift = 0.2;
+// glyph widths: ...and it covers the other but for this much of the wider one's width.
+constexpr double kRepeatOverlap = 0.5;
+// font sizes: a copy of the same colour further sideways than this makes the kept glyph bold.
+constexpr double kBoldCopyShift = 0.005;
 // lines: a row of side-by-side lines is scanned in windows of this many lines.
 constexpr std::size_t kSideBySideWindow = kMaxColumns + 1;
 // points: start values of the running minimum and of the nearest-baseline search.

@@ -5,6 +5,7 @@
 
 #include "base/AsciiText.h"
 #include "layout/ColumnDetection.h"
+#include "layout/RepeatedGlyphs.h"
 
 namespace lexaro {
 
@@ -338,6 +339,7 @@ void LinkPreviousLines(const std::vector<CharRecord>& records, std::vector<TextL
 
 PageLayout LayoutPage(std::vector<CharRecord>& records) {
     PageLayout layout;
+    DropRepeatedGlyphs(records);
     layout.lines = BuildLines(records);
     SortLines(records, layout.lines);
     MeasureLines(records, layout.lines);

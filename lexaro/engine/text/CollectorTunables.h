@@ -29,5 +29,8 @@ constexpr double kType3MWidth = 0.6;
 constexpr double kType3LetterWidth = 0.5;
 // points: a space advance under this is unusable; the glyph's own width stands in.
 constexpr double kMinSpaceWidth = 1;
+// degrees: a baseline angle this close to a multiple of 90 is that multiple
+// (generators write text matrices a rounding error off upright).
+constexpr double kRightAngleSnap = 0.01;
 
 }  // namespace lexaro

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <cstring>
 
+#include "text/CidWidths.h"
 #include "text/FontMapping.h"
 #include "text/PdfFontName.h"
 #include "base/ColourByte.h"
@@ -46,9 +47,17 @@ bool SameBits(const double (&a)[9], const double (&b)[9]) {
 
 }  // namespace
 
+double SnapToRightAngle(double degrees) {
+    const double nearest = std::round(degrees / 90) * 90;
+    if (std::fabs(degrees - nearest) < kRightAngleSnap) degrees = nearest;
+    if (degrees >= 360) degrees -= 360;
+    return degrees == 0 ? 0 : degrees;  // no negative zero
+}
+
 TextDevice::TextDevice() { records_.reserve(kRecordsReserved); }
 
-void TextDevice::startPage(int, GfxState* state, XRef*) {
+void TextDevice::startPage(int, GfxState* state, XRef* xref) {
+    xref_ = xref;
     collector_.startPage(state);
     facts_ = FontFacts();
 }
@@ -120,6 +129,9 @@ void TextDevice::refreshFacts(GfxState* state) {
         } else {
             font->getNextChar("\0\2", 2, &code, &u, &uLen, &w, &v, &ox, &oy);
             facts.spaceFromCid = true;
+            // Without a width of its own CID 2 has the default width, often a
+            // whole em: half a typical glyph of the font stands in.
+            if (!facts.vertical) TypicalWidthWithoutCid2(xref_, *font, w);
         }
         facts.spaceW = w;
         facts.spaceV = v;
@@ -149,7 +161,23 @@ double TextDevice::spaceWidth(GfxState* state, const FontFacts& facts) const {
     }
     if (a < 0) a = 0;
     const double* tm = state->getTextMat();
-    double width = (b * tm[2] + a * tm[0]) * state->getCTM()[0];
+    double width;
+    if (facts.vertical) {
+        width = (b * tm[2] + a * tm[0]) * state->getCTM()[0];
+    } else {
+        // Along the baseline, whatever its angle: across it a turned line's
+        // space is about nothing, and every gap would become a space.
+        const double* ctm = state->getCTM();
+        const double tx = a * tm[0] + b * tm[2], ty = a * tm[1] + b * tm[3];
+        const double dx = tx * ctm[0] + ty * ctm[2], dy = tx * ctm[1] + ty * ctm[3];
+        const double ux = tm[0] * ctm[0] + tm[1] * ctm[2], uy = tm[0] * ctm[1] + tm[1] * ctm[3];
+        if (uy == 0) {
+            width = ux < 0 ? -dx : dx;
+        } else {
+            const double length = VectorLength(ux, uy);
+            width = (dx * ux + dy * uy) / length;
+        }
+    }
     if (facts.spaceFromCid) width /= 2;
     return width;
 }
@@ -239,9 +267,9 @@ void TextDevice::addRecord(GfxState* state, const Unicode* u, int uLen, double a
     r.blue = ColourByte(rgb.b);
 
     const double sw = spaceWidth(state, facts);
-    r.spaceWidth = sw < kMinSpaceWidth ? r.width : sw;
-
     r.angle = transform.angle;
+    // A turned glyph's box width lies across its line; its advance lies along it.
+    r.spaceWidth = sw >= kMinSpaceWidth ? sw : r.angle == 0 ? r.width : r.advance;
 }
 
 void TextDevice::refreshTransform(GfxState* state, const double (&key)[9]) {
@@ -257,7 +285,7 @@ void TextDevice::refreshTransform(GfxState* state, const double (&key)[9]) {
     float angle = std::atan2(m1, m0) * (180.0f / static_cast<float>(M_PI));
     if (angle < 0) angle += 360;
     if (angle >= 360) angle -= 360;
-    transform_.angle = angle == 0 ? 0 : angle;  // no negative zero
+    transform_.angle = SnapToRightAngle(angle);
 }
 
 }  // namespace lexaro

@@ -87,6 +87,7 @@ private:
     const std::string& wordFontName(const std::string& pdfName);
 
     TextCollector collector_;
+    XRef* xref_ = nullptr;  // the page's, while it is drawn
     std::vector<CharRecord> records_;
     FontFacts facts_;
     GlyphTransform transform_;
@@ -96,5 +97,9 @@ private:
 // Appends the UTF-8 form of the Unicode values; a tab becomes a space and a
 // value that is no Unicode scalar becomes U+FFFD.
 void AppendGlyphText(std::string& out, const Unicode* u, int uLen);
+
+// A baseline angle in [0, 360) degrees, a multiple of 90 when it lies within
+// kRightAngleSnap of one.
+double SnapToRightAngle(double degrees);
 
 }  // namespace lexaro

@@ -1,0 +1,166 @@
+"""Pages drawn the ways real PDFs are (tests/fixtures/faults/) through a
+LibreOffice round trip (one soffice call): the words each page is about
+start within 2 pt of their place on their baseline, once each, and what
+the drawing means (bold from a fake-bold heading, tabs of a table) survives.
+Words are found among the glyphs glyph-origins reads (the first argument):
+where a word starts on its baseline does not depend on the ascent and
+descent of the face a reader substitutes, as a word's box does."""
+import math
+import os
+import re
+import shutil
+import subprocess
+import sys
+import tempfile
+import unittest
+import zipfile
+
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "support"))
+from round_trip import convert_named, render_with_libreoffice  # noqa: E402
+
+ORIGINS = sys.argv.pop(1) if len(sys.argv) > 1 else ""
+APP = os.environ["LEXARO_APP_DIR"]
+FIXTURES = os.path.join(os.environ["LEXARO_FIXTURES"], "faults")
+# points: how far a word's start may land from the PDF's.
+WITHIN = 2.0
+# font sizes: a glyph further than this past the one before's advance starts another word.
+WORD_GAP = 0.15
+
+# The words each fixture is about.
+AFFECTED = {
+    "tab_after_blank": ["CTRL", "0x00", "RW", "STATUS", "0x04", "RO", "DATA", "0x08", "IRQ_MASK", "0x0C", "WO"],
+    "angle_hair": ["A", "upright,", "glyphs", "ones", "Second", "paragraph,", "further", "Label", "Value",
+                   "right", "Left", "column", "words", "again", "Right", "narrow"],
+    "vertical_words": ["Document.getToC", "Vertically", "downwards", "upright"],
+    "fake_bold": ["Emboldened", "heading", "Shadowed", "plain", "words", "Body"],
+    "cropbox": ["Top", "cropped", "page", "Moved", "matrix", "Drawn", "through", "form"],
+    "dashes": ["Dashed", "lines", "below"],
+    "cid_space": ["Die", "Definition", "des", "Titelblockes", "Zeichnungen", "tragen", "einen", "Titelblock",
+                  "unten", "rechts"],
+}
+
+
+def glyphs(pdf):
+    out = subprocess.run([ORIGINS, pdf, "1"], capture_output=True, text=True, check=True).stdout
+    rows = []
+    for line in out.splitlines():
+        x, y, advance, size, _, text = line.split("\t", 5)
+        rows.append((float(x), float(y), float(advance), float(size), text))
+    return rows
+
+
+def words(rows):
+    """text -> [(x, y)] where each word starts on its baseline, in drawing order."""
+    found = {}
+    word, start, last = "", None, None
+    for row in rows + [(0, 0, 0, 0, " ")]:
+        x, y, advance, size, text = row
+        joins = last is not None and math.hypot(x - last[0], y - last[1]) <= last[2] + WORD_GAP * size
+        if not text.strip() or not joins:
+            if word:
+                found.setdefault(word, []).append(start)
+            word, start = "", None
+        if text.strip():
+            if not word:
+                start = (x, y)
+            word += text
+        last = row
+    return found
+
+
+def places(points):
+    """Points, with those within WITHIN of one before left out (copies of one word)."""
+    kept = []
+    for p in points:
+        if all(max(abs(p[0] - k[0]), abs(p[1] - k[1])) > WITHIN for k in kept):
+            kept.append(p)
+    return kept
+
+
+def document_xml(docx):
+    with zipfile.ZipFile(docx) as z:
+        return z.read("word/document.xml").decode("utf-8")
+
+
+@unittest.skipUnless(ORIGINS, "glyph-origins not given")
+class FaultRoundTrip(unittest.TestCase):
+    @classmethod
+    def setUpClass(cls):
+        cls.work = tempfile.mkdtemp()
+        cls.docs = dict(zip(AFFECTED, convert_named(
+            APP, [(name, os.path.join(FIXTURES, name + ".pdf")) for name in AFFECTED], cls.work)))
+        render_with_libreoffice(list(cls.docs.values()), cls.work)
+
+    @classmethod
+    def tearDownClass(cls):
+        shutil.rmtree(cls.work, ignore_errors=True)
+
+    def test_affected_words_land_in_place_once(self):
+        for name, affected in AFFECTED.items():
+            source = words(glyphs(os.path.join(FIXTURES, name + ".pdf")))
+            trip = words(glyphs(os.path.join(self.work, name + ".pdf")))
+            for word in affected:
+                with self.subTest(name, word=word):
+                    self.assertIn(word, source)
+                    wanted = places(source[word])
+                    landed = trip.get(word, [])
+                    self.assertEqual(len(landed), len(wanted), (wanted, landed))
+                    for x, y in wanted:
+                        distance = min(max(abs(tx - x), abs(ty - y)) for tx, ty in landed)
+                        self.assertLessEqual(distance, WITHIN, ((x, y), landed))
+
+    def test_fake_bold_heading_is_one_bold_run(self):
+        runs = re.findall(r"<w:r>(.*?)</w:r>", document_xml(self.docs["fake_bold"]), re.S)
+        heading = [r for r in runs if "Emboldened" in r]
+        self.assertEqual(len(heading), 1, heading)
+        self.assertIn("<w:b/>", heading[0])
+        for plain in ("Body text", "Shadowed"):
+            run = [r for r in runs if plain in r]
+            self.assertTrue(run and "<w:b/>" not in run[0], run)
+
+    def test_words_set_apart_without_a_space_glyph_get_their_spaces(self):
+        text = "".join(re.findall(r"<w:t(?: [^>]*)?>([^<]*)</w:t>", document_xml(self.docs["cid_space"])))
+        for line in ("Die Definition des Titelblockes", "Zeichnungen tragen einen Titelblock unten rechts"):
+            self.assertIn(line, text)
+
+    def test_dashed_lines_keep_their_dashes(self):
+        """Each dashed line is drawn with dashes near its own: the first dash
+        and the pattern's period within half of the PDF's (points)."""
+        wanted = [(6, 9), (4, 7), (8, 11), (4, 7.5)]  # the fixture's first dash and period, in points
+        plain = os.path.join(self.work, "dashes.qdf")
+        subprocess.run(["qpdf", "--qdf", "--object-streams=disable", os.path.join(self.work, "dashes.pdf"), plain],
+                       check=True)
+        with open(plain, "rb") as f:
+            content = f.read().decode("latin-1")
+        drawn = [[float(v) for v in m.split()] for m in re.findall(r"\[([\d. ]+)\] [\d.]+ d", content)]
+        drawn = [d for d in drawn if d]
+        self.assertEqual(len(drawn), len(wanted), drawn)
+        for (dash, period), pattern in zip(wanted, drawn):
+            with self.subTest(pattern=pattern):
+                self.assertLess(abs(pattern[0] - dash), dash / 2)
+                self.assertLess(abs(sum(pattern) - period), period / 2)
+
+    def test_curves_stay_curves(self):
+        """The arc's two curves are written and drawn as curves, not as runs of
+        line steps."""
+        paths = re.findall(r' path="([^"]*)"', document_xml(self.docs["dashes"]))
+        arc = [p for p in paths if " c" in p]
+        self.assertEqual(len(arc), 1, paths)
+        self.assertEqual((arc[0].count(" c"), arc[0].count(" l")), (2, 0), arc[0])
+        plain = os.path.join(self.work, "dashes.qdf")
+        subprocess.run(["qpdf", "--qdf", "--object-streams=disable", os.path.join(self.work, "dashes.pdf"), plain],
+                       check=True)
+        with open(plain, "rb") as f:
+            content = f.read().decode("latin-1")
+        self.assertGreaterEqual(len(re.findall(r"\d c\b", content)), 2)
+
+    def test_every_register_row_keeps_both_tabs(self):
+        rows = re.findall(r"<w:p>(.*?)</w:p>", document_xml(self.docs["tab_after_blank"]), re.S)
+        table = [row for row in rows if "0x0" in row]
+        self.assertEqual(len(table), 4)
+        for row in table:
+            self.assertEqual(row.count("<w:tab/>"), 2, row)
+
+
+if __name__ == "__main__":
+    unittest.main(verbosity=2)
