@@ -1,0 +1,208 @@
+"""Scanned pages end to end: real text (the project's README) set as a PDF
+page, rasterised into picture-only PDFs at several resolutions, turned and
+skewed, converted with text recognition, then read back through a LibreOffice
+round trip."""
+import collections
+import os
+import re
+import resource
+import shutil
+import subprocess
+import sys
+import tempfile
+import unittest
+import zipfile
+
+sys.path.insert(0, os.path.join(os.environ["LEXARO_SOURCE_DIR"], "tests", "support"))
+from round_trip import render_with_libreoffice  # noqa: E402
+
+from PIL import Image, ImageFilter  # noqa: E402
+from reportlab.lib.pagesizes import letter  # noqa: E402
+from reportlab.lib.styles import ParagraphStyle  # noqa: E402
+from reportlab.lib.utils import ImageReader  # noqa: E402
+from reportlab.pdfgen import canvas  # noqa: E402
+from reportlab.platypus import Frame, Paragraph  # noqa: E402
+
+APP = os.environ["LEXARO_APP_DIR"]
+SOURCE = os.environ["LEXARO_SOURCE_DIR"]
+CONVERT = os.path.join(APP, "lexaro-convert")
+WORD = re.compile(r"[A-Za-z0-9]+")
+
+
+def readme_paragraphs():
+    """The README's prose, without the Markdown marks."""
+    with open(os.path.join(SOURCE, "README.md")) as f:
+        text = f.read()
+    text = re.sub(r"```.*?```", "", text, flags=re.S)
+    paragraphs = []
+    for block in text.split("\n\n"):
+        if block.lstrip().startswith("|"):
+            continue
+        block = re.sub(r"[`#*|<>&]", "", block).replace("\n", " ").strip()
+        if len(block) > 40:
+            paragraphs.append(block)
+    return paragraphs
+
+
+def set_text_page(path, columns=1):
+    """One Letter page of README prose in Times 11 pt."""
+    c = canvas.Canvas(path, pagesize=letter)
+    style = ParagraphStyle("body", fontName="Times-Roman", fontSize=11, leading=14, spaceAfter=6)
+    paragraphs = [Paragraph(p, style) for p in readme_paragraphs()]
+    width = (612 - 144 - 18 * (columns - 1)) / columns
+    for k in range(columns):
+        frame = Frame(72 + k * (width + 18), 72, width, 648, showBoundary=0)
+        frame.addFromList(paragraphs, c)
+    c.showPage()
+    c.save()
+
+
+def image_pdf(path, image, size):
+    c = canvas.Canvas(path, pagesize=size)
+    c.drawImage(ImageReader(image), 0, 0, width=size[0], height=size[1])
+    c.showPage()
+    c.save()
+
+
+def rasterise(pdf, dpi, work):
+    stem = os.path.join(work, "raster-%d" % dpi)
+    subprocess.run(["pdftoppm", "-r", str(dpi), "-gray", "-png", "-singlefile", pdf, stem], check=True)
+    return Image.open(stem + ".png")
+
+
+def words_of(text):
+    return WORD.findall(text)
+
+
+def recall(source, output):
+    want = collections.Counter(source)
+    have = collections.Counter(output)
+    return sum(min(n, have[w]) for w, n in want.items()) / max(1, sum(want.values()))
+
+
+def pdf_text(pdf):
+    return subprocess.run(["pdftotext", "-layout", pdf, "-"], capture_output=True, text=True, check=True).stdout
+
+
+def word_boxes(pdf):
+    """(word, x centre, y centre) of every word pdftotext finds on page 1."""
+    html = subprocess.run(["pdftotext", "-f", "1", "-l", "1", "-bbox", pdf, "-"], capture_output=True, text=True,
+                          check=True).stdout
+    boxes = []
+    for m in re.finditer(r'xMin="([\d.]+)" yMin="([\d.]+)" xMax="([\d.]+)" yMax="([\d.]+)">([^<]*)</word>', html):
+        x0, y0, x1, y1 = map(float, m.groups()[:4])
+        for w in words_of(m.group(5)):
+            boxes.append((w, (x0 + x1) / 2, (y0 + y1) / 2))
+    return boxes
+
+
+def share_in_place(source, output, tolerance):
+    """The share of source words with the same word in the output within
+    tolerance points (both ways) of their place."""
+    by_word = collections.defaultdict(list)
+    for w, x, y in output:
+        by_word[w].append((x, y))
+    near = sum(1 for w, x, y in source
+               if any(abs(x - ox) <= tolerance and abs(y - oy) <= tolerance for ox, oy in by_word[w]))
+    return near / max(1, len(source))
+
+
+class ScannedPagesTest(unittest.TestCase):
+    CASES = {
+        # name: (least word recall, least share of words within 6 pt or None)
+        "scan300": (0.95, 0.85),
+        "scan200": (0.93, 0.85),
+        "scan150": (0.90, 0.85),
+        "turned90": (0.90, None),
+        "skewed2": (0.90, None),
+    }
+
+    @classmethod
+    def setUpClass(cls):
+        cls.work = tempfile.mkdtemp()
+        work = cls.work
+        cls.source = os.path.join(work, "source.pdf")
+        set_text_page(cls.source)
+        page300 = rasterise(cls.source, 300, work)
+        pdfs = {}
+        for dpi in (300, 200, 150):
+            pdfs["scan%d" % dpi] = (rasterise(cls.source, dpi, work) if dpi != 300 else page300, letter)
+        # Fed sideways: the text runs down the landscape page.
+        pdfs["turned90"] = (page300.rotate(-90, expand=True), (792, 612))
+        pdfs["skewed2"] = (page300.rotate(2, resample=Image.BICUBIC, fillcolor=255), letter)
+        cls.pdfs = {}
+        for name, (image, size) in pdfs.items():
+            path = os.path.join(work, name + ".pdf")
+            image_pdf(path, image, size)
+            cls.pdfs[name] = path
+        cls.docs, cls.reports = {}, {}
+        out = os.path.join(work, "out")
+        for name, pdf in cls.pdfs.items():
+            r = subprocess.run([CONVERT, "--ocr-report", "--ocr-lang", "eng", "-O",
+                                os.path.join(out, name + ".docx"), pdf],
+                               capture_output=True, text=True, timeout=300)
+            assert r.returncode == 0, r.stderr
+            cls.docs[name] = r.stdout.strip()
+            cls.reports[name] = r.stderr
+        render_with_libreoffice(list(cls.docs.values()), out)
+        cls.round_trips = {name: os.path.join(out, name + ".pdf") for name in cls.docs}
+
+    @classmethod
+    def tearDownClass(cls):
+        shutil.rmtree(cls.work, ignore_errors=True)
+
+    def test_words_come_back_after_a_round_trip(self):
+        source = words_of(pdf_text(self.source))
+        self.assertGreater(len(source), 300)
+        for name, (least, _) in self.CASES.items():
+            with self.subTest(name):
+                got = recall(source, words_of(pdf_text(self.round_trips[name])))
+                self.assertGreaterEqual(got, least, "%s: word recall %.3f" % (name, got))
+
+    def test_words_land_where_the_scan_shows_them(self):
+        source = word_boxes(self.source)
+        for name, (_, least) in self.CASES.items():
+            if least is None:
+                continue
+            with self.subTest(name):
+                got = share_in_place(source, word_boxes(self.round_trips[name]), 6)
+                self.assertGreaterEqual(got, least, "%s: %.3f of the words within 6 pt" % (name, got))
+
+    def test_the_report_lists_each_page_with_its_confidence(self):
+        for name, report in self.reports.items():
+            with self.subTest(name):
+                m = re.search(r": page 1: (\d+) words recognised, mean confidence (\d+)%", report)
+                self.assertIsNotNone(m, report)
+                self.assertGreater(int(m.group(1)), 300)
+                self.assertGreaterEqual(int(m.group(2)), 80)
+
+    def test_the_scan_behind_the_text_shows_no_text(self):
+        """With the recognised text taken out of the document, the page that
+        is left (the scan with its text areas painted over) is nearly blank,
+        while the scan itself is not."""
+        work = os.path.join(self.work, "blank")
+        os.makedirs(work)
+        stripped = os.path.join(work, "scan300.docx")
+        with zipfile.ZipFile(self.docs["scan300"]) as src, zipfile.ZipFile(stripped, "w") as dst:
+            for item in src.infolist():
+                data = src.read(item.filename)
+                if item.filename == "word/document.xml":
+                    data = re.sub(rb"<w:t( [^>]*)?>[^<]*</w:t>", b"", data)
+                dst.writestr(item, data)
+        render_with_libreoffice([stripped], work)
+
+        def dark_share(pdf):
+            stem = pdf[:-4] + "-grey"
+            subprocess.run(["pdftoppm", "-r", "50", "-gray", "-png", "-singlefile", "-f", "1", "-l", "1", pdf, stem],
+                           check=True)
+            pixels = Image.open(stem + ".png").getdata()
+            return sum(1 for p in pixels if p < 128) / len(pixels)
+
+        scan = dark_share(self.pdfs["scan300"])
+        left = dark_share(os.path.join(work, "scan300.pdf"))
+        self.assertGreater(scan, 0.02)
+        self.assertLess(left, scan / 20, "the scan's text still shows: %.4f of the page dark" % left)
+
+
+if __name__ == "__main__":
+    unittest.main()
