@@ -70,19 +70,19 @@ TEST(RecognisedGlyphs, UprightWordsBecomeGlyphsAtTheirPixelsWithSpacesBetween) {
 }
 
 TEST(RecognisedGlyphs, ATurnedPageGivesLinesAlongItsTurn) {
-    // The picture (1000 x 2000 px) had to be turned a quarter clockwise to be
-    // upright: its upright pixel (u, v) is the picture's (v, 1000 - u)... as
-    // UnturnQuarters(1) writes it for a picture 2000 pixels high.
+    // The picture (2000 pixels high) had to be turned a quarter clockwise
+    // to be upright: its upright pixel (u, v) is the picture's (v, 2000 - u).
     RecognisedPage page = TwoWordPage();
     page.uprightToSource = {0, -1, 1, 0, 0, 2000};
     const std::vector<CharRecord> records = RecognisedGlyphs(page, kPixelsToPoints, 240, 480);
     ASSERT_EQ(Text(records), "ab cd");
     EXPECT_EQ(records[0].angle, 270);
-    // The line's baseline middle (182.5, 250) lies at the picture's (250, 1817.5).
-    const double middleX = 250 * kPointsPerPixel, middleY = (2000 - 182.5) * kPointsPerPixel;
+    // The line box's middle on its baseline, (250, 250), lies at the
+    // picture's (250, 1750); the text runs up the page from there.
+    const double middleX = 250 * kPointsPerPixel, middleY = 1750 * kPointsPerPixel;
     EXPECT_NEAR(records[0].originX, middleX, 1e-9);
-    EXPECT_NEAR(records[0].originY, middleY + 82.5 * kPointsPerPixel, 1e-9);
-    EXPECT_NEAR(records[4].originY, middleY - 52.5 * kPointsPerPixel, 1e-9);
+    EXPECT_NEAR(records[0].originY, middleY + 150 * kPointsPerPixel, 1e-9);
+    EXPECT_NEAR(records[4].originY, middleY + 15 * kPointsPerPixel, 1e-9);  // "d" starts before the middle
     EXPECT_NEAR(records[0].advance, 35 * kPointsPerPixel, 1e-9);
 }
 
@@ -93,12 +93,12 @@ TEST(RecognisedGlyphs, ASkewedLineComesOutLevelAtItsMiddle) {
     const std::vector<CharRecord> records = RecognisedGlyphs(page, kPixelsToPoints, 612, 792);
     ASSERT_EQ(records.size(), 5u);
     double middleX, middleY;
-    MapPoint(page.uprightToSource, 182.5, 250, middleX, middleY);
+    MapPoint(page.uprightToSource, 250, 250, middleX, middleY);  // the line box's middle, on its baseline
     for (const CharRecord& r : records) {
         EXPECT_EQ(r.angle, 0);
         EXPECT_NEAR(r.baseline, middleY * kPointsPerPixel, 1e-9);
     }
-    EXPECT_NEAR(records[0].x, (middleX - 82.5) * kPointsPerPixel, 1e-9);
+    EXPECT_NEAR(records[0].x, (middleX - 150) * kPointsPerPixel, 1e-9);
 }
 
 TEST(RecognisedGlyphs, SizesComeFromXHeightAndCapHeight) {
@@ -196,6 +196,10 @@ TEST(ScannedPage, NoTextAndMostlyPicturesMakeAScannedPage) {
         for (int x = 0; x < 20; ++x) tiles.push_back(Picture(x * 30.0, y * 40.0, 30, 40));
     PageGraphic shape = Picture(0, 0, 600, 600);
     shape.isShape = true;
+    PageGraphic shading = Picture(0, 0, 600, 600);
+    shading.hasOwnPlacement = true;
+    PageGraphic tile = Picture(0, 0, 600, 600);
+    tile.isPatternTile = true;
     PageGraphic clipped = Picture(0, 0, 600, 600);
     clipped.clipBox = {0, 0, 600, 100};
     struct Case {
@@ -212,6 +216,8 @@ TEST(ScannedPage, NoTextAndMostlyPicturesMakeAScannedPage) {
         {"two overlapping pictures count once", {}, {Picture(0, 0, 600, 200), Picture(0, 0, 600, 250)}, false},
         {"200 small pictures", {}, tiles, true},
         {"a page-sized shape", {}, {shape}, false},
+        {"a page-sized shading", {}, {shading}, false},
+        {"a page-sized pattern", {}, {tile}, false},
         {"a page-sized picture clipped to a strip", {}, {clipped}, false},
         {"nothing", {}, {}, false},
     };

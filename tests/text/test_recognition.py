@@ -206,3 +206,103 @@ class ScannedPagesTest(unittest.TestCase):
 
 if __name__ == "__main__":
     unittest.main()
+
+
+def picture_pdf(path, pictures, box=(612, 792)):
+    """A one-page PDF of image XObjects: pictures holds (dictionary entries,
+    stream bytes, placement matrix) triples, drawn in order."""
+    objs = [b"<< /Type /Catalog /Pages 2 0 R >>", b"<< /Type /Pages /Kids [3 0 R] /Count 1 >>", None]
+    names, ops = [], []
+    for i, (entries, data, matrix) in enumerate(pictures):
+        objs.append(b"<< /Type /XObject /Subtype /Image %s /Length %d >>\nstream\n" % (entries.encode(), len(data))
+                    + data + b"\nendstream")
+        names.append(b"/Im%d %d 0 R" % (i, len(objs)))
+        ops.append(b"q %s cm /Im%d Do Q" % (" ".join("%g" % v for v in matrix).encode(), i))
+    content = b"\n".join(ops)
+    objs.append(b"<< /Length %d >>\nstream\n" % len(content) + content + b"\nendstream")
+    objs[2] = (b"<< /Type /Page /Parent 2 0 R /MediaBox [0 0 %g %g] /Resources << /XObject << %s >> >> "
+               b"/Contents %d 0 R >>" % (box[0], box[1], b" ".join(names), len(objs)))
+    out = b"%PDF-1.5\n"
+    offsets = []
+    for i, body in enumerate(objs):
+        offsets.append(len(out))
+        out += b"%d 0 obj\n" % (i + 1) + body + b"\nendobj\n"
+    xref = len(out)
+    out += b"xref\n0 %d\n0000000000 65535 f \n" % (len(objs) + 1)
+    out += b"".join(b"%010d 00000 n \n" % o for o in offsets)
+    out += b"trailer\n<< /Size %d /Root 1 0 R >>\nstartxref\n%d\n%%%%EOF\n" % (len(objs) + 1, xref)
+    with open(path, "wb") as f:
+        f.write(out)
+
+
+class AwkwardScansTest(unittest.TestCase):
+    """Pictures no scanner makes still give a document, in bounded memory,
+    with a message for a page that cannot be read."""
+
+    def setUp(self):
+        self.work = tempfile.mkdtemp()
+
+    def tearDown(self):
+        shutil.rmtree(self.work, ignore_errors=True)
+
+    def convert(self, name, pictures, box=(612, 792)):
+        pdf = os.path.join(self.work, name + ".pdf")
+        picture_pdf(pdf, pictures, box)
+        before = resource.getrusage(resource.RUSAGE_CHILDREN).ru_maxrss
+        r = subprocess.run([CONVERT, "--ocr-report", "-O", os.path.join(self.work, name + ".docx"), pdf],
+                           capture_output=True, text=True, timeout=300)
+        peak = resource.getrusage(resource.RUSAGE_CHILDREN).ru_maxrss
+        return r, max(before, peak)
+
+    def test_awkward_pictures_convert_in_bounded_memory(self):
+        import zlib
+        from PIL import ImageDraw, ImageFont
+        # A Letter page at 150 dpi with a few lines of text.
+        page = Image.new("L", (1275, 1650), 255)
+        font = ImageFont.truetype("/usr/share/fonts/truetype/liberation2/LiberationSerif-Regular.ttf", 40)
+        for k, line in enumerate(["Odd colour spaces still read", "as words at their places,",
+                                  "whatever the scanner wrote."]):
+            ImageDraw.Draw(page).text((150, 150 + 60 * k), line, font=font, fill=0)
+        grey = page.tobytes()
+        lab = zlib.compress(bytes(v for p in grey for v in (p * 100 // 255, 128, 128)))
+        cmyk = zlib.compress(bytes(v for p in grey for v in (0, 0, 0, 255 - p)))
+        tiles = []
+        for y in range(10):
+            for x in range(20):
+                data = bytes((x * 13 + y * 7 + k) % 256 for k in range(16 * 16))
+                tiles.append(("/Width 16 /Height 16 /ColorSpace /DeviceGray /BitsPerComponent 8", data,
+                              (30, 0, 0, 78, 6 + 30 * x, 6 + 78 * y)))
+        huge = 60000
+        huge_data = zlib.compress(b"\xff" * (huge // 8) * huge, 9)
+        cases = [
+            ("one-pixel", [("/Width 1 /Height 1 /ColorSpace /DeviceGray /BitsPerComponent 8", b"\x80",
+                            (612, 0, 0, 792, 0, 0))], "0 words recognised"),
+            ("lab", [("/Width 1275 /Height 1650 /ColorSpace [/Lab << /WhitePoint [0.9505 1 1.089] "
+                      "/Range [-128 127 -128 127] >>] /BitsPerComponent 8 /Filter /FlateDecode", lab,
+                      (612, 0, 0, 792, 0, 0))], "words recognised"),
+            ("cmyk", [("/Width 1275 /Height 1650 /ColorSpace /DeviceCMYK /BitsPerComponent 8 /Filter /FlateDecode",
+                       cmyk, (612, 0, 0, 792, 0, 0))], "words recognised"),
+            ("tiles", tiles, "words recognised"),
+            ("huge", [("/Width %d /Height %d /ColorSpace /DeviceGray /BitsPerComponent 1 /Filter /FlateDecode"
+                       % (huge, huge), huge_data, (612, 0, 0, 792, 0, 0))], "words recognised"),
+        ]
+        for name, pictures, says in cases:
+            with self.subTest(name):
+                r, peak_kb = self.convert(name, pictures)
+                self.assertEqual(r.returncode, 0, r.stderr)
+                self.assertIn(says, r.stderr)
+                self.assertTrue(os.path.isfile(os.path.join(self.work, name + ".docx")))
+                self.assertLess(peak_kb, 1024 * 1024, "%s: %d kB at the peak" % (name, peak_kb))
+        for name in ("lab", "cmyk"):
+            with self.subTest(name + " words"):
+                words = subprocess.run(["pandoc", "-t", "plain", os.path.join(self.work, name + ".docx")],
+                                       capture_output=True, text=True).stdout.split()
+                self.assertGreaterEqual(recall("Odd colour spaces still read".split(), words), 0.75, words)
+
+    def test_a_page_too_large_to_read_says_so_and_still_converts(self):
+        r, _ = self.convert("poster", [("/Width 2 /Height 2 /ColorSpace /DeviceGray /BitsPerComponent 8",
+                                        b"\x00\xff\xff\x00", (14400, 0, 0, 14400, 0, 0))], box=(14400, 14400))
+        self.assertEqual(r.returncode, 0, r.stderr)
+        self.assertIn("page 1 could not be recognised: the page is too large to be read", r.stderr)
+        self.assertIn("no page was recognised", r.stderr)
+        self.assertTrue(os.path.isfile(os.path.join(self.work, "poster.docx")))

@@ -18,6 +18,12 @@ namespace {
 // cells per side of the grid the pictures' coverage is counted on
 constexpr int kCoverageGrid = 100;
 
+// A picture a scan can be: shadings (placed by their own clip) and the tiles
+// of a pattern are drawn art.
+bool IsScanPicture(const PageGraphic& g) {
+    return !g.isShape && !g.isSoftMask && !g.isPatternTile && !g.hasOwnPlacement;
+}
+
 bool HasText(const std::vector<CharRecord>& records) {
     for (const CharRecord& r : records)
         for (char c : r.text)
@@ -32,7 +38,7 @@ double PictureCoverage(const std::vector<PageGraphic>& graphics, double pageWidt
     std::vector<unsigned char> covered(kCoverageGrid * kCoverageGrid, 0);
     const double cellW = pageWidth / kCoverageGrid, cellH = pageHeight / kCoverageGrid;
     for (const PageGraphic& g : graphics) {
-        if (g.isShape || g.isSoftMask || !(g.width > 0) || !(g.height > 0)) continue;
+        if (!IsScanPicture(g) || !(g.width > 0) || !(g.height > 0)) continue;
         double left = g.left, top = g.top, right = g.left + g.width, bottom = g.top + g.height;
         if (g.clipBox[2] > g.clipBox[0] && g.clipBox[3] > g.clipBox[1]) {
             left = std::max(left, g.clipBox[0]);
@@ -56,7 +62,7 @@ double PictureCoverage(const std::vector<PageGraphic>& graphics, double pageWidt
 // recognition of drawn text) has none.
 bool OverPicture(const std::vector<PageGraphic>& graphics, double left, double top, double right, double bottom) {
     for (const PageGraphic& g : graphics)
-        if (!g.isShape && !g.isSoftMask && g.left < right && left < g.left + g.width && g.top < bottom &&
+        if (IsScanPicture(g) && g.left < right && left < g.left + g.width && g.top < bottom &&
             top < g.top + g.height)
             return true;
     return false;

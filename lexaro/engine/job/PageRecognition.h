@@ -39,8 +39,8 @@ struct PageRecognitionOutcome {
     std::string problem;        // why it was not read, for the user
 };
 
-// A page with no text at all (drawn or hidden) whose pictures cover at least
-// kScannedPageCoverage of it.
+// A page with no text at all (drawn or hidden) whose pictures (not shadings
+// or pattern tiles) cover at least kScannedPageCoverage of it.
 bool IsScannedPage(const std::vector<CharRecord>& records, const std::vector<PageGraphic>& graphics,
                    double pageWidth, double pageHeight);
 
