@@ -4,8 +4,11 @@ skewed, converted with text recognition, then read back through a LibreOffice
 round trip."""
 import collections
 import os
+import pty
 import re
 import resource
+import select
+import signal
 import shutil
 import subprocess
 import sys
@@ -195,7 +198,7 @@ class ScannedPagesTest(unittest.TestCase):
             stem = pdf[:-4] + "-grey"
             subprocess.run(["pdftoppm", "-r", "50", "-gray", "-png", "-singlefile", "-f", "1", "-l", "1", pdf, stem],
                            check=True)
-            pixels = Image.open(stem + ".png").getdata()
+            pixels = Image.open(stem + ".png").convert("L").getdata()
             return sum(1 for p in pixels if p < 128) / len(pixels)
 
         scan = dark_share(self.pdfs["scan300"])
@@ -203,9 +206,6 @@ class ScannedPagesTest(unittest.TestCase):
         self.assertGreater(scan, 0.02)
         self.assertLess(left, scan / 20, "the scan's text still shows: %.4f of the page dark" % left)
 
-
-if __name__ == "__main__":
-    unittest.main()
 
 
 def picture_pdf(path, pictures, box=(612, 792)):
@@ -233,6 +233,100 @@ def picture_pdf(path, pictures, box=(612, 792)):
     out += b"trailer\n<< /Size %d /Root 1 0 R >>\nstartxref\n%d\n%%%%EOF\n" % (len(objs) + 1, xref)
     with open(path, "wb") as f:
         f.write(out)
+
+
+class RecognitionOptionsTest(unittest.TestCase):
+    def test_unusable_recognition_options_stop_before_any_file(self):
+        sample = os.path.join(SOURCE, "samples", "sample.pdf")
+        cases = [
+            (["--ocr", "maybe"], "option --ocr takes auto, off or force"),
+            (["--ocr-lang", "eng+xyz"], "install the Debian package tesseract-ocr-xyz"),
+            (["--ocr", "force", "--ocr-lang", "chi_xyz"], "tesseract-ocr-chi-xyz"),
+            (["--ocr-lang", "../../tmp/eng"], "is not a text recognition language name"),
+            (["--ocr-lang", ""], "option --ocr-lang needs language names"),
+            (["--ocr", "Auto"], "option --ocr takes auto, off or force"),
+        ]
+        for args, says in cases:
+            with self.subTest(args):
+                out = tempfile.mkdtemp()
+                try:
+                    r = subprocess.run([CONVERT, "-o", out] + args + [sample], capture_output=True, text=True,
+                                       timeout=60)
+                    self.assertEqual(r.returncode, 2, r.stderr)
+                    self.assertIn(says, r.stderr)
+                    self.assertEqual(os.listdir(out), [])
+                finally:
+                    shutil.rmtree(out, ignore_errors=True)
+
+
+class ProgressAndStopTest(unittest.TestCase):
+    """A born-digital page beside a scanned one: only the scan is read, the
+    progress line says so, and a stop while a page is being read ends the
+    conversion with nothing left behind."""
+
+    @classmethod
+    def setUpClass(cls):
+        cls.work = tempfile.mkdtemp()
+        source = os.path.join(cls.work, "source.pdf")
+        set_text_page(source)
+        scan = os.path.join(cls.work, "scan.pdf")
+        image_pdf(scan, rasterise(source, 150, cls.work), letter)
+        cls.mixed = os.path.join(cls.work, "mixed.pdf")
+        subprocess.run(["qpdf", "--empty", "--pages", source, scan, "--", cls.mixed], check=True)
+        cls.scans = os.path.join(cls.work, "scans.pdf")
+        subprocess.run(["qpdf", "--empty", "--pages", scan, scan, scan, "--", cls.scans], check=True)
+
+    @classmethod
+    def tearDownClass(cls):
+        shutil.rmtree(cls.work, ignore_errors=True)
+
+    def start_on_terminal(self, args):
+        master, slave = pty.openpty()
+        proc = subprocess.Popen([CONVERT] + args, stdout=subprocess.PIPE, stderr=slave, stdin=subprocess.DEVNULL)
+        os.close(slave)
+        return proc, master
+
+    def read_until(self, master, text, limit=240):
+        seen = b""
+        while text.encode() not in seen:
+            ready, _, _ = select.select([master], [], [], limit)
+            if not ready:
+                break
+            try:
+                chunk = os.read(master, 4096)
+            except OSError:
+                break
+            if not chunk:
+                break
+            seen += chunk
+        return seen.decode(errors="replace")
+
+    def test_only_the_scanned_page_is_read_and_the_line_says_so(self):
+        out = os.path.join(self.work, "mixed-out")
+        proc, master = self.start_on_terminal(["--ocr-lang", "eng", "-o", out, self.mixed])
+        terminal = self.read_until(master, "page 2 of 2 (100%)")
+        os.close(master)
+        self.assertEqual(proc.wait(timeout=240), 0, terminal)
+        self.assertIn("mixed.pdf: page 1 of 2 (0%)", terminal)
+        self.assertIn("mixed.pdf: recognising page 2 of 2 (50%)", terminal)
+        self.assertNotIn("recognising page 1", terminal)
+        output = proc.stdout.read().decode().strip()
+        proc.stdout.close()
+        text = subprocess.run(["pandoc", "-t", "plain", output], capture_output=True, text=True).stdout
+        # Both pages' words, the drawn page's once.
+        self.assertEqual(text.count("Lexaro converts PDF files"), 2, text[:400])
+
+    def test_a_stop_while_a_page_is_read_leaves_nothing(self):
+        out = os.path.join(self.work, "stop-out")
+        os.makedirs(out)
+        proc, master = self.start_on_terminal(["--ocr-lang", "eng", "-o", out, self.scans])
+        terminal = self.read_until(master, "recognising page 1 of 3")
+        self.assertIn("recognising page 1 of 3", terminal)
+        proc.send_signal(signal.SIGTERM)
+        self.assertEqual(proc.wait(timeout=240), -signal.SIGTERM)
+        proc.stdout.close()
+        os.close(master)
+        self.assertEqual(os.listdir(out), [])
 
 
 class AwkwardScansTest(unittest.TestCase):
@@ -306,3 +400,7 @@ class AwkwardScansTest(unittest.TestCase):
         self.assertIn("page 1 could not be recognised: the page is too large to be read", r.stderr)
         self.assertIn("no page was recognised", r.stderr)
         self.assertTrue(os.path.isfile(os.path.join(self.work, "poster.docx")))
+
+
+if __name__ == "__main__":
+    unittest.main()

@@ -18,6 +18,9 @@ constexpr int kMinRecognitionSide = 16;
 // share of the page's area: pictures covering at least this much of a page
 // with no visible text make it a scanned page.
 constexpr double kScannedPageCoverage = 0.5;
+// dots per inch: orientation is detected at half the resolution when that
+// is at least this.
+constexpr double kOrientationDpi = 140;
 // Tesseract's orientation confidence: below this the page is read as it lies.
 constexpr double kMinOrientationConfidence = 1.5;
 // x-heights and cap heights as fractions of the font size (about those of

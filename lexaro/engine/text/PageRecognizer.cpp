@@ -164,6 +164,8 @@ bool PageRecognizer::start(const std::string& languages, std::string& error) {
     // no active parallel level holds down (OMP_THREAD_LIMIT is read once, as
     // the library loads).
     omp_set_max_active_levels(0);
+    // Leptonica's complaints about a picture reach the user as our message.
+    setMsgSeverity(L_SEVERITY_NONE);
     auto engines = std::make_unique<Engines>();
     if (engines->text.Init(nullptr, languages.c_str(), tesseract::OEM_LSTM_ONLY, nullptr, 0, &kQuietNames,
                            &kQuietValues, false) != 0) {
@@ -182,7 +184,14 @@ namespace {
 // Tesseract's word: the quarter turns clockwise that make the text upright.
 int UprightQuarters(tesseract::TessBaseAPI& osd, PIX* pix) {
     osd.SetPageSegMode(tesseract::PSM_OSD_ONLY);
-    osd.SetImage(pix);
+    // The orientation shows as well at half the resolution, in a quarter of
+    // the time.
+    const int dpi = pixGetXRes(pix);
+    const bool halve = dpi >= 2 * kOrientationDpi;
+    PixPtr half(halve ? pixScaleAreaMap2(pix) : pixClone(pix));
+    if (!half) return 0;
+    osd.SetImage(half.get());
+    osd.SetSourceResolution(halve ? dpi / 2 : dpi);
     int degrees = 0;
     float confidence = 0, scriptConfidence = 0;
     const char* script = nullptr;
