@@ -118,6 +118,8 @@ class ScannedPagesTest(unittest.TestCase):
         "scan150": (0.90, 0.85),
         "turned90": (0.90, None),
         "skewed2": (0.90, None),
+        "noisy": (0.90, 0.85),
+        "twocol": (0.95, 0.85),
     }
 
     @classmethod
@@ -133,6 +135,14 @@ class ScannedPagesTest(unittest.TestCase):
         # Fed sideways: the text runs down the landscape page.
         pdfs["turned90"] = (page300.rotate(-90, expand=True), (792, 612))
         pdfs["skewed2"] = (page300.rotate(2, resample=Image.BICUBIC, fillcolor=255), letter)
+        # Black and white speckles on about one pixel in 30, as a dusty
+        # scanner glass leaves.
+        page300 = page300.convert("L")
+        noise = Image.effect_noise(page300.size, 50).point(lambda v: 0 if v < 20 else 255 if v > 235 else 128)
+        pdfs["noisy"] = (Image.composite(noise, page300, noise.point(lambda v: 255 if v != 128 else 0)), letter)
+        cls.twocol_source = os.path.join(work, "twocol-source.pdf")
+        set_text_page(cls.twocol_source, columns=2)
+        pdfs["twocol"] = (rasterise(cls.twocol_source, 300, work), letter)
         cls.pdfs = {}
         for name, (image, size) in pdfs.items():
             path = os.path.join(work, name + ".pdf")
@@ -154,21 +164,25 @@ class ScannedPagesTest(unittest.TestCase):
     def tearDownClass(cls):
         shutil.rmtree(cls.work, ignore_errors=True)
 
+    def source_of(self, name):
+        return self.twocol_source if name == "twocol" else self.source
+
     def test_words_come_back_after_a_round_trip(self):
-        source = words_of(pdf_text(self.source))
-        self.assertGreater(len(source), 300)
         for name, (least, _) in self.CASES.items():
             with self.subTest(name):
+                source = words_of(pdf_text(self.source_of(name)))
+                self.assertGreater(len(source), 300)
                 got = recall(source, words_of(pdf_text(self.round_trips[name])))
+                sys.stderr.write("%s: word recall %.3f\n" % (name, got))
                 self.assertGreaterEqual(got, least, "%s: word recall %.3f" % (name, got))
 
     def test_words_land_where_the_scan_shows_them(self):
-        source = word_boxes(self.source)
         for name, (_, least) in self.CASES.items():
             if least is None:
                 continue
             with self.subTest(name):
-                got = share_in_place(source, word_boxes(self.round_trips[name]), 6)
+                got = share_in_place(word_boxes(self.source_of(name)), word_boxes(self.round_trips[name]), 6)
+                sys.stderr.write("%s: %.3f of the words within 6 pt\n" % (name, got))
                 self.assertGreaterEqual(got, least, "%s: %.3f of the words within 6 pt" % (name, got))
 
     def test_the_report_lists_each_page_with_its_confidence(self):
@@ -204,6 +218,7 @@ class ScannedPagesTest(unittest.TestCase):
         scan = dark_share(self.pdfs["scan300"])
         left = dark_share(os.path.join(work, "scan300.pdf"))
         self.assertGreater(scan, 0.02)
+        sys.stderr.write("dark share: scan %.4f, scan behind the text %.4f\n" % (scan, left))
         self.assertLess(left, scan / 20, "the scan's text still shows: %.4f of the page dark" % left)
 
 
