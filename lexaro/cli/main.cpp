@@ -95,12 +95,12 @@ bool ConvertPages(ConvertJob& job, const std::string& configPath, const CliOptio
         entry = i;
         progress.show(file, i + 1, pages.size(), i);
         const int result = job.convertPage(pages[i] == 0 ? 1 : pages[i], i + 1 == pages.size());
-        TellRecognition(job, options, file, pages[i], progress, recognisedPages);
         if (result == kJobStopped) {
             progress.clear();
             Fail(file, "stopped");
             return false;
         }
+        TellRecognition(job, options, file, pages[i], progress, recognisedPages);
         if (result != kJobOk) {
             progress.clear();
             std::fprintf(stderr, "lexaro-convert: %s: page %d could not be converted (code %d)\n",

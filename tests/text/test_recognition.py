@@ -340,7 +340,9 @@ class ProgressAndStopTest(unittest.TestCase):
         proc.send_signal(signal.SIGTERM)
         self.assertEqual(proc.wait(timeout=240), -signal.SIGTERM)
         proc.stdout.close()
+        terminal += self.read_until(master, "\n", limit=5)
         os.close(master)
+        self.assertNotIn("could not be recognised", terminal)
         self.assertEqual(os.listdir(out), [])
 
 
