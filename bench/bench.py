@@ -3,7 +3,9 @@ the round trip through LibreOffice. Run it through ./bench.sh.
 
 Each figure is the median of several runs. Times are also given as a ratio to
 the parse floor, measured in the same run on the same file: pdftotext plus
-pdfimages, the time Poppler needs just to read the text and the images.
+pdfimages, the time Poppler needs just to read the text and the images. The
+scanned document is measured against tesseract run alone on its page
+pictures.
 """
 import argparse
 import os
@@ -43,6 +45,50 @@ def time_batch(app, files, jobs, scratch):
     wall, _, code, _, cpu = common.measure(convert_cmd(app, files, out, jobs))
     shutil.rmtree(out)
     return (wall, cpu) if code == 0 else (None, None)
+
+
+def scanned_data(data):
+    """The scanned document and its page pictures, made once."""
+    pdf = os.path.join(data, "scanned.pdf")
+    folder = os.path.join(data, "scan")
+    images = sorted(os.path.join(folder, f) for f in os.listdir(folder)) if os.path.isdir(folder) else []
+    images = [f for f in images if os.path.basename(f).startswith("page") and f.endswith(".png")]
+    if not os.path.isfile(pdf) or not images:
+        subprocess.run([sys.executable, os.path.join(common.HERE, "make_scan.py"), data], check=True,
+                       stdout=subprocess.PIPE)
+        return scanned_data(data)
+    return pdf, images
+
+
+def time_tesseract(images, scratch):
+    """tesseract alone on the same page pictures, one thread as the converter
+    uses: the floor for recognition."""
+    env = dict(os.environ, OMP_THREAD_LIMIT="1")
+    wall = cpu = 0
+    for image in images:
+        t, _, code, _, c = common.measure(["tesseract", image, os.path.join(scratch, "floor"), "-l", "eng"], env=env)
+        if code != 0:
+            return None, None
+        wall, cpu = wall + t, cpu + c
+    return wall, cpu
+
+
+def scanned(args, scratch):
+    """Recognition of a scanned document beside tesseract run alone."""
+    pdf, images = scanned_data(args.data)
+    runs = []
+    for _ in range(args.reps):  # interleaved, so that a burst of load hits both
+        runs.append(time_conversion(args.app, pdf, scratch) + time_tesseract(images, scratch))
+    t, peak, cpu, floor, floor_cpu = (median([r[i] for r in runs]) for i in range(5))
+    pages = len(images)
+    print("\nscanned document (%d pages at %d dpi, recognised with Tesseract):" % (pages, 300))
+    print("  lexaro-convert %s s (%s s a page, cpu %s s), peak %s MiB"
+          % (fmt(t, "%.2f", "FAILED"), fmt(t and t / pages, "%.2f"), fmt(cpu, "%.2f"),
+             fmt(peak and peak / 1024, "%.1f")))
+    print("  tesseract alone on the page pictures %s s (cpu %s s)" % (fmt(floor, "%.2f"), fmt(floor_cpu, "%.2f")))
+    print("  x tesseract %s, x cpu %s  (target <= 1.3)"
+          % (fmt(t and floor and t / floor, "%.2f"), fmt(cpu and floor_cpu and cpu / floor_cpu, "%.2f")))
+    return 1 if t is None or floor is None else 0
 
 
 def make_batch(data, source, count=10):
@@ -106,6 +152,8 @@ def speed(args, pdfs, scratch):
     print("CPU targets (x cpu): <= 1.0 on text500, text50, twocol and cjk, <= 1.2 on images and vectors")
     print("(x cpu: the same ratio on user+system CPU time, which the load of the machine moves less)")
     failed = any(r[0] is None for r in rows.values()) or one is None or two is None
+    if not args.only or "scanned" in args.only:
+        failed = scanned(args, scratch) != 0 or failed
     return 1 if failed else 0
 
 
@@ -196,7 +244,7 @@ def main():
     parser.add_argument("--reps", type=int, default=3, help="runs per figure (median)")
     parser.add_argument("--app", default=os.path.join(TOP, "build", "app"), help="folder of lexaro-convert")
     parser.add_argument("--data", default=os.path.join(TOP, "build", "bench-data"), help="cache of the PDFs")
-    parser.add_argument("--only", nargs="+", choices=common.DOCUMENTS, help="measure these documents only")
+    parser.add_argument("--only", nargs="+", choices=common.DOCUMENTS + ["scanned"], help="measure these documents only")
     parser.add_argument("--timeout", type=int, default=900, help="seconds LibreOffice may take per document")
     args = parser.parse_args()
     args.app = os.path.abspath(args.app)

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "job/PageRange.h"
+#include "text/RecognitionLanguages.h"
 
 namespace lexaro {
 
@@ -24,6 +25,15 @@ const char kUsage[] =
     "  -j, --jobs N        convert up to N files at a time, each in its own\n"
     "                      worker process (default 1); messages still come\n"
     "                      out whole and in the order of the files\n"
+    "  --ocr MODE          text recognition of scanned pages: auto (default:\n"
+    "                      pages with no text that are mostly pictures),\n"
+    "                      off, or force (every page; its own text is\n"
+    "                      replaced by the recognised text)\n"
+    "  --ocr-lang LANGS    recognition languages, Tesseract's names joined\n"
+    "                      by + (such as eng+deu); default: English and the\n"
+    "                      locale's language when its data is installed\n"
+    "  --ocr-report        list the recognised pages with their mean\n"
+    "                      confidence on stderr\n"
     "  -q, --quiet         no progress line (shown only when stderr is a\n"
     "                      terminal and one file is converted at a time)\n"
     "  -h, --help          show this text\n"
@@ -89,6 +99,21 @@ bool ParseCommandLine(const std::vector<std::string>& args, CliOptions& options,
                 error = "option " + a + " needs a number of worker processes from 1 to " + std::to_string(kMaxJobs);
                 return false;
             }
+        } else if (a == "--ocr") {
+            std::string mode;
+            if (!value(mode)) return false;
+            if (!ParseOcrMode(mode, options.recognition.mode)) {
+                error = "option --ocr takes auto, off or force, not \"" + mode + "\"";
+                return false;
+            }
+        } else if (a == "--ocr-lang") {
+            if (!value(options.recognition.languages)) return false;
+            if (options.recognition.languages.empty()) {
+                error = "option --ocr-lang needs language names such as eng+deu";
+                return false;
+            }
+        } else if (a == "--ocr-report") {
+            options.recognitionReport = true;
         } else if (a == "--password-stdin") {
             options.passwordFromStdin = true;
         } else if (a == "--") {
@@ -114,6 +139,12 @@ bool ParseCommandLine(const std::vector<std::string>& args, CliOptions& options,
     if (!options.outputFile.empty() && !options.outputFolder.empty()) {
         error = "options -O and -o cannot be combined: -O names the output file with its folder";
         return false;
+    }
+    // Languages asked for by name must all be there before any file is
+    // touched, rather than each scanned page failing one by one.
+    if (options.recognition.mode != OcrMode::Off && !options.recognition.languages.empty()) {
+        error = CheckRecognitionLanguages(options.recognition.languages);
+        if (!error.empty()) return false;
     }
     std::string badPart;
     if (!CheckPageRange(options.pageRange, badPart)) {

@@ -3,6 +3,8 @@
 #include <string>
 #include <vector>
 
+#include "job/PageRecognition.h"
+
 namespace lexaro {
 
 struct CliOptions {
@@ -15,6 +17,8 @@ struct CliOptions {
     bool version = false;
     bool quiet = false;  // no progress line
     int jobs = 1;  // worker processes; 1 converts in this process
+    RecognitionOptions recognition;  // --ocr, --ocr-lang
+    bool recognitionReport = false;  // --ocr-report
     std::vector<std::string> files;
 };
 

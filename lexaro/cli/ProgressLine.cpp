@@ -18,17 +18,19 @@ constexpr const char kEraseToEnd[] = "\x1b[K";
 
 ProgressLine::ProgressLine(bool quiet) : enabled_(!quiet && isatty(STDERR_FILENO) == 1) {}
 
-std::string ProgressLine::text(const std::string& file, std::size_t page, std::size_t total, std::size_t done) {
+std::string ProgressLine::text(const std::string& file, std::size_t page, std::size_t total, std::size_t done,
+                               bool recognising) {
     const std::size_t percent = total == 0 ? 100 : done * 100 / total;
     // The file name without its folder keeps the line from wrapping, which
     // would break redrawing it in place.
-    return FileNameOf(file) + ": page " + std::to_string(page) + " of " + std::to_string(total) + " (" +
+    return FileNameOf(file) + (recognising ? ": recognising page " : ": page ") + std::to_string(page) + " of " + std::to_string(total) + " (" +
            std::to_string(percent) + "%)";
 }
 
-void ProgressLine::show(const std::string& file, std::size_t page, std::size_t total, std::size_t done) {
+void ProgressLine::show(const std::string& file, std::size_t page, std::size_t total, std::size_t done,
+                        bool recognising) {
     if (!enabled_) return;
-    std::fprintf(stderr, "\r%s%s", text(file, page, total, done).c_str(), kEraseToEnd);
+    std::fprintf(stderr, "\r%s%s", text(file, page, total, done, recognising).c_str(), kEraseToEnd);
     std::fflush(stderr);
     showing_ = true;
 }

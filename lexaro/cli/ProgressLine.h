@@ -17,13 +17,16 @@ public:
 
     // page: the entry of the page list being worked on, of total; done: the
     // entries finished, which make the percentage.
-    void show(const std::string& file, std::size_t page, std::size_t total, std::size_t done);
+    // recognising: the page is being read by text recognition.
+    void show(const std::string& file, std::size_t page, std::size_t total, std::size_t done,
+              bool recognising = false);
     // Ends the line that is showing, if any, so that it stays on the screen.
     void end();
     // Wipes an unfinished line, so that a message can start on a clean line.
     void clear();
 
-    static std::string text(const std::string& file, std::size_t page, std::size_t total, std::size_t done);
+    static std::string text(const std::string& file, std::size_t page, std::size_t total, std::size_t done,
+                            bool recognising = false);
 
 private:
     bool enabled_;

@@ -54,6 +54,25 @@ void Fail(const std::string& file, const std::string& reason) {
     std::fprintf(stderr, "lexaro-convert: %s: %s\n", file.c_str(), reason.c_str());
 }
 
+// A page that was to be read but could not be still converts, as its
+// picture; the user learns why. The report lists every page that was read.
+void TellRecognition(const ConvertJob& job, const CliOptions& options, const std::string& file, int page,
+                     ProgressLine& progress, int& recognisedPages) {
+    const PageRecognitionOutcome& outcome = job.lastRecognition();
+    if (!outcome.attempted) return;
+    if (!outcome.recognised) {
+        progress.clear();
+        std::fprintf(stderr, "lexaro-convert: %s: page %d could not be recognised: %s\n", file.c_str(), page,
+                     outcome.problem.c_str());
+        return;
+    }
+    ++recognisedPages;
+    if (!options.recognitionReport) return;
+    progress.clear();
+    std::fprintf(stderr, "lexaro-convert: %s: page %d: %zu words recognised, mean confidence %.0f%%\n",
+                 file.c_str(), page, outcome.words, outcome.meanConfidence);
+}
+
 bool ConvertPages(ConvertJob& job, const std::string& configPath, const CliOptions& options,
                   const std::string& file) {
     const int pageCount = job.open(file, configPath, options.outputFolder, options.password);
@@ -69,7 +88,11 @@ bool ConvertPages(ConvertJob& job, const std::string& configPath, const CliOptio
     }
     job.setPages(pages);
     ProgressLine progress(options.quiet);
+    std::size_t entry = 0;
+    job.setRecognitionNotice([&](int) { progress.show(file, entry + 1, pages.size(), entry, true); });
+    int recognisedPages = 0;
     for (size_t i = 0; i < pages.size(); ++i) {
+        entry = i;
         progress.show(file, i + 1, pages.size(), i);
         const int result = job.convertPage(pages[i] == 0 ? 1 : pages[i], i + 1 == pages.size());
         if (result == kJobStopped) {
@@ -77,6 +100,7 @@ bool ConvertPages(ConvertJob& job, const std::string& configPath, const CliOptio
             Fail(file, "stopped");
             return false;
         }
+        TellRecognition(job, options, file, pages[i], progress, recognisedPages);
         if (result != kJobOk) {
             progress.clear();
             std::fprintf(stderr, "lexaro-convert: %s: page %d could not be converted (code %d)\n",
@@ -85,6 +109,8 @@ bool ConvertPages(ConvertJob& job, const std::string& configPath, const CliOptio
     }
     progress.show(file, pages.size(), pages.size(), pages.size());
     progress.end();
+    if (options.recognitionReport && recognisedPages == 0)
+        std::fprintf(stderr, "lexaro-convert: %s: no page was recognised\n", file.c_str());
     std::string output = job.finish();
     if (output.empty()) {
         Fail(file, job.finishFailure() + "; no .docx was written");
@@ -108,6 +134,7 @@ bool ConvertFile(const ZipLibrary& zip, const std::string& configPath, const Cli
                  const std::string& file) {
     try {
         ConvertJob job(zip);
+        job.setRecognition(options.recognition);
         return ConvertPages(job, configPath, options, file);
     } catch (const std::exception& e) {
         Fail(file, std::string("the conversion failed unexpectedly (") + e.what() + ")");

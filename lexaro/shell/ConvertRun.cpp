@@ -144,6 +144,9 @@ void StatusBar::convertRow(RowId id, const RowTexts& row, const std::string& out
         return;
     }
     job.setPages(pages);
+    // A scanned page takes seconds to read: the row says which one.
+    job.setRecognitionNotice(
+        [this, id](int page) { writeRow(id, Status, QString(kStatusRecognising).arg(page)); });
     const int m = static_cast<int>(pages.size());
     auto pageShown = [&](int r) { return std::clamp(pages[r], 1, std::max(1, job.pageCount())); };
     for (int r = 0; r < m; ++r) {
@@ -166,6 +169,7 @@ void StatusBar::convertRow(RowId id, const RowTexts& row, const std::string& out
         writeRow(id, Indicator, QString::asprintf("%d%%", percent));
         const int page = pages[r] == 0 ? 1 : pages[r];
         job.convertPage(page, r == m - 1);
+        if (job.lastRecognition().attempted) writeRow(id, Status, kStatusConverting);
         emit pageConverted(id, page);
     }
     const std::string output = job.finish();
@@ -191,7 +195,9 @@ void StatusBar::animateThread() {
         onUiLater([list] {
             bool converting = false;
             for (int r = 0; r < list->rowCount(); ++r)
-                if (list->field(r, Status) == kStatusConverting) converting = true;
+                if (list->field(r, Status) == kStatusConverting ||
+                    list->field(r, Status).startsWith(QString(kStatusRecognising).section(' ', 0, 0)))
+                    converting = true;
             if (!converting) return;
             list->animationFrame = (list->animationFrame + 1) % 7;
             list->redrawStatusImages();

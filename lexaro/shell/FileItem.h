@@ -34,6 +34,7 @@ using RowId = quint64;
 // row's tool tip; a cancelled row says after which page it stopped.
 inline const char* const kStatusReady = "Ready";
 inline const char* const kStatusConverting = "Converting";
+inline const char* const kStatusRecognising = "Recognising page %1";  // text recognition of a scanned page
 inline const char* const kStatusSuccess = "Converted";
 inline const char* const kStatusFailed = "Failed";
 // The row's page-range text selects no page.

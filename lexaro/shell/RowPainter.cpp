@@ -39,7 +39,7 @@ QString RowPainter::statusImageName(const QString& status, int animationFrame) {
     const QString s = status.trimmed().toLower();
     if (s.startsWith("converted")) return "success";
     if (s.startsWith("failed") || s.startsWith("skipped")) return "failure";
-    if (s.startsWith("converting")) return QString::number(animationFrame % 7 + 1);
+    if (s.startsWith("converting") || s.startsWith("recognising")) return QString::number(animationFrame % 7 + 1);
     return "waiting";  // ready, cancelled
 }
 

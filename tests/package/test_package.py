@@ -105,10 +105,11 @@ class PackageTest(unittest.TestCase):
         self.assertEqual(self.field("Section"), "text")
         self.assertTrue(self.field("Description").startswith("PDF to Word converter\n"))
         depends = [d.strip().split(" ")[0] for d in self.field("Depends").split(",")]
-        for package in FONT_PACKAGES:
+        for package in FONT_PACKAGES + ("tesseract-ocr-eng", "tesseract-ocr-osd"):
             self.assertIn(package, depends)
         # From shlibdeps: the libraries the programs load.
-        for prefix in ("libc6", "libqt6widgets6", "libcairo2", "libpoppler", "libtinyxml2", "libminizip", "libdeflate0"):
+        for prefix in ("libc6", "libqt6widgets6", "libcairo2", "libpoppler", "libtinyxml2", "libminizip", "libdeflate0",
+                       "libtesseract5"):
             self.assertTrue([d for d in depends if d.startswith(prefix)], (prefix, depends))
 
     def test_lintian_reports_no_error(self):

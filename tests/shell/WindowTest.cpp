@@ -371,7 +371,8 @@ private slots:
         for (const auto& [text, bar] : bars) QCOMPARE(RowPainter::progressOf(text), bar);
         const QList<QPair<QString, QString>> images{{"Ready", "waiting"},     {"Cancelled after page 3", "waiting"},
                                                     {"Converted", "success"}, {"Failed", "failure"},
-                                                    {"Skipped", "failure"},   {"Converting", "4"}};
+                                                    {"Skipped", "failure"},   {"Converting", "4"},
+                                                    {"Recognising page 12", "4"}};
         for (const auto& [status, image] : images) QCOMPARE(RowPainter::statusImageName(status, 3), image);
     }
 

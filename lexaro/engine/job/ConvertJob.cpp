@@ -196,6 +196,7 @@ int ConvertJob::displayPage(bool lastEntry) {
             doc_->displayPages(textDevice_.get(), currentPage_, currentPage_, dpi, dpi, 0, false, true, false);
             doc_->displayPages(graphicsDevice_.get(), currentPage_, currentPage_, dpi, dpi, 0, false, true, false);
         }
+        if (!recognisePage(width * scale, height * scale, dpi)) return kJobStopped;
         return writePageContent(lastEntry, width * scale, height * scale) ? kJobOk : kJobPageNotWritten;
     } catch (const std::bad_alloc&) {
         return kJobOutOfMemory;
@@ -204,6 +205,20 @@ int ConvertJob::displayPage(bool lastEntry) {
     } catch (...) {
         return kJobOtherFailure;
     }
+}
+
+bool ConvertJob::recognisePage(double pageWidth, double pageHeight, double pointsPerInch) {
+    lastRecognition_ = PageRecognitionOutcome();
+    if (recognitionOptions_.mode == OcrMode::Off) return true;
+    if (!recognition_) recognition_ = std::make_unique<PageRecognition>(recognitionOptions_);
+    std::vector<CharRecord>& records = textDevice_->records();
+    std::vector<PageGraphic>& graphics = graphicsDevice_->graphics();
+    if (!recognition_->wanted(records, graphics, pageWidth, pageHeight)) return true;
+    if (recognitionNotice_) recognitionNotice_(currentPage_);
+    bool stopped = false;
+    lastRecognition_ =
+        recognition_->recognise(*doc_, currentPage_, pointsPerInch, pageWidth, pageHeight, records, graphics, stopped);
+    return !stopped;
 }
 
 bool ConvertJob::writePageContent(bool lastEntry, double pageWidth, double pageHeight) {
@@ -263,6 +278,7 @@ std::string ConvertJob::finish() {
 void ConvertJob::releasePages() {
     graphicsDevice_.reset();
     textDevice_.reset();
+    recognition_.reset();
     doc_.reset();
     paramsLock_.reset();
     pageXml_.reset();

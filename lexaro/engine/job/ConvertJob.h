@@ -1,9 +1,11 @@
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "job/PageRecognition.h"
 #include "job/ResultCodes.h"
 #include "job/WorkingFolder.h"
 #include "structure/DocumentStructure.h"
@@ -77,6 +79,13 @@ public:
     // match byte for byte.
     void setSinglePass(bool single) { singlePass_ = single; }
 
+    // Text recognition of scanned pages (before open). The notice is called
+    // with the page number as its recognition starts.
+    void setRecognition(const RecognitionOptions& options) { recognitionOptions_ = options; }
+    void setRecognitionNotice(std::function<void(int page)> notice) { recognitionNotice_ = std::move(notice); }
+    // What recognition did with the page convertPage last converted.
+    const PageRecognitionOutcome& lastRecognition() const { return lastRecognition_; }
+
     int pageCount() const { return pageCount_; }
     int currentPage() const { return currentPage_; }
     int failedPages() const { return failedPages_; }
@@ -89,6 +98,8 @@ public:
 private:
     int displayPage(bool lastEntry);
     bool writePageContent(bool lastEntry, double pageWidth, double pageHeight);
+    // False when a stop came while the page was being read.
+    bool recognisePage(double pageWidth, double pageHeight, double pointsPerInch);
     void clearPageLists();
     // Frees the document and both devices: the zip's buffers then take the
     // room they held rather than adding to it.
@@ -115,6 +126,10 @@ private:
     OpenFailure openFailure_ = OpenFailure::None;
     std::string finishFailure_;
     DocumentStructure structure_;
+    RecognitionOptions recognitionOptions_;
+    std::unique_ptr<PageRecognition> recognition_;
+    std::function<void(int page)> recognitionNotice_;
+    PageRecognitionOutcome lastRecognition_;
 };
 
 // The output name's time suffix, "-[%Y-%m-%d %H-%M-%S]" in local time.

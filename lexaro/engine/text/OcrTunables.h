@@ -1,0 +1,51 @@
+#pragma once
+
+// The thresholds of recognising scanned pages, one per line: unit, then
+// meaning.
+
+namespace lexaro {
+
+// dots per inch: the resolution the recogniser reads at; pictures of lower
+// resolution are scaled up to it, higher ones down.
+constexpr double kRecognitionDpi = 300;
+// pixels: the largest page picture rendered for the recogniser (about
+// 17 x 17 inches at 300 dpi); larger pages are read at a lower resolution.
+constexpr double kMaxRecognitionPixels = 26e6;
+// dots per inch: below this a page is not worth reading.
+constexpr double kMinRecognitionDpi = 50;
+// pixels: a picture narrower or lower than this holds no readable line.
+constexpr int kMinRecognitionSide = 16;
+// share of the page's area: pictures covering at least this much of a page
+// with no visible text make it a scanned page.
+constexpr double kScannedPageCoverage = 0.5;
+// dots per inch: orientation is detected at half the resolution when that
+// is at least this.
+constexpr double kOrientationDpi = 140;
+// Tesseract's orientation confidence: below this the page is read as it lies.
+constexpr double kMinOrientationConfidence = 1.5;
+// x-heights and cap heights as fractions of the font size (about those of
+// common text faces), for a recognised line's size.
+constexpr double kXHeightPerEm = 0.48;
+constexpr double kCapHeightPerEm = 0.70;
+// points: recognised sizes are rounded to this step.
+constexpr double kRecognisedSizeStep = 0.5;
+// points: the smallest and largest recognised size.
+constexpr double kMinRecognisedSize = 4;
+constexpr double kMaxRecognisedSize = 144;
+// font sizes: ascent and descent of a recognised glyph's box.
+constexpr double kRecognisedAscent = 0.9;
+constexpr double kRecognisedDescent = 0.25;
+// font sizes: the space width a recognised line's gaps are measured with.
+constexpr double kRecognisedSpaceWidth = 0.25;
+// pixels: the margin around a line's area painted in the background colour.
+constexpr int kCoverMarginPixels = 3;
+// pixels: how wide a ring around the area gives its background colour.
+constexpr int kBackgroundRingPixels = 4;
+// colour steps (0-255): a ring pixel this close to the ring's median colour,
+// per channel, is background...
+constexpr int kPlainColourSpread = 48;
+// share of the ring: ...and a ring this much background is plain, so the
+// area inside may be painted over.
+constexpr double kPlainRingShare = 0.7;
+
+}  // namespace lexaro

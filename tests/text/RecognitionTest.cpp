@@ -1,0 +1,268 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "job/PageRecognition.h"
+#include "pictures/PageRaster.h"
+#include "text/PageRecognizer.h"
+#include "text/RecognisedGlyphs.h"
+#include "text/RecognitionLanguages.h"
+
+using namespace lexaro;
+
+namespace {
+
+// One line "ab cd" at 300 dpi: 30-pixel x-height, 12-pixel ascenders.
+RecognisedPage TwoWordPage() {
+    RecognisedPage page;
+    page.dpi = 300;
+    RecognisedLine line;
+    line.box = {100, 200, 400, 260};
+    line.baseline = 250;
+    line.xHeight = 30;
+    line.ascender = 12;
+    line.descender = 10;
+    RecognisedWord ab;
+    ab.symbols = {{"a", {100, 220, 130, 250}}, {"b", {135, 208, 165, 250}}};
+    ab.box = {100, 208, 165, 250};
+    ab.confidence = 90;
+    RecognisedWord cd;
+    cd.symbols = {{"c", {200, 220, 230, 250}}, {"d", {235, 208, 265, 250}}};
+    cd.box = {200, 208, 265, 250};
+    cd.confidence = 70;
+    line.words = {ab, cd};
+    page.lines.push_back(line);
+    return page;
+}
+
+const double kPointsPerPixel = 72.0 / 300;
+const AffineMap kPixelsToPoints{kPointsPerPixel, 0, 0, kPointsPerPixel, 0, 0};
+
+std::string Text(const std::vector<CharRecord>& records) {
+    std::string text;
+    for (const CharRecord& r : records) text += r.text;
+    return text;
+}
+
+TEST(RecognisedGlyphs, UprightWordsBecomeGlyphsAtTheirPixelsWithSpacesBetween) {
+    const std::vector<CharRecord> records = RecognisedGlyphs(TwoWordPage(), kPixelsToPoints, 612, 792);
+    ASSERT_EQ(Text(records), "ab cd");
+    // x-height 30 px = 7.2 pt gives 15 pt, cap height 42 px = 10.08 pt gives 14.4 pt: 14.5 pt.
+    for (const CharRecord& r : records) {
+        EXPECT_DOUBLE_EQ(r.fontSize, 14.5);
+        EXPECT_EQ(r.angle, 0);
+        EXPECT_NEAR(r.baseline, 250 * kPointsPerPixel, 1e-9);
+        EXPECT_FALSE(r.bold);
+        EXPECT_FALSE(r.invisible);
+        EXPECT_EQ(r.pageWidth, 612);
+    }
+    EXPECT_NEAR(records[0].x, 100 * kPointsPerPixel, 1e-9);
+    // A glyph reaches the next one's start; the space fills the gap between words.
+    EXPECT_NEAR(records[0].width, 35 * kPointsPerPixel, 1e-9);
+    EXPECT_NEAR(records[1].x + records[1].width, 165 * kPointsPerPixel, 1e-9);
+    EXPECT_NEAR(records[2].x, 165 * kPointsPerPixel, 1e-9);
+    EXPECT_NEAR(records[2].width, 35 * kPointsPerPixel, 1e-9);
+    EXPECT_NEAR(records[3].x, 200 * kPointsPerPixel, 1e-9);
+    EXPECT_NEAR(records[4].x + records[4].width, 265 * kPointsPerPixel, 1e-9);
+}
+
+TEST(RecognisedGlyphs, ATurnedPageGivesLinesAlongItsTurn) {
+    // The picture (2000 pixels high) had to be turned a quarter clockwise
+    // to be upright: its upright pixel (u, v) is the picture's (v, 2000 - u).
+    RecognisedPage page = TwoWordPage();
+    page.uprightToSource = {0, -1, 1, 0, 0, 2000};
+    const std::vector<CharRecord> records = RecognisedGlyphs(page, kPixelsToPoints, 240, 480);
+    ASSERT_EQ(Text(records), "ab cd");
+    EXPECT_EQ(records[0].angle, 270);
+    // The line box's middle on its baseline, (250, 250), lies at the
+    // picture's (250, 1750); the text runs up the page from there.
+    const double middleX = 250 * kPointsPerPixel, middleY = 1750 * kPointsPerPixel;
+    EXPECT_NEAR(records[0].originX, middleX, 1e-9);
+    EXPECT_NEAR(records[0].originY, middleY + 150 * kPointsPerPixel, 1e-9);
+    EXPECT_NEAR(records[4].originY, middleY + 15 * kPointsPerPixel, 1e-9);  // "d" starts before the middle
+    EXPECT_NEAR(records[0].advance, 35 * kPointsPerPixel, 1e-9);
+}
+
+TEST(RecognisedGlyphs, ASkewedLineComesOutLevelAtItsMiddle) {
+    RecognisedPage page = TwoWordPage();
+    const double a = 2 * M_PI / 180;
+    page.uprightToSource = {std::cos(a), -std::sin(a), std::sin(a), std::cos(a), 10, 30};
+    const std::vector<CharRecord> records = RecognisedGlyphs(page, kPixelsToPoints, 612, 792);
+    ASSERT_EQ(records.size(), 5u);
+    double middleX, middleY;
+    MapPoint(page.uprightToSource, 250, 250, middleX, middleY);  // the line box's middle, on its baseline
+    for (const CharRecord& r : records) {
+        EXPECT_EQ(r.angle, 0);
+        EXPECT_NEAR(r.baseline, middleY * kPointsPerPixel, 1e-9);
+    }
+    EXPECT_NEAR(records[0].x, (middleX - 150) * kPointsPerPixel, 1e-9);
+}
+
+TEST(RecognisedGlyphs, SizesComeFromXHeightAndCapHeight) {
+    struct Case {
+        double xHeight, capHeight, size;
+    } cases[] = {
+        {4.8, 7.0, 10},     // both agree
+        {4.8, 0, 10},       // x-height alone
+        {0, 7.0, 10},       // cap height alone
+        {0, 0, 0},          // nothing to go by
+        {0.1, 0.2, 4},      // clamped at the smallest size
+        {500, 700, 144},    // and at the largest
+        {5.0, 7.0, 10.0},   // 10.42 and 10 give 10.21, rounded to half points
+    };
+    for (const Case& c : cases)
+        EXPECT_DOUBLE_EQ(RecognisedFontSize(c.xHeight, c.capHeight), c.size) << c.xHeight << " " << c.capHeight;
+}
+
+TEST(RecognisedGlyphs, LineAreasAreMappedToTheSourcePicture) {
+    RecognisedPage page = TwoWordPage();
+    page.uprightToSource = {-1, 0, 0, -1, 1000, 2000};  // half a turn
+    const std::vector<PixelBox> areas = RecognisedLineAreas(page);
+    ASSERT_EQ(areas.size(), 1u);
+    EXPECT_DOUBLE_EQ(areas[0].left, 600);
+    EXPECT_DOUBLE_EQ(areas[0].right, 900);
+    EXPECT_DOUBLE_EQ(areas[0].top, 1740);
+    EXPECT_DOUBLE_EQ(areas[0].bottom, 1800);
+    EXPECT_NEAR(page.meanConfidence(), 80, 1e-9);
+    EXPECT_EQ(page.wordCount(), 2u);
+}
+
+TEST(RecognitionLanguages, LocalesGiveTesseractNames) {
+    struct Case {
+        const char* locale;
+        const char* language;
+    } cases[] = {
+        {"de_DE.UTF-8", "deu"}, {"fr_CA", "fra"},     {"en_GB.UTF-8", "eng"}, {"zh_TW.UTF-8", "chi_tra"},
+        {"zh_CN", "chi_sim"},   {"nb_NO", "nor"},     {"C", ""},              {"POSIX", ""},
+        {"", ""},               {"xx_YY", ""},        {"pt_BR@euro", "por"},
+    };
+    for (const Case& c : cases) EXPECT_EQ(LocaleRecognitionLanguage(c.locale), c.language) << c.locale;
+    EXPECT_EQ(RecognitionDataPackage("deu"), "tesseract-ocr-deu");
+    EXPECT_EQ(RecognitionDataPackage("chi_sim"), "tesseract-ocr-chi-sim");
+}
+
+TEST(RecognitionLanguages, MissingOrBadlyNamedLanguagesAreNamed) {
+    EXPECT_EQ(CheckRecognitionLanguages("eng"), "");
+    EXPECT_EQ(CheckRecognitionLanguages("eng+deu"), "");
+    struct Case {
+        const char* languages;
+        const char* says;
+    } cases[] = {
+        {"eng+xyz", "install the Debian package tesseract-ocr-xyz"},
+        {"chi_xx", "tesseract-ocr-chi-xx"},
+        {"../eng", "is not a text recognition language name"},
+        {"eng++deu", "not a list of language names"},
+        {"eng+", "not a list of language names"},
+        {"", "not a list of language names"},
+    };
+    for (const Case& c : cases)
+        EXPECT_NE(CheckRecognitionLanguages(c.languages).find(c.says), std::string::npos)
+            << c.languages << ": " << CheckRecognitionLanguages(c.languages);
+}
+
+TEST(RecognitionLanguages, TheLocaleLanguageJoinsEnglishOnlyWhenInstalled) {
+    const char* saved = std::getenv("LC_ALL");
+    const std::string before = saved ? saved : "";
+    setenv("LC_ALL", "de_DE.UTF-8", 1);
+    EXPECT_EQ(DefaultRecognitionLanguages(), "eng+deu");
+    setenv("LC_ALL", "fi_FI.UTF-8", 1);  // no Finnish data here
+    EXPECT_EQ(DefaultRecognitionLanguages(), "eng");
+    setenv("LC_ALL", "en_US.UTF-8", 1);
+    EXPECT_EQ(DefaultRecognitionLanguages(), "eng");
+    if (saved) setenv("LC_ALL", before.c_str(), 1); else unsetenv("LC_ALL");
+}
+
+PageGraphic Picture(double left, double top, double width, double height) {
+    PageGraphic g;
+    g.left = left;
+    g.top = top;
+    g.width = width;
+    g.height = height;
+    return g;
+}
+
+TEST(ScannedPage, NoTextAndMostlyPicturesMakeAScannedPage) {
+    CharRecord drawn;
+    drawn.text = "A";
+    CharRecord hidden = drawn;
+    hidden.invisible = true;
+    CharRecord blank;
+    blank.text = " ";
+    std::vector<PageGraphic> tiles;  // 200 small pictures, 20 x 10, over 2/3 of the page
+    for (int y = 0; y < 10; ++y)
+        for (int x = 0; x < 20; ++x) tiles.push_back(Picture(x * 30.0, y * 40.0, 30, 40));
+    PageGraphic shape = Picture(0, 0, 600, 600);
+    shape.isShape = true;
+    PageGraphic shading = Picture(0, 0, 600, 600);
+    shading.hasOwnPlacement = true;
+    PageGraphic tile = Picture(0, 0, 600, 600);
+    tile.isPatternTile = true;
+    PageGraphic clipped = Picture(0, 0, 600, 600);
+    clipped.clipBox = {0, 0, 600, 100};
+    struct Case {
+        const char* what;
+        std::vector<CharRecord> records;
+        std::vector<PageGraphic> graphics;
+        bool scanned;
+    } cases[] = {
+        {"a full-page picture", {}, {Picture(0, 0, 600, 600)}, true},
+        {"and only blanks", {blank}, {Picture(0, 0, 600, 600)}, true},
+        {"with drawn text", {drawn}, {Picture(0, 0, 600, 600)}, false},
+        {"with a hidden text layer", {hidden}, {Picture(0, 0, 600, 600)}, false},
+        {"a third of the page", {}, {Picture(0, 0, 600, 200)}, false},
+        {"two overlapping pictures count once", {}, {Picture(0, 0, 600, 200), Picture(0, 0, 600, 250)}, false},
+        {"200 small pictures", {}, tiles, true},
+        {"a page-sized shape", {}, {shape}, false},
+        {"a page-sized shading", {}, {shading}, false},
+        {"a page-sized pattern", {}, {tile}, false},
+        {"a page-sized picture clipped to a strip", {}, {clipped}, false},
+        {"nothing", {}, {}, false},
+    };
+    for (const Case& c : cases) EXPECT_EQ(IsScannedPage(c.records, c.graphics, 600, 600), c.scanned) << c.what;
+}
+
+TEST(ScannedPage, ModesParse) {
+    OcrMode mode = OcrMode::Off;
+    EXPECT_TRUE(ParseOcrMode("auto", mode));
+    EXPECT_EQ(mode, OcrMode::Auto);
+    EXPECT_TRUE(ParseOcrMode("force", mode));
+    EXPECT_EQ(mode, OcrMode::Force);
+    EXPECT_TRUE(ParseOcrMode("off", mode));
+    EXPECT_EQ(mode, OcrMode::Off);
+    for (const char* bad : {"", "Auto", "on", "yes"}) EXPECT_FALSE(ParseOcrMode(bad, mode)) << bad;
+}
+
+TEST(ScannedPage, ResolutionIsCappedForLargePages) {
+    EXPECT_DOUBLE_EQ(RecognitionDpi(612, 792), 300);
+    const double big = RecognitionDpi(22 * 72, 22 * 72);
+    EXPECT_LT(big, 300);
+    EXPECT_NEAR(big * big * 22 * 22, 26e6, 1);
+    EXPECT_EQ(RecognitionDpi(400 * 72, 400 * 72), 0);  // too large to read at any useful resolution
+    EXPECT_EQ(RecognitionDpi(0, 792), 0);
+}
+
+TEST(PageRecognizerTest, PicturesWithNothingToReadGiveNoLines) {
+    PageRecognizer recognizer;
+    std::string error;
+    ASSERT_TRUE(recognizer.start("eng", error)) << error;
+    const unsigned char dot = 0;
+    RecognisedPage page;
+    EXPECT_EQ(recognizer.recognise(GreyPicture{&dot, 1, 1, 1, 300}, page), RecognitionResult::TooSmall);
+    std::vector<unsigned char> white(600 * 400, 0xFF);
+    EXPECT_EQ(recognizer.recognise(GreyPicture{white.data(), 600, 400, 600, 300}, page), RecognitionResult::Ok);
+    EXPECT_TRUE(page.lines.empty());
+    EXPECT_EQ(page.meanConfidence(), 0);
+}
+
+TEST(PageRecognizerTest, AnUnknownLanguageDoesNotStart) {
+    PageRecognizer recognizer;
+    std::string error;
+    EXPECT_FALSE(recognizer.start("xyz", error));
+    EXPECT_FALSE(recognizer.started());
+    EXPECT_NE(error.find("xyz"), std::string::npos);
+}
+
+}  // namespace
