@@ -401,7 +401,8 @@ private slots:
             QVERIFY(child.waitForFinished(60000));
             QCOMPARE(child.exitStatus(), QProcess::CrashExit);  // ended by the signal, not by an exit code
             QCOMPARE(QDir(output).entryList(all), QStringList());
-            QCOMPARE(QDir(tmp).entryList(all), QStringList());
+            // Poppler's data folder of the process goes too (the test's own scratch folders stay).
+            QCOMPARE(QDir(tmp).entryList({"lexaro-*"}, all), QStringList());
         }
     }
 

@@ -158,12 +158,13 @@ TEST_F(SignedManifestTest, AnIssueThatCannotBeRememberedIsRefused) {
   const Row rows[] = {
       {"state folder is a link", [&] { return QFile::link(elsewhere, settings.stateRoot + "/lexaro"); }},
       {"state folder is a file", [&] { return writeBytes(settings.stateRoot + "/lexaro", "x"), true; }},
-      {"state root is a file", [&] { return writeBytes(settings.stateRoot, "x"), true; }},
+      {"state root is a file",
+       [&] { return QDir(settings.stateRoot).removeRecursively() && (writeBytes(settings.stateRoot, "x"), true); }},
       {"record is a folder", [&] { return QDir().mkpath(record + "/x"); }},
       {"full disk",
        [&] {
          // A tiny file system filled to the last block.
-         if (::geteuid() != 0) return false;
+         if (::geteuid() != 0) return false;  // mounting needs root
          QDir().mkpath(settings.stateRoot + "/lexaro");
          const QString folder = settings.stateRoot + "/lexaro";
          if (std::system(("mount -t tmpfs -o size=4k tmpfs '" + folder + "'").toUtf8().constData()) != 0)
@@ -180,9 +181,9 @@ TEST_F(SignedManifestTest, AnIssueThatCannotBeRememberedIsRefused) {
     SCOPED_TRACE(row.what);
     QDir(settings.stateRoot).removeRecursively();
     QFile::remove(settings.stateRoot);
-    QDir().mkpath(QFileInfo(settings.stateRoot).absolutePath());
+    QDir().mkpath(settings.stateRoot);
     if (!row.spoil()) {
-      std::fprintf(stderr, "case \"%s\" skipped: it needs root\n", row.what);
+      std::fprintf(stderr, "case \"%s\" skipped: it cannot be made here\n", row.what);
       continue;
     }
     EXPECT_EQ(checkSigned(manifestXml("2.8.0.2", "http://x/s", "http://x/f", "n", anyDigest(), "100", "7")),
