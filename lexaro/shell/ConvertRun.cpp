@@ -178,7 +178,7 @@ void StatusBar::convertRow(RowId id, const RowTexts& row, const std::string& out
     if (output.empty()) {
         const QString reason = job.writeFailure().empty()
                                    ? "The .docx could not be written into the output folder."
-                                   : "The .docx could not be written: " + QString::fromStdString(job.writeFailure()) + ".";
+                                   : "The .docx could not be written (" + QString::fromStdString(job.writeFailure()) + ").";
         writeRow(id, Indicator, "0%");
         writeRow(id, Status, kStatusFailed);
         writeReason(id, reason);

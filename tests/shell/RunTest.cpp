@@ -231,7 +231,9 @@ private slots:
         StartRun(*w);
         QVERIFY(waitIdle(*w));
         QCOMPARE(w->list->field(0, Status), QString("Failed"));
-        QCOMPARE(w->list->rowReason(0), QString("The .docx could not be written into the output folder."));
+        // The first failed write stops the file and names its cause.
+        QCOMPARE(w->list->rowReason(0),
+                 QString("The .docx could not be written (the output folder was removed during the conversion)."));
         QVERIFY(w->list->field(0, OutputFile).isEmpty());
     }
 

@@ -20,6 +20,7 @@ const char* KnownCause(int error) {
     case EPERM: return "permission denied";
     case EROFS: return "the output folder's disk is read-only";
     case EIO: return "an input/output error on the output folder's disk";
+    case ENOENT: return "the output folder was removed during the conversion";
     default: return nullptr;
     }
 }
