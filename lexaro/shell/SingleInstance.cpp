@@ -59,6 +59,7 @@ bool SingleInstance::tryBecomeFirst() {
     if (server_->listen(serverName())) {
         connect(server_, &QLocalServer::newConnection, this, [this] {
             while (QLocalSocket* socket = server_->nextPendingConnection()) {
+                socket->setReadBufferSize(kMaxCommand);  // the rest waits in the kernel, never here
                 connect(socket, &QLocalSocket::readyRead, this, [this, socket] { readCommand(socket); });
                 connect(socket, &QLocalSocket::disconnected, socket, &QObject::deleteLater);
             }
