@@ -100,7 +100,8 @@ class HostileConditionsTest(unittest.TestCase):
             self.assertEqual(f.read(), "keep me")
 
     def test_output_to_standard_output(self):
-        result = subprocess.run([CONVERT, "-O", "-", self.pdf], capture_output=True, env=self.env, timeout=120)
+        result = subprocess.run([CONVERT, "-O", "-", self.pdf], capture_output=True, env=self.env, timeout=120,
+                                cwd=self.tmp)
         self.assertEqual(result.returncode, 0, result.stderr)
         docx = os.path.join(self.tmp, "piped.docx")
         with open(docx, "wb") as f:
@@ -111,7 +112,7 @@ class HostileConditionsTest(unittest.TestCase):
         os.remove(docx)
         self.assert_no_docx_anywhere()
         self.assertEqual(os.listdir(self.private_tmp), [])
-        self.assertFalse(os.path.exists("-"))
+        self.assertFalse(os.path.exists(os.path.join(self.tmp, "-")))
         # Not onto a terminal.
         master, slave = pty.openpty()
         try:
@@ -166,7 +167,11 @@ class HostileConditionsTest(unittest.TestCase):
             os.chmod(self.tmp, 0o755)
             os.chmod(os.path.dirname(long_pdf), 0o755)
             os.chmod(long_pdf, 0o644)
-            cases.append(("another user's folder", locked, as_nobody, {}, "permission denied"))
+            if subprocess.run([CONVERT, "--version"], preexec_fn=as_nobody, capture_output=True).returncode == 0:
+                cases.append(("another user's folder", locked, as_nobody, {}, "permission denied"))
+            else:
+                print("permission case skipped: nobody cannot run the converter from this build folder",
+                      file=sys.stderr)
         else:
             print("full disk and permission cases skipped: they need root", file=sys.stderr)
         for label, folder, preexec, env, cause in cases:

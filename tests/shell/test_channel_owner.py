@@ -79,7 +79,7 @@ class ChannelOwnerTest(unittest.TestCase):
             os.chown(runtime, NOBODY, NOBODY)
         planter = subprocess.Popen(
             ["setpriv", "--reuid=%d" % NOBODY, "--regid=%d" % NOBODY, "--clear-groups",
-             sys.executable, "-c", PLANTER, self.shared, lock_name, socket_name, self.log],
+             "/usr/bin/python3" if os.path.exists("/usr/bin/python3") else sys.executable, "-c", PLANTER, self.shared, lock_name, socket_name, self.log],
             stdout=subprocess.PIPE, text=True)
         self.planters.append(planter)
         self.assertEqual(planter.stdout.readline().strip(), "ready")
