@@ -17,6 +17,7 @@ const char kUsage[] =
     "                      folder that receives the .docx files\n"
     "                      (default: each PDF's own folder)\n"
     "  -O, --output FILE   exact path of the .docx when one PDF is given\n"
+    "                      (\"-\": write it to standard output)\n"
     "  -p, --pages RANGE   pages to convert: \"All Pages\" (default) or a list\n"
     "                      such as 1,5,3-12 (order and repeats are kept)\n"
     "  --password PW       password of the PDF files (visible to other users\n"

@@ -77,7 +77,8 @@ bool ConvertPages(ConvertJob& job, const std::string& configPath, const CliOptio
                   const std::string& file) {
     const int pageCount = job.open(file, configPath, options.outputFolder, options.password);
     if (pageCount < 0) {
-        Fail(file, DescribeOpenFailure(job.openFailure()));
+        const std::string cause = job.writeFailure().empty() ? "" : " (" + job.writeFailure() + ")";
+        Fail(file, DescribeOpenFailure(job.openFailure()) + cause);
         return false;
     }
     std::vector<int> pages;
@@ -100,6 +101,10 @@ bool ConvertPages(ConvertJob& job, const std::string& configPath, const CliOptio
             Fail(file, "stopped");
             return false;
         }
+        if (!job.writeFailure().empty()) {
+            progress.clear();
+            break;  // finish names the cause, once
+        }
         TellRecognition(job, options, file, pages[i], progress, recognisedPages);
         if (result != kJobOk) {
             progress.clear();
@@ -107,18 +112,26 @@ bool ConvertPages(ConvertJob& job, const std::string& configPath, const CliOptio
                          file.c_str(), pages[i], result);
         }
     }
-    progress.show(file, pages.size(), pages.size(), pages.size());
-    progress.end();
-    if (options.recognitionReport && recognisedPages == 0)
-        std::fprintf(stderr, "lexaro-convert: %s: no page was recognised\n", file.c_str());
+    if (job.writeFailure().empty()) {
+        progress.show(file, pages.size(), pages.size(), pages.size());
+        progress.end();
+        if (options.recognitionReport && recognisedPages == 0)
+            std::fprintf(stderr, "lexaro-convert: %s: no page was recognised\n", file.c_str());
+    }
     std::string output = job.finish();
     if (output.empty()) {
         Fail(file, job.finishFailure() + "; no .docx was written");
         return false;
     }
+    std::string error;
+    if (ToStandardOutput(options)) {
+        if (SendToStandardOutput(output, error)) return true;
+        Fail(file, error);
+        return false;
+    }
     if (!options.outputFile.empty()) {
-        if (!PlaceAt(output, options.outputFile)) {
-            Fail(file, "the .docx could not be written as " + options.outputFile);
+        if (!PlaceAt(output, options.outputFile, error)) {
+            Fail(file, error);
             return false;
         }
         output = options.outputFile;
@@ -174,6 +187,15 @@ int main(int argc, char** argv) {
     }
 
     InstallStopHandlers();
+    // -O -: the job works in a private folder of its own, removed at the end.
+    std::string staging;
+    if (ToStandardOutput(options)) {
+        staging = options.outputFolder = MakeStagingFolder();
+        if (staging.empty()) {
+            Fail(options.files.front(), "no private folder could be made in the temporary folder");
+            return 1;
+        }
+    }
     RoutePopplerErrors();
     BuildInstalledFontTable();
     const std::string appFolder = AppFolder();
@@ -203,6 +225,7 @@ int main(int argc, char** argv) {
             if (!ConvertFile(zip, configPath, options, file)) ++failures;
         }
     UnbindZipLibrary(zip);
+    if (!staging.empty()) DeleteTree(staging);
     if (StopRequested()) {
         // Ends by the signal, without destructors: the data folder goes first.
         ProcessPopplerDataFolder().remove();

@@ -9,6 +9,7 @@
 #include "job/Paths.h"
 #include "language/PopplerSetup.h"
 #include "SingleInstance.h"
+#include "StopSignals.h"
 
 namespace lexaro {
 
@@ -47,7 +48,9 @@ int Application::run(int argc, char** argv) {
     if (!window.startedUp()) return 1;
     QObject::connect(&instance, &SingleInstance::activationRequested, &window, &MainWindow::bringToFront);
     QObject::connect(&instance, &SingleInstance::openRequested, &window, &MainWindow::openFiles);
+    QObject::connect(&instance, &SingleInstance::openRequestCut, &window, &MainWindow::noteOpenRequestCut);
     instance.quitHandler = [&window] { return window.requestQuit(); };
+    endOnStopSignals(window);
     window.show();
     if (!files.isEmpty())
         QMetaObject::invokeMethod(&window, [&window, files] { window.openFiles(files); }, Qt::QueuedConnection);

@@ -8,6 +8,7 @@
 #include <QMetaObject>
 
 #include "job/ConvertJob.h"
+#include "job/StopRequest.h"
 #include "FileList.h"
 #include "job/PageRange.h"
 #include "StatusBar.h"
@@ -107,7 +108,7 @@ void StatusBar::convertThread(QList<RowId> rows, std::string outputFolder) {
             if (closing_) break;
     auto tally = std::make_shared<Tally>();
     for (RowId id : rows) {
-        if (closing_ || tally->cancelled) break;
+        if (closing_ || tally->cancelled || StopRequested()) break;
         RowTexts row;
         if (!readRow(id, row)) continue;  // removed since Convert was pressed
         activeRowDropped_ = false;
@@ -150,6 +151,10 @@ void StatusBar::convertRow(RowId id, const RowTexts& row, const std::string& out
     const int m = static_cast<int>(pages.size());
     auto pageShown = [&](int r) { return std::clamp(pages[r], 1, std::max(1, job.pageCount())); };
     for (int r = 0; r < m; ++r) {
+        if (StopRequested()) {  // the program is ending by a signal: nothing is left behind
+            discardJob(job);
+            return;
+        }
         if (activeRowDropped_) {  // the row was removed: no output, and on to the next file
             discardJob(job);
             return;
@@ -171,10 +176,13 @@ void StatusBar::convertRow(RowId id, const RowTexts& row, const std::string& out
         job.convertPage(page, r == m - 1);
         if (job.lastRecognition().attempted) writeRow(id, Status, kStatusConverting);
         emit pageConverted(id, page);
+        if (!job.writeFailure().empty()) break;  // the next pages would fail the same way
     }
     const std::string output = job.finish();
     if (output.empty()) {
-        const QString reason = "The .docx could not be written into the output folder.";
+        const QString reason = job.writeFailure().empty()
+                                   ? "The .docx could not be written into the output folder."
+                                   : "The .docx could not be written (" + QString::fromStdString(job.writeFailure()) + ").";
         writeRow(id, Indicator, "0%");
         writeRow(id, Status, kStatusFailed);
         writeReason(id, reason);

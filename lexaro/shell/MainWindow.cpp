@@ -162,6 +162,7 @@ MainWindow::MainWindow(const std::string& folder, QWidget* parent) : QWidget(par
     connect(static_cast<CaptionBar*>(captionBar), &CaptionBar::maximiseToggleRequested, this,
             &MainWindow::toggleMaximised);
     // Convert stays usable during a run so that it can still be cancelled.
+    connect(statusBar, &StatusBar::filesAdded, this, &MainWindow::afterFilesAdded);
     connect(statusBar, &StatusBar::runFinished, this, [this] { enableFileControls(list->rowCount() > 0); });
 
     updateMinimumSize();
@@ -201,7 +202,13 @@ void MainWindow::addDroppedFiles(const QStringList& paths) {
 
 void MainWindow::openFiles(const QStringList& paths) {
     bringToFront();
-    if (!paths.isEmpty()) addDroppedFiles(paths);
+    // A list from another copy may be long: added in steps (filesAdded).
+    if (!paths.isEmpty()) statusBar->addPdfFilesInSteps(paths);
+}
+
+void MainWindow::noteOpenRequestCut(int taken) {
+    statusBar->noteProblem(
+        QString("the files past the first %1 handed over at once: Lexaro takes no more in one request.").arg(taken));
 }
 
 void MainWindow::afterFilesAdded(int countBefore) {

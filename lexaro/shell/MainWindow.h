@@ -46,6 +46,8 @@ public:
     void addDroppedFiles(const QStringList& paths);
     // Files named on the command line or handed over by a second start.
     void openFiles(const QStringList& paths);
+    // Another copy handed over more files than one request takes.
+    void noteOpenRequestCut(int taken);
     void afterFilesAdded(int countBefore);
     // The panel shows the current row, whatever made it current.
     void onCurrentRowChanged(int row);

@@ -2,28 +2,54 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <QFile>
 #include <QLocalServer>
 #include <QLocalSocket>
-#include <QStandardPaths>
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include "ChannelFolder.h"
 
 namespace lexaro {
 
 namespace {
-constexpr qint64 kMaxCommand = 1 << 20;  // a command longer than this is dropped
-}
+constexpr qint64 kMaxCommand = 1 << 20;  // an "open" command is cut here, any other dropped
+constexpr int kMaxOpenPaths = 10000;     // the paths taken from one "open" command
 
-SingleInstance::SingleInstance(const QString& folder) : folder_(folder) {
-    if (folder_.isEmpty()) folder_ = QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation);
-    if (folder_.isEmpty()) folder_ = QDir::tempPath();
-    QDir().mkpath(folder_);
-    lock_ = std::make_unique<QLockFile>(folder_ + "/" + kMarker + ".lock");
+// The absolute paths among the first kMaxOpenPaths lines of body.
+QStringList PathsOf(const QByteArray& body) {
+    QStringList paths;
+    int start = 0;
+    for (int taken = 0; taken < kMaxOpenPaths && start < body.size(); ++taken) {
+        int end = body.indexOf('\n', start);
+        if (end < 0) end = body.size();
+        const QString path = QFile::decodeName(body.mid(start, end - start));
+        // Only absolute paths: a relative one would depend on our own folder.
+        if (!path.isEmpty() && QFileInfo(path).isAbsolute()) paths << path;
+        start = end + 1;
+    }
+    return paths;
+}
+}  // namespace
+
+SingleInstance::SingleInstance(const QString& folder) : folder_(folder.isEmpty() ? channelFolder() : folder) {
+    if (folder_.isEmpty()) return;  // no folder of our own: no channel at all
+    const QString lockPath = folder_ + "/" + kMarker + ".lock";
+    // A lock that is not our own regular file was not made by a copy of ours.
+    struct stat st;
+    const QByteArray lockName = QFile::encodeName(lockPath);
+    if (lstat(lockName.constData(), &st) == 0 && (!S_ISREG(st.st_mode) || st.st_uid != geteuid()))
+        ::unlink(lockName.constData());
+    lock_ = std::make_unique<QLockFile>(lockPath);
 }
 
 SingleInstance::~SingleInstance() = default;
 
-QString SingleInstance::serverName() const { return folder_ + "/" + kMarker; }
+QString SingleInstance::serverName() const { return folder_.isEmpty() ? QString() : folder_ + "/" + kMarker; }
 
 bool SingleInstance::tryBecomeFirst() {
+    if (!lock_) return true;  // without a channel every copy runs on its own
     // A lock that cannot be taken for another reason than a running copy is
     // treated as no copy running: start-up goes on.
     if (!lock_->tryLock(0) && lock_->error() == QLockFile::LockFailedError) return false;
@@ -33,6 +59,7 @@ bool SingleInstance::tryBecomeFirst() {
     if (server_->listen(serverName())) {
         connect(server_, &QLocalServer::newConnection, this, [this] {
             while (QLocalSocket* socket = server_->nextPendingConnection()) {
+                socket->setReadBufferSize(kMaxCommand);  // the rest waits in the kernel, never here
                 connect(socket, &QLocalSocket::readyRead, this, [this, socket] { readCommand(socket); });
                 connect(socket, &QLocalSocket::disconnected, socket, &QObject::deleteLater);
             }
@@ -46,7 +73,8 @@ bool SingleInstance::tryBecomeFirst() {
 void SingleInstance::readCommand(QLocalSocket* socket) {
     if (socket->property("answered").toBool()) return;
     QByteArray buffer = socket->property("buffer").toByteArray() + socket->readAll();
-    if (buffer.size() > kMaxCommand) {
+    const bool full = buffer.size() >= kMaxCommand;
+    if (full && !buffer.startsWith("open\n")) {
         socket->abort();
         return;
     }
@@ -59,22 +87,27 @@ void SingleInstance::readCommand(QLocalSocket* socket) {
     if (command == "activate") {
         after = [this] { emit activationRequested(); };
     } else if (command == "open") {
-        const int end = buffer.indexOf("\n\n", firstEnd);
         const bool noPaths = buffer.size() > firstEnd + 1 && buffer.at(firstEnd + 1) == '\n';
-        if (end < 0 && !noPaths) return;  // more to come
-        QStringList paths;
-        for (const QByteArray& line : buffer.mid(firstEnd + 1, noPaths ? 0 : end - firstEnd - 1).split('\n')) {
-            const QString path = QFile::decodeName(line);
-            // Only absolute paths: a relative one would depend on our own folder.
-            if (!path.isEmpty() && QFileInfo(path).isAbsolute()) paths << path;
-        }
-        after = [this, paths] { emit openRequested(paths); };
+        const int complete = noPaths ? firstEnd + 1 : buffer.indexOf("\n\n", firstEnd);
+        // A command past either bound is cut: its first paths are taken, the rest refused.
+        const bool overBound = full || buffer.count('\n') > kMaxOpenPaths + 2;
+        if (complete < 0 && !overBound) return;  // more to come
+        const int end = complete >= 0 ? complete : buffer.lastIndexOf('\n');
+        const QByteArray body = buffer.mid(firstEnd + 1, qMax(0, end - firstEnd - 1));
+        const bool cut = complete < 0 || (!body.isEmpty() && body.count('\n') + 1 > kMaxOpenPaths);
+        const QStringList paths = PathsOf(body);
+        if (cut) answer = "partial\n";
+        after = [this, paths, cut] {
+            emit openRequested(paths);
+            if (cut) emit openRequestCut(int(paths.size()));
+        };
     } else if (command == "quit") {
         if (!quitHandler || !quitHandler()) answer = "busy\n";
     } else {
         answer = "unknown\n";
     }
     socket->setProperty("answered", true);
+    socket->setProperty("buffer", QVariant());
     socket->write(answer);
     socket->flush();
     socket->disconnectFromServer();
@@ -89,6 +122,8 @@ QByteArray SingleInstance::openCommand(const QStringList& absolutePaths) {
 }
 
 QByteArray SingleInstance::send(const QString& serverName, const QByteArray& command, int timeoutMs) {
+    // Files go only to a socket of this user's own.
+    if (!isOwnSocket(serverName)) return {};
     QLocalSocket socket;
     socket.connectToServer(serverName);
     if (!socket.waitForConnected(timeoutMs)) return {};

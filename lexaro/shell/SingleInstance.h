@@ -14,10 +14,13 @@ class QLocalSocket;
 namespace lexaro {
 
 // One running copy per user: a lock file and a local socket, both named by
-// the marker text, in the user's runtime folder. Later copies (and the
-// updater) talk to the first over the socket, one command per connection:
+// the marker text, in a folder of the user's own (ChannelFolder.h). Later
+// copies (and the updater) talk to the first over the socket, one command per
+// connection:
 //   "activate\n"                        come to the front
-//   "open\n" path "\n" ... "\n"         add these files (absolute paths), end with an empty line
+//   "open\n" path "\n" ... "\n"         add these files (absolute paths), end with an empty line;
+//                                       at most 10,000 paths and 1 MiB are taken, the rest refused
+//                                       (answer "partial\n")
 //   "quit\n"                            close as the user's close does
 // The first copy answers "ok\n" ("busy\n" when it cannot quit now) and
 // disconnects.
@@ -26,7 +29,7 @@ class SingleInstance : public QObject {
 public:
     static constexpr const char* kMarker = "tavo pdf convert 20150708143056";
 
-    // folder: where the lock and the socket live (the runtime folder when empty).
+    // folder: where the lock and the socket live (channelFolder() when empty).
     explicit SingleInstance(const QString& folder = QString());
     ~SingleInstance() override;
 
@@ -49,6 +52,8 @@ public:
 signals:
     void activationRequested();
     void openRequested(const QStringList& paths);
+    // An "open" command went past the bounds: only `taken` paths were handed on.
+    void openRequestCut(int taken);
 
 private:
     void readCommand(QLocalSocket* socket);

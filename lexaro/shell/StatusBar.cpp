@@ -1,11 +1,17 @@
 #include "StatusBar.h"
 
+#include <malloc.h>
+
+#include <utility>
+
 #include <QApplication>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPushButton>
+#include <QTimer>
 
 #include <QWindow>
 
@@ -21,6 +27,11 @@ namespace lexaro {
 
 namespace {
 constexpr int kErrEncrypted = 4;  // Poppler: encrypted, password wrong or missing
+// A step of adding files ends after this long (milliseconds), so that the
+// window answers between steps.
+constexpr int kAddStepMs = 20;
+// A message about files that could not be added names at most this many.
+constexpr int kProblemsNamed = 20;
 }
 
 StatusBar::StatusBar(FileList* list, OptionsPanel* option, const ZipLibrary& zip,
@@ -102,14 +113,58 @@ int StatusBar::addPdfFiles(const QStringList& paths) {
         else if (!problem.isEmpty())
             problems << problem;
     }
+    reportProblems(problems);
+    return index - before;
+}
+
+void StatusBar::addPdfFilesInSteps(const QStringList& paths) {
+    const bool idle = pendingPaths_.isEmpty();
+    pendingPaths_ += paths;
+    if (idle && !pendingPaths_.isEmpty()) QTimer::singleShot(0, this, &StatusBar::addStep);
+}
+
+void StatusBar::addStep() {
+    QElapsedTimer clock;
+    clock.start();
+    const int before = list_->rowCount();
+    int index = before;
+    while (!pendingPaths_.isEmpty() && clock.elapsed() < kAddStepMs) {
+        QString problem;
+        if (addPdfFile(pendingPaths_.takeFirst(), index, problem))
+            ++index;
+        else if (!problem.isEmpty())
+            pendingProblems_ << problem;
+    }
+    if (index > before) emit filesAdded(before);
+    if (!pendingPaths_.isEmpty()) {
+        QTimer::singleShot(0, this, &StatusBar::addStep);
+        return;
+    }
+    const QStringList problems = std::exchange(pendingProblems_, QStringList());
+    pendingPaths_ = QStringList();  // its storage goes too
+    reportProblems(problems);
+    malloc_trim(0);  // a long list's strings leave the heap with room the system should have back
+}
+
+void StatusBar::noteProblem(const QString& problem) {
+    if (isAddingInSteps())
+        pendingProblems_ << problem;
+    else
+        reportProblems({problem});
+}
+
+// One message for all problems; a long list names the first few and counts the rest.
+void StatusBar::reportProblems(const QStringList& problems) {
     if (problems.size() == 1) {
         prompts().inform(this, "Lexaro", "Lexaro could not add " + problems.first(), PromptIcon::Information);
     } else if (problems.size() > 1) {
+        QStringList shown = problems.mid(0, kProblemsNamed);
+        if (problems.size() > kProblemsNamed)
+            shown << QString("\u2026and %1 more.").arg(problems.size() - kProblemsNamed);
         prompts().inform(this, "Lexaro",
-                         QString("Lexaro could not add %1 files:\n\n").arg(problems.size()) + problems.join("\n"),
+                         QString("Lexaro could not add %1 files:\n\n").arg(problems.size()) + shown.join("\n"),
                          PromptIcon::Information);
     }
-    return index - before;
 }
 
 bool StatusBar::addPdfFile(const QString& path, int index, QString& problem) {

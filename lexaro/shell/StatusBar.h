@@ -34,6 +34,15 @@ public:
     // Probes the files and appends a row for each that opens; the problems
     // are gathered into one message. Returns how many rows were added.
     int addPdfFiles(const QStringList& paths);
+    // The same from the event loop, a few files at a time, so that a long
+    // list (one handed over by another copy) never holds the window still;
+    // filesAdded follows each step, and the problems come in one message
+    // once the list is done.
+    void addPdfFilesInSteps(const QStringList& paths);
+    bool isAddingInSteps() const { return !pendingPaths_.isEmpty(); }
+    // A problem that goes into the message of the files being added, or into
+    // a message of its own when none are.
+    void noteProblem(const QString& problem);
     // Probes one file and inserts its row at index; true when a row was added,
     // else the reason is in problem.
     bool addPdfFile(const QString& path, int index, QString& problem);
@@ -84,6 +93,8 @@ public:
 
 signals:
     void runFinished();
+    // Rows were added by a step of addPdfFilesInSteps; countBefore rows were there before it.
+    void filesAdded(int countBefore);
     void pageConverted(lexaro::RowId row, int page);
 
 protected:
@@ -99,6 +110,8 @@ private:
     void convertThread(QList<RowId> rows, std::string outputFolder);
     void convertRow(RowId id, const RowTexts& row, const std::string& outputFolder, Tally& tally);
     void showSummary(const Tally& tally);
+    void addStep();
+    void reportProblems(const QStringList& problems);
     void onRowsDeleted(const QList<RowId>& ids);
     void animateThread();
     void cancelWaitThread();
@@ -123,6 +136,8 @@ private:
     std::atomic<RowId> activeRow_{0};          // the row being converted
     std::atomic<bool> activeRowDropped_{false};  // it was removed from the list
     bool closeAfterRun_ = false;
+    QStringList pendingPaths_;     // still to add, in steps
+    QStringList pendingProblems_;  // met so far by the steps
     struct Worker {
         std::thread thread;
         std::shared_ptr<std::atomic<bool>> done;

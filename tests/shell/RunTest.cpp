@@ -1,9 +1,13 @@
 // The conversion run: statuses and progress, a file that went missing,
 // cancel, close while converting, bad output folders, rows that move.
+#include <signal.h>
+
 #include <QLineEdit>
 #include <QPaintEvent>
+#include <QProcess>
 
 #include "ShellTestSupport.h"
+#include "StopSignals.h"
 
 using namespace lexaro;
 using namespace lexaro::test;
@@ -49,6 +53,16 @@ class RunTest : public QObject {
             *done = true;
             fn();
         });
+    }
+
+    void runUntilSignalled(const QString& output) {
+        auto w = MakeMainWindow();
+        endOnStopSignals(*w);
+        AddByDialog(*w, log, {qEnvironmentVariable("LEXARO_SIGNAL_PDF")});
+        SetOutputFolder(*w, output);
+        StartRun(*w);
+        QTest::qWait(300000);  // the signal ends the process long before
+        QFAIL("not stopped by the signal");
     }
 
 private slots:
@@ -217,7 +231,9 @@ private slots:
         StartRun(*w);
         QVERIFY(waitIdle(*w));
         QCOMPARE(w->list->field(0, Status), QString("Failed"));
-        QCOMPARE(w->list->rowReason(0), QString("The .docx could not be written into the output folder."));
+        // The first failed write stops the file and names its cause.
+        QCOMPARE(w->list->rowReason(0),
+                 QString("The .docx could not be written (the output folder was removed during the conversion)."));
         QVERIFY(w->list->field(0, OutputFile).isEmpty());
     }
 
@@ -353,6 +369,43 @@ private slots:
         QVERIFY(accepted);
         QVERIFY(log.questions.isEmpty());  // no question, and no summary
         QCOMPARE(Column(*w->list, Status), QStringList({"Cancelled after page 3", "Ready"}));
+    }
+
+    // Killed by a catchable signal during a run, the program ends by that
+    // signal and leaves neither the working folder of the file under way nor
+    // a .docx of its first pages. The run happens in a copy of this test
+    // started with LEXARO_SIGNAL_RUN naming its output folder.
+    void aStopSignalDuringARunLeavesNothing() {
+        const QString childOutput = qEnvironmentVariable("LEXARO_SIGNAL_RUN");
+        if (!childOutput.isEmpty()) return runUntilSignalled(childOutput);
+        const QString big = scratch->dir.filePath("big.pdf");
+        QStringList args{"--empty", "--pages"};
+        for (int i = 0; i < 20; ++i) args << Fixture("ten.pdf");
+        args << "--" << big;
+        QCOMPARE(QProcess::execute("qpdf", args), 0);
+        for (int sig : {SIGTERM, SIGHUP, SIGINT}) {
+            const QString output = scratch->dir.filePath(QString("out%1").arg(sig));
+            const QString tmp = scratch->dir.filePath(QString("tmp%1").arg(sig));
+            QDir().mkpath(output);
+            QDir().mkpath(tmp);
+            QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+            env.insert("LEXARO_SIGNAL_RUN", output);
+            env.insert("LEXARO_SIGNAL_PDF", big);
+            env.insert("TMPDIR", tmp);
+            QProcess child;
+            child.setProcessEnvironment(env);
+            child.start(QCoreApplication::applicationFilePath(), {"aStopSignalDuringARunLeavesNothing"});
+            QVERIFY(child.waitForStarted());
+            const QDir::Filters all = QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot;
+            QTRY_VERIFY_WITH_TIMEOUT(!QDir(output).entryList({".lexaro-*"}, all).isEmpty(), 60000);
+            QTest::qWait(300);  // into the pages
+            ::kill(child.processId(), sig);
+            QVERIFY(child.waitForFinished(60000));
+            QCOMPARE(child.exitStatus(), QProcess::CrashExit);  // ended by the signal, not by an exit code
+            QCOMPARE(QDir(output).entryList(all), QStringList());
+            // Poppler's data folder of the process goes too (the test's own scratch folders stay).
+            QCOMPARE(QDir(tmp).entryList({"lexaro-*"}, all), QStringList());
+        }
     }
 
     void destroyingTheWindowDuringARunEndsIt() {

@@ -13,6 +13,10 @@
 #include <QAccessible>
 #include <QMessageBox>
 #include <QThread>
+#include <QElapsedTimer>
+#include <QTimer>
+
+#include <algorithm>
 
 #include "Application.h"
 #include "CaptionBar.h"
@@ -22,6 +26,7 @@
 #include "RowPainter.h"
 #include "ShellTestSupport.h"
 #include "SingleInstance.h"
+#include "StatusBar.h"
 
 using namespace lexaro;
 using namespace lexaro::test;
@@ -653,6 +658,60 @@ private slots:
         QTRY_COMPARE((answer += client.readAll()), QByteArray("ok\n"));
         QTRY_COMPARE(Column(*w->list, File), QStringList({a, c}));  // the relative path is refused
         QCOMPARE(SingleInstance::openCommand({a, c}), "open\n" + QFile::encodeName(a) + "\n" + QFile::encodeName(c) + "\n\n");
+    }
+
+    // A huge "open" request from another copy is cut at 10,000 paths (the
+    // rest refused with a message) and added in steps, so that the window
+    // answers while it is worked through.
+    void aHugeOpenRequestIsCutAndAddedInSteps() {
+        QTemporaryDir runtime;
+        SingleInstance first(runtime.path());
+        QVERIFY(first.tryBecomeFirst());
+        auto w = MakeMainWindow();
+        connect(&first, &SingleInstance::openRequested, w.get(), &MainWindow::openFiles);
+        connect(&first, &SingleInstance::openRequestCut, w.get(), &MainWindow::noteOpenRequestCut);
+        const QString pdf = scratch.Copy("alpha.pdf");
+        const QString notPdf = scratch.dir.filePath("notes.txt");
+        QFile::copy(Fixture("notes.txt"), notPdf);
+        QStringList paths{pdf};
+        for (int i = 0; i < 20000; ++i) paths << notPdf;
+
+        // Turns of the event loop while files are still being added, and the
+        // longest gap between them (printed, not asserted: timings vary).
+        int turnsWhileAdding = 0;
+        qint64 longestGapNs = 0, last = 0;
+        QElapsedTimer clock;
+        QTimer probe;
+        probe.setTimerType(Qt::PreciseTimer);
+        connect(&probe, &QTimer::timeout, this, [&] {
+            const qint64 now = clock.nsecsElapsed();
+            if (w->statusBar->isAddingInSteps()) {
+                ++turnsWhileAdding;
+                longestGapNs = std::max(longestGapNs, now - last);
+            }
+            last = now;
+        });
+        clock.start();
+        probe.start(1);
+        QByteArray answer;
+        QThread* sender = QThread::create([&] {
+            answer = SingleInstance::send(first.serverName(), SingleInstance::openCommand(paths), 30000);
+        });
+        sender->start();
+        QTRY_VERIFY_WITH_TIMEOUT(sender->isFinished(), 60000);
+        delete sender;
+        QCOMPARE(answer, QByteArray("partial\n"));
+        QTRY_COMPARE_WITH_TIMEOUT(log.messages.size(), 1, 60000);
+        probe.stop();
+        qInfo("longest gap while adding: %.1f ms over %d turns", longestGapNs / 1e6, turnsWhileAdding);
+        QVERIFY2(turnsWhileAdding > 1, "the request was added in one go");
+        QCOMPARE(Column(*w->list, File), QStringList{pdf});
+        // 9,999 files that are no PDF and the refused rest, in one message of bounded length.
+        const QString text = log.messages[0].text;
+        QVERIFY2(text.startsWith("Lexaro could not add 10000 files:"), qPrintable(text.left(200)));
+        QVERIFY(text.contains("\u2026and 9980 more."));
+        QVERIFY(text.contains("past the first 10000"));
+        QVERIFY(text.size() < 4000);
     }
 
     void quitCommandAnswersOkOrBusy() {

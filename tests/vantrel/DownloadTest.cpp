@@ -124,7 +124,8 @@ TEST_F(DownloadTest, FailuresLeaveNoFile) {
       {"connection breaks off", "truncated", sha256Hex(body), 1 << 20, 1, unreachable + "the transfer broke off)."},
       // Qt may ask twice when a body without a length ends with the connection.
       {"no length and cut short", "unsized", sha256Hex(body), 1 << 20, -1, refused},
-      {"larger than the signed size", "file", sha256Hex(body), 40000, 1, refused},
+      {"larger than the signed size", "file", sha256Hex(body), 40000, 1,
+       "The update was refused: the download is larger than the release announces."},
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(row.what);

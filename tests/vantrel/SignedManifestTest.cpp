@@ -1,6 +1,10 @@
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
+#include <cstdio>
+#include <cstdlib>
+#include <functional>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -140,6 +144,61 @@ TEST_F(SignedManifestTest, TheRecordIsWrittenOverALinkNeverThroughIt) {
   EXPECT_EQ(IssueRecord(settings.stateRoot).newestAccepted(), 42u);
 }
 
+// When the newest accepted issue cannot be remembered the next check could
+// not tell a replay, so the manifest is refused, saying why.
+TEST_F(SignedManifestTest, AnIssueThatCannotBeRememberedIsRefused) {
+  const QString record = settings.stateRoot + "/lexaro/update-issued";
+  const QString elsewhere = temp.filePath("elsewhere");
+  QDir().mkpath(elsewhere);
+  struct Row {
+    const char* what;
+    std::function<bool()> spoil;  // false: the case cannot be made here
+  };
+  QString mounted;
+  const Row rows[] = {
+      {"state folder is a link", [&] { return QFile::link(elsewhere, settings.stateRoot + "/lexaro"); }},
+      {"state folder is a file", [&] { return writeBytes(settings.stateRoot + "/lexaro", "x"), true; }},
+      {"state root is a file",
+       [&] { return QDir(settings.stateRoot).removeRecursively() && (writeBytes(settings.stateRoot, "x"), true); }},
+      {"record is a folder", [&] { return QDir().mkpath(record + "/x"); }},
+      {"full disk",
+       [&] {
+         // A tiny file system filled to the last block.
+         if (::geteuid() != 0) return false;  // mounting needs root
+         QDir().mkpath(settings.stateRoot + "/lexaro");
+         const QString folder = settings.stateRoot + "/lexaro";
+         if (std::system(("mount -t tmpfs -o size=4k tmpfs '" + folder + "'").toUtf8().constData()) != 0)
+           return false;
+         mounted = folder;
+         QFile fill(folder + "/fill");
+         if (!fill.open(QIODevice::WriteOnly)) return false;
+         while (fill.write(QByteArray(512, 'x')) > 0 && fill.flush()) {
+         }
+         return true;
+       }},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.what);
+    QDir(settings.stateRoot).removeRecursively();
+    QFile::remove(settings.stateRoot);
+    QDir().mkpath(settings.stateRoot);
+    if (!row.spoil()) {
+      std::fprintf(stderr, "case \"%s\" skipped: it cannot be made here\n", row.what);
+      continue;
+    }
+    EXPECT_EQ(checkSigned(manifestXml("2.8.0.2", "http://x/s", "http://x/f", "n", anyDigest(), "100", "7")),
+              CHECK_UNRECORDED);
+    EXPECT_TRUE(accepted.version.isEmpty());
+    EXPECT_FALSE(reason.isEmpty());
+    EXPECT_TRUE(checkOutcomeMessage(CHECK_UNRECORDED, reason).contains(reason));
+    EXPECT_TRUE(QDir(elsewhere).isEmpty());
+    if (!mounted.isEmpty()) {
+      std::system(("umount '" + mounted + "'").toUtf8().constData());
+      mounted.clear();
+    }
+  }
+}
+
 TEST_F(SignedManifestTest, SizeLimitStallAndDeadlineEndTheRequest) {
   settings.manifestMaxBytes = 2000;
   QByteArray big = manifestXml("2.8.0.2", "http://x/s", "http://x/f", QByteArray(3000, 'n'));
@@ -195,7 +254,7 @@ TEST(UpdateMessages, EachOutcomeSaysWhatHappened) {
             "Lexaro is installed system-wide; update it with your package manager.");
   QStringList all;
   for (int outcome : {CHECK_NO_CONNECTION, CHECK_BAD_MANIFEST, CHECK_NO_VERSION, CHECK_UP_TO_DATE, CHECK_REFUSED,
-                      CHECK_REPLAYED, CHECK_SYSTEM_WIDE, CHECK_NO_KEY}) {
+                      CHECK_REPLAYED, CHECK_SYSTEM_WIDE, CHECK_NO_KEY, CHECK_UNRECORDED}) {
     const QString text = checkOutcomeMessage(outcome, "x");
     EXPECT_FALSE(text.isEmpty()) << outcome;
     EXPECT_FALSE(all.contains(text)) << text.toStdString();

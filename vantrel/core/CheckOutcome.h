@@ -15,6 +15,7 @@ enum CheckOutcome {
   CHECK_REPLAYED = 11,     // signed, but older than a manifest already accepted
   CHECK_SYSTEM_WIDE = 12,  // newer release, but the application folder is not writable
   CHECK_NO_KEY = 13,       // no release key configured: nothing can be verified
+  CHECK_UNRECORDED = 14,   // signed and new, but its issue number could not be remembered
 };
 
 inline bool isNewRelease(int outcome) {

@@ -20,15 +20,20 @@ quint64 IssueRecord::newestAccepted() const {
   return ok ? value : 0;
 }
 
-bool IssueRecord::accept(quint64 issued) {
+IssueRecord::Acceptance IssueRecord::accept(quint64 issued, QString* why) {
   const quint64 newest = newestAccepted();
-  if (issued < newest) return false;
-  if (issued == newest) return true;
-  QString error;
-  QDir().mkpath(QFileInfo(m_folder).absolutePath());
-  // Not being able to remember only weakens the next check; this one stands.
-  if (ensureOwnFolder(m_folder, &error)) replaceFileContents(m_path, QByteArray::number(issued) + '\n');
-  return true;
+  if (issued < newest) return Acceptance::Older;
+  if (issued == newest) return Acceptance::Accepted;
+  if (!QDir().mkpath(QFileInfo(m_folder).absolutePath())) {
+    *why = QStringLiteral("cannot make %1").arg(QFileInfo(m_folder).absolutePath());
+    return Acceptance::NotStored;
+  }
+  if (!ensureOwnFolder(m_folder, why)) return Acceptance::NotStored;
+  if (!replaceFileContents(m_path, QByteArray::number(issued) + '\n') || newestAccepted() != issued) {
+    *why = QStringLiteral("cannot write %1").arg(m_path);
+    return Acceptance::NotStored;
+  }
+  return Acceptance::Accepted;
 }
 
 }  // namespace vantrel

@@ -11,11 +11,19 @@ class IssueRecord {
  public:
   explicit IssueRecord(const QString& stateRoot);
 
+  enum class Acceptance {
+    Accepted,   // not older than the newest accepted, and remembered
+    Older,      // older than the newest accepted: a replay
+    NotStored,  // newer, but it could not be remembered
+  };
+
   // 0 when nothing was accepted yet.
   quint64 newestAccepted() const;
-  // False (and nothing stored) for an issue older than the newest accepted;
-  // otherwise remembers it when it is newer.
-  bool accept(quint64 issued);
+  // Older (and nothing stored) for an issue older than the newest accepted;
+  // otherwise remembers it when it is newer. An issue that cannot be
+  // remembered is NotStored, with the cause in `why`: the check would
+  // otherwise be off from then on without anyone knowing.
+  Acceptance accept(quint64 issued, QString* why);
 
  private:
   QString m_folder;

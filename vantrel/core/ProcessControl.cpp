@@ -86,6 +86,8 @@ bool waitForEnd(const QList<qint64>& pids, int ms) {
 }
 
 QuitAnswer askToQuit(const QString& channelFolder, const QList<qint64>& pids, int answerMs) {
+  // A bare name would be looked up in the shared temporary folder.
+  if (channelFolder.isEmpty()) return QuitAnswer::NoAnswer;
   QLocalSocket socket;
   socket.connectToServer(QDir(channelFolder).filePath(QLatin1String(kProgramChannel)));
   if (!socket.waitForConnected(answerMs)) return QuitAnswer::NoAnswer;

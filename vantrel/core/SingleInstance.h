@@ -12,7 +12,7 @@ namespace vantrel {
 class SingleInstance : public QObject {
   Q_OBJECT
  public:
-  // `folder` holds the lock and the socket; the user's runtime folder by default.
+  // `folder` holds the lock and the socket; channelFolder() by default.
   explicit SingleInstance(const QString& folder = QString(), QObject* parent = nullptr);
 
   // True when this process is the only updater; it then listens for others.

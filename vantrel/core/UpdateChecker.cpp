@@ -66,7 +66,12 @@ int UpdateChecker::acceptSigned(const QByteArray& manifestBytes, const QByteArra
   // Without a digest nothing binds the file to this signature.
   if (!namesADigest(manifest.digest)) return CHECK_REFUSED;
   if (manifest.size < 0 || manifest.issued == 0) return CHECK_BAD_MANIFEST;
-  if (!IssueRecord(m_settings.stateRoot).accept(manifest.issued)) return CHECK_REPLAYED;
+  // Without the record the next check could not tell a replay: refused.
+  switch (IssueRecord(m_settings.stateRoot).accept(manifest.issued, &m_reason)) {
+    case IssueRecord::Acceptance::Older: return CHECK_REPLAYED;
+    case IssueRecord::Acceptance::NotStored: return CHECK_UNRECORDED;
+    case IssueRecord::Acceptance::Accepted: break;
+  }
   m_manifest = manifest;
   return kFetched;
 }

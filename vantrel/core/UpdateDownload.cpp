@@ -177,7 +177,7 @@ DownloadResult downloadUpdate(const DownloadRequest& request,
     target.discard();
     switch (end.end) {
       case FetchEnd::Cancelled: return failed(QStringLiteral("cancelled"));
-      case FetchEnd::TooLarge: return failed(refusedMessage());
+      case FetchEnd::TooLarge: return failed(tooLargeMessage());
       case FetchEnd::Stopped:
         // A callback stopped it: the file could not be made or written, or the status was wrong.
         if (!openError.isEmpty()) return failed(openError);

@@ -17,6 +17,17 @@ QString replayedMessage() {
   return QStringLiteral("The update was refused: it is older than update information already received.");
 }
 
+QString unrecordedMessage(const QString& reason) {
+  return QStringLiteral(
+             "The update was refused: the newest update information received could not be recorded (%1), "
+             "so an older release could not be told apart from it.")
+      .arg(reason.isEmpty() ? QStringLiteral("no reason given") : reason);
+}
+
+QString tooLargeMessage() {
+  return QStringLiteral("The update was refused: the download is larger than the release announces.");
+}
+
 QString systemWideMessage() {
   return QStringLiteral("Lexaro is installed system-wide; update it with your package manager.");
 }
@@ -55,6 +66,7 @@ QString checkOutcomeMessage(int outcome, const QString& reason) {
     case CHECK_REPLAYED: return replayedMessage();
     case CHECK_SYSTEM_WIDE: return systemWideMessage();
     case CHECK_NO_KEY: return noKeyMessage();
+    case CHECK_UNRECORDED: return unrecordedMessage(reason);
     default: return QString();
   }
 }

@@ -10,6 +10,8 @@ QString newestVersionMessage();
 QString unreachableMessage(const QString& reason);
 QString refusedMessage();
 QString replayedMessage();
+QString unrecordedMessage(const QString& reason);
+QString tooLargeMessage();
 QString systemWideMessage();
 QString unreadableManifestMessage();
 QString noKeyMessage();

@@ -8,6 +8,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "ChannelFolder.h"
 #include "SignatureCheck.h"
 
 #ifndef VANTREL_RELEASE_PUBLIC_KEY
@@ -48,8 +49,7 @@ UpdateSettings UpdateSettings::forAppFolder(const QString& appFolder) {
   if (settings.publicKey.isEmpty()) settings.publicKey = builtInPublicKey();
   settings.cacheRoot = QStandardPaths::writableLocation(QStandardPaths::GenericCacheLocation);
   settings.stateRoot = stateHome();
-  settings.channelFolder = QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation);
-  if (settings.channelFolder.isEmpty()) settings.channelFolder = QDir::tempPath();
+  settings.channelFolder = vantrel::channelFolder();
   return settings;
 }
 

@@ -24,6 +24,7 @@
 #include "job/OutputName.h"
 #include "job/Paths.h"
 #include "job/StopRequest.h"
+#include "job/WriteFailure.h"
 #include "docx/PictureRegistry.h"
 #include "docx/Vml.h"
 #include "pictures/PicturePreparation.h"
@@ -47,8 +48,10 @@ constexpr double kMaxPagePoints = 22 * 72.0;
 // never end. O_NONBLOCK keeps the open itself from waiting on a FIFO.
 OpenFailure CheckSource(const std::string& path) {
     const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-    if (fd < 0) return OpenFailure::NotFound;
     struct stat st;
+    // A socket cannot be opened at all: it is there, only not a file.
+    if (fd < 0) return stat(path.c_str(), &st) == 0 && !S_ISREG(st.st_mode) ? OpenFailure::NotRegular
+                                                                            : OpenFailure::NotFound;
     if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
         ::close(fd);
         return OpenFailure::NotRegular;
@@ -122,6 +125,8 @@ int ConvertJob::open(const std::string& sourcePath, const std::string& configPat
     convertedPages_ = failedPages_ = 0;
     openFailure_ = OpenFailure::None;
     finishFailure_.clear();
+    writeFailure_.clear();
+    fileSizeSignalsAtOpen_ = FileSizeLimitSignals();
     const OpenFailure source = CheckSource(sourcePath);
     if (source != OpenFailure::None) return failOpen(source);
     // Language files still being written would leave CJK text without maps.
@@ -137,23 +142,33 @@ int ConvertJob::open(const std::string& sourcePath, const std::string& configPat
     if (pageCount_ < 1) return failOpen(OpenFailure::NoPages);
 
     folders_.outputFolder = OutputFolderFor(sourcePath, outputFolder);
-    if (!MakeDirs(folders_.outputFolder) || !working_.create(folders_.outputFolder))
+    if (!MakeDirs(folders_.outputFolder) || !working_.create(folders_.outputFolder)) {
+        noteWriteFailure(errno);
         return failOpen(OpenFailure::OutputFolder);
+    }
     folders_.packageFolder = working_.path() + "~LexaroFiles/";
     folders_.imagesFolder = working_.path() + "PdfImages/";
     folders_.archivePath = working_.path() + "package.zip";
-    if (!MakeDirs(folders_.packageFolder) || !MakeDirs(folders_.imagesFolder))
+    if (!MakeDirs(folders_.packageFolder) || !MakeDirs(folders_.imagesFolder)) {
+        noteWriteFailure(errno);
         return failOpen(OpenFailure::OutputFolder);
+    }
 
+    errno = 0;
     if (WriteTemplateParts(folders_.packageFolder, true) != 0 ||
-        !WriteCoreProperties(folders_.packageFolder, ReadDocumentProperties(*doc_)))
+        !WriteCoreProperties(folders_.packageFolder, ReadDocumentProperties(*doc_))) {
+        noteWriteFailure(errno);
         return failOpen(OpenFailure::Package);
+    }
 
     graphicsDevice_ = std::make_unique<PageGraphicsDevice>(folders_.imagesFolder, "Image");
     textDevice_ = std::make_unique<TextDevice>();
 
     documentPartPath_ = WithSlash(folders_.packageFolder) + "word/document.xml";
-    if (!DocumentPart::create(documentPartPath_)) return failOpen(OpenFailure::Package);
+    if (!DocumentPart::create(documentPartPath_)) {
+        noteWriteFailure(errno);
+        return failOpen(OpenFailure::Package);
+    }
     return pageCount_;
 }
 
@@ -168,9 +183,20 @@ void ConvertJob::setPages(const std::vector<int>& pages) {
 int ConvertJob::convertPage(int page, bool lastEntry) {
     if (!doc_ || !textDevice_ || !graphicsDevice_) return kJobCannotOpen;
     if (StopRequested()) return kJobStopped;
+    // Past a failed write every page would fail the same way.
+    if (!writeFailure_.empty()) {
+        ++failedPages_;
+        return kJobFileError;
+    }
     currentPage_ = page > pageCount_ ? pageCount_ : page;
     if (currentPage_ < 1) currentPage_ = 1;
-    const int result = displayPage(lastEntry);
+    int result = displayPage(lastEntry);
+    // A picture cut short by the file-size limit is left out without a word:
+    // the signal that came with it fails the page.
+    if (result == kJobOk && FileSizeLimitSignals() != fileSizeSignalsAtOpen_) {
+        noteWriteFailure(EFBIG);
+        result = kJobFileError;
+    }
     clearPageLists();
     if (result == kJobOk)
         ++convertedPages_;
@@ -197,7 +223,10 @@ int ConvertJob::displayPage(bool lastEntry) {
             doc_->displayPages(graphicsDevice_.get(), currentPage_, currentPage_, dpi, dpi, 0, false, true, false);
         }
         if (!recognisePage(width * scale, height * scale, dpi)) return kJobStopped;
-        return writePageContent(lastEntry, width * scale, height * scale) ? kJobOk : kJobPageNotWritten;
+        errno = 0;
+        if (writePageContent(lastEntry, width * scale, height * scale)) return kJobOk;
+        noteWriteFailure(errno);
+        return kJobFileError;
     } catch (const std::bad_alloc&) {
         return kJobOutOfMemory;
     } catch (const std::system_error&) {
@@ -251,6 +280,12 @@ void ConvertJob::clearPageLists() {
     if (textDevice_) textDevice_->clearPage();
 }
 
+void ConvertJob::noteWriteFailure(int error) {
+    if (writeFailure_.empty())
+        writeFailure_ =
+            DescribeWriteFailure(error, folders_.outputFolder, FileSizeLimitSignals() != fileSizeSignalsAtOpen_);
+}
+
 std::string ConvertJob::failFinish(const std::string& reason) {
     finishFailure_ = reason;
     close();
@@ -259,13 +294,17 @@ std::string ConvertJob::failFinish(const std::string& reason) {
 
 std::string ConvertJob::finish() {
     if (!working_.exists()) return failFinish("the conversion was not opened");
+    if (!writeFailure_.empty()) return failFinish(writeFailure_);
     if (failedPages_ > 0)
         return failFinish(failedPages_ == 1 ? "a page could not be converted"
                                             : std::to_string(failedPages_) + " pages could not be converted");
     if (convertedPages_ == 0) return failFinish("no page was converted");
     releasePages();
-    if (!DocumentPart::seal(documentPartPath_) || !ZipPackage(zip_, folders_.packageFolder, folders_.archivePath))
-        return failFinish("the .docx could not be written into the output folder");
+    errno = 0;
+    if (!DocumentPart::seal(documentPartPath_) || !ZipPackage(zip_, folders_.packageFolder, folders_.archivePath)) {
+        noteWriteFailure(errno);
+        return failFinish("the .docx could not be written into the output folder: " + writeFailure_);
+    }
     // A stop that came while zipping still leaves nothing behind.
     if (StopRequested()) return failFinish("stopped");
     const std::string output =

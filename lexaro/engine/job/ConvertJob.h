@@ -92,6 +92,9 @@ public:
     OpenFailure openFailure() const { return openFailure_; }
     // Why finish placed nothing, for messages.
     const std::string& finishFailure() const { return finishFailure_; }
+    // The cause of the first failed write into the output folder, in words;
+    // empty while none failed. After it every page is refused (kJobFileError).
+    const std::string& writeFailure() const { return writeFailure_; }
     const JobFolders& folders() const { return folders_; }
     const std::string& documentPartPath() const { return documentPartPath_; }
 
@@ -106,6 +109,8 @@ private:
     void releasePages();
     int failOpen(OpenFailure failure);
     std::string failFinish(const std::string& reason);
+    // Keeps the cause of the first failed write; error is the errno it left.
+    void noteWriteFailure(int error);
 
     const ZipLibrary& zip_;
     std::string sourcePath_;
@@ -125,6 +130,8 @@ private:
     std::unique_ptr<XmlWriter> pageXml_;
     OpenFailure openFailure_ = OpenFailure::None;
     std::string finishFailure_;
+    std::string writeFailure_;
+    int fileSizeSignalsAtOpen_ = 0;
     DocumentStructure structure_;
     RecognitionOptions recognitionOptions_;
     std::unique_ptr<PageRecognition> recognition_;
