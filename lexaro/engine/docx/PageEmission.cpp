@@ -89,6 +89,13 @@ private:
 
 const std::vector<const PageAnchor*> kNoAnchors;
 
+// A reader starts a cell's text below its top border: the text is placed
+// from there.
+int BorderTwips(const CellBorder& border) {
+    if (!border.drawn()) return 0;
+    return ToTwips(border.style == BorderStyle::kDouble ? 3 * border.width : border.width);
+}
+
 // The paragraph mark's properties: the line's font and size.
 RunStyle MarkStyle(const std::string& font, double fontSize) {
     RunStyle mark;
@@ -210,14 +217,18 @@ void PageWriter::emitTable(const TextTable& table, LineStack& stack) {
             if (continuation || cell.lines.empty())
                 emitEmptyParagraph(kBreakLineTwips);
             else
-                emitTableCell(table, cell, rowTop, bottom, tableTop - top);
+                emitTableCell(table, cell, rowTop + BorderTwips(cell.borders[kSideTop]), bottom, tableTop - top);
             xml_.end();  // w:tc
         }
         xml_.end();  // w:tr
         rowTop += heights[static_cast<std::size_t>(r)];
     }
     xml_.end();  // w:tbl
-    stack.skip(rowTop - tableTop);
+    // A reader draws the bottom border below the last row.
+    int bottomBorder = 0;
+    for (const TableCell& cell : table.cells)
+        if (cell.row + cell.rowSpan == table.rows()) bottomBorder = std::max(bottomBorder, BorderTwips(cell.borders[kSideBottom]));
+    stack.skip(rowTop - tableTop + bottomBorder);
     afterTable_ = true;
 }
 
