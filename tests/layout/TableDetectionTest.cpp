@@ -204,9 +204,31 @@ TEST(DetectTables, TextAndDrawingsThatAreNoTable) {
     };
     std::vector<Case> cases;
     {
-        Case c{"aligned text without rules", {}, {}};
+        Case c{"two columns of text", {}, {}};
+        for (int r = 0; r < 6; ++r)
+            for (int k = 0; k < 2; ++k) Glyphs().add(c.records, "words", 72 + k * 250, 100 + r * 14);
+        cases.push_back(std::move(c));
+    }
+    {
+        Case c{"three columns of prose", {}, {}};
+        for (int r = 0; r < 6; ++r)
+            for (int k = 0; k < 3; ++k) Glyphs().add(c.records, "one two three four five six seven", 72 + k * 180, 100 + r * 14);
+        cases.push_back(std::move(c));
+    }
+    {
+        Case c{"contents with leaders", {}, {}};
+        for (int r = 0; r < 6; ++r) {
+            Glyphs().add(c.records, "3", 72, 100 + r * 14);
+            Glyphs().add(c.records, "Chapter", 92, 100 + r * 14);
+            Glyphs().add(c.records, "........", 200, 100 + r * 14);
+            Glyphs().add(c.records, "12", 400, 100 + r * 14);
+        }
+        cases.push_back(std::move(c));
+    }
+    {
+        Case c{"aligned rows far apart", {}, {}};
         for (int r = 0; r < 4; ++r)
-            for (int k = 0; k < 3; ++k) Glyphs().add(c.records, "cell", 72 + k * 100, 100 + r * 14);
+            for (int k = 0; k < 3; ++k) Glyphs().add(c.records, "cell", 72 + k * 100, 100 + r * 60);
         cases.push_back(std::move(c));
     }
     {
@@ -234,6 +256,31 @@ TEST(DetectTables, TextAndDrawingsThatAreNoTable) {
         EXPECT_TRUE(layout.tables.empty());
         for (const TextLine& l : layout.lines) EXPECT_EQ(l.table, -1);
     }
+}
+
+TEST(DetectTables, AlignedColumnsWithoutRulesAreATable) {
+    std::vector<CharRecord> records;
+    Glyphs g;
+    g.add(records, "Name", 72, 100);
+    g.add(records, "Unit", 200, 100);
+    g.add(records, "Price", 300, 100);
+    for (int r = 1; r < 5; ++r) {
+        g.add(records, "item" + std::to_string(r), 72, 100 + r * 14);
+        g.add(records, "box", 200, 100 + r * 14);
+        if (r != 3) g.add(records, std::to_string(r) + ".50", 300, 100 + r * 14);  // an empty cell
+    }
+    const PageLayout layout = LayoutPage(records);
+    ASSERT_EQ(layout.tables.size(), 1u);
+    const TextTable& t = layout.tables[0];
+    EXPECT_FALSE(t.ruled);
+    EXPECT_EQ(t.columns(), 3);
+    EXPECT_EQ(t.rows(), 5);
+    ASSERT_EQ(t.cells.size(), 15u);
+    EXPECT_EQ(CellText(records, layout, t.cells[3]), "item1");
+    EXPECT_EQ(CellText(records, layout, t.cells[11]), "");
+    for (const TableCell& cell : t.cells)
+        for (const CellBorder& b : cell.borders) EXPECT_FALSE(b.drawn());
+    EXPECT_TRUE(t.graphics.empty());
 }
 
 TEST(EmitPage, RuledGridIsAWordTableBetweenItsNeighbours) {

@@ -81,6 +81,7 @@ class Tables(unittest.TestCase):
             ("shaded", ['w:fill="334C80"', 'w:fill="E0E0E0"']),
             ("merged", ['<w:gridSpan w:val="2"/>', '<w:vMerge w:val="restart"/>', "<w:vMerge/>"]),
             ("multiline", ['<w:right w:val="single" w:sz="6" w:space="0" w:color="000000"/>']),
+            ("price_list", ['<w:top w:val="nil"/><w:left w:val="nil"/><w:bottom w:val="nil"/><w:right w:val="nil"/>']),
         ]
         for name, fragments in cases:
             with self.subTest(name):

@@ -66,6 +66,14 @@ constexpr int kUnruledMinRows = 3;
 constexpr int kUnruledMinColumns = 3;
 // font sizes: an unruled table's rows are at most this far apart, baseline to baseline.
 constexpr double kUnruledRowPitch = 2.5;
+// words: a stretch of text with more words than this is prose, not a cell of an unruled table.
+constexpr int kUnruledMaxCellWords = 6;
+// points: the extra room above and below an unruled table's text rows.
+constexpr double kUnruledRowPad = 1;
+// leader glyphs: a run of at least this many dots or rules is a leader.
+constexpr int kLeaderMinGlyphs = 4;
+// fraction: in a ruled table, at least this share of the cells hold text (a chart's grid holds almost none).
+constexpr double kRuledFilledCells = 0.25;
 // fraction: in an unruled table, at least this share of the slots hold text.
 constexpr double kUnruledFilledSlots = 0.6;
 // points: a run of dots or a rule of leaders longer than this makes a line a

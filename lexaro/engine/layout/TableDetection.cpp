@@ -332,6 +332,9 @@ private:
     void markUse(const Candidate& c, std::vector<char>& ruleUsed, std::vector<char>& fillUsed) const;
     void dressCells(Candidate& c, const std::vector<char>& absorbed) const;
     void takeLines(std::vector<Candidate>& found);
+    bool acceptable(Candidate& c, bool ruled) const;
+    void findUnruled(std::vector<Candidate>& found, std::vector<char>& lineTaken);
+    bool tabularRow(const std::vector<std::size_t>& row) const;
 
     int rowOf(const TextTable& t, double y) const;
     int columnOf(const TextTable& t, double x) const;
@@ -836,9 +839,139 @@ void TableFinder::takeLines(std::vector<Candidate>& found) {
     lines_.swap(kept);
 }
 
+// A table holds text in two cells and two rows at least; a ruled one in a
+// fair share of its cells, an unruled one in most of its slots.
+bool TableFinder::acceptable(Candidate& c, bool ruled) const {
+    std::vector<int> rowsWithText, cellsWithText;
+    for (const Piece& p : c.pieces) {
+        const int owner = c.owner[static_cast<std::size_t>(p.row * c.table.columns() + p.firstColumn)];
+        if (std::find(cellsWithText.begin(), cellsWithText.end(), owner) == cellsWithText.end())
+            cellsWithText.push_back(owner);
+        if (std::find(rowsWithText.begin(), rowsWithText.end(), p.row) == rowsWithText.end())
+            rowsWithText.push_back(p.row);
+    }
+    const double cells = static_cast<double>(c.table.cells.size());
+    if (cellsWithText.size() < 2 || rowsWithText.size() < 2 || cells < 2) return false;
+    if (ruled) return static_cast<double>(cellsWithText.size()) >= kRuledFilledCells * cells;
+    // Unruled: only the first row may hold a cell across columns.
+    for (const TableCell& cell : c.table.cells)
+        if (cell.row > 0 && cell.columnSpan > 1) return false;
+    const double slots = static_cast<double>(c.table.rows() * c.table.columns());
+    std::size_t filled = 0;
+    for (const TableCell& cell : c.table.cells)
+        if (std::find(cellsWithText.begin(), cellsWithText.end(), cell.row * c.table.columns() + cell.column) !=
+            cellsWithText.end())
+            filled += static_cast<std::size_t>(cell.columnSpan);
+    return static_cast<double>(filled) >= kUnruledFilledSlots * slots;
+}
+
+bool IsLeaderGlyph(const std::string& text) {
+    return text == "." || text == "_" || text == "-" || text == "\xC2\xB7" || text == "\xE2\x80\xA6";
+}
+
+int WordsOf(const std::vector<CharRecord>& records, const std::vector<std::size_t>& glyphs, const Chunk& c) {
+    int words = 1;
+    for (std::size_t k = c.begin + 1; k < c.end; ++k) {
+        const CharRecord& r = records[glyphs[k]];
+        const CharRecord& p = records[glyphs[k - 1]];
+        const bool blank = IsAllSpace(r.text);
+        const bool gap = r.x - p.x - p.width > kSpaceGapWidths * SpaceWidthOf(p);
+        if (!blank && (IsAllSpace(p.text) || gap)) ++words;
+    }
+    return words;
+}
+
+// A row that can be a row of an unruled table: two cells or more, none of
+// them prose, no leaders.
+bool TableFinder::tabularRow(const std::vector<std::size_t>& row) const {
+    std::size_t cells = 0;
+    for (std::size_t l : row) {
+        const std::vector<std::size_t>& glyphs = lines_[l].glyphs;
+        for (const Chunk& c : chunks_[l]) {
+            ++cells;
+            if (WordsOf(records_, glyphs, c) > kUnruledMaxCellWords) return false;
+        }
+        int run = 0;
+        double runStart = 0;
+        for (std::size_t g : glyphs) {
+            const CharRecord& r = records_[g];
+            if (IsAllSpace(r.text)) continue;
+            if (!IsLeaderGlyph(r.text)) {
+                run = 0;
+                continue;
+            }
+            if (run++ == 0) runStart = r.x;
+            if (run >= kLeaderMinGlyphs && r.x + r.width - runStart > kLeaderMinLength) return false;
+        }
+    }
+    return cells >= 2;
+}
+
+// Text aligned in columns over rows with no rules: blocks of rows that are
+// tabular and close together, whose cells line up in kUnruledMinColumns
+// columns or more.
+void TableFinder::findUnruled(std::vector<Candidate>& found, std::vector<char>& lineTaken) {
+    std::vector<std::size_t> free;
+    for (std::size_t l = 0; l < lines_.size(); ++l)
+        if (!lineTaken[l]) free.push_back(l);
+    const std::vector<std::vector<std::size_t>> rows = TextRows(lines_, free);
+    std::vector<char> tabular(rows.size());
+    for (std::size_t r = 0; r < rows.size(); ++r) tabular[r] = tabularRow(rows[r]);
+    const auto baseline = [&](std::size_t r) { return lines_[rows[r].front()].baseline; };
+    const auto size = [&](std::size_t r) { return records_[lines_[rows[r].front()].glyphs.front()].fontSize; };
+    for (std::size_t r = 0; r < rows.size() && found.size() < kMaxTablesPerPage;) {
+        if (!tabular[r]) {
+            ++r;
+            continue;
+        }
+        std::size_t end = r + 1;
+        while (end < rows.size() && tabular[end] &&
+               baseline(end) - baseline(end - 1) <= kUnruledRowPitch * std::max(size(end - 1), 1.0))
+            ++end;
+        const std::size_t first = r;
+        r = end;
+        if (end - first < static_cast<std::size_t>(kUnruledMinRows)) continue;
+        Candidate c;
+        Box box{kFarTop, kFarTop, -kFarTop, -kFarTop};
+        for (std::size_t k = first; k < end; ++k)
+            for (std::size_t l : rows[k]) {
+                for (const Chunk& ch : chunks_[l]) {
+                    box.left = std::min(box.left, ch.left);
+                    box.right = std::max(box.right, ch.right);
+                }
+                box.top = std::min(box.top, lines_[l].top - kUnruledRowPad);
+                box.bottom = std::max(box.bottom, lines_[l].bottom + kUnruledRowPad);
+            }
+        // Glyphs on the box's edges count as inside it.
+        box.left -= kUnruledRowPad;
+        box.right += kUnruledRowPad;
+        c.cluster.box = box;
+        c.table.rowY = {box.top, box.bottom};
+        std::vector<Piece> pieces = piecesInside(box, c.lines);
+        bool stray = false;
+        for (std::size_t l : c.lines) stray = stray || lineTaken[l];
+        if (stray || c.lines.size() != [&] {
+                std::size_t n = 0;
+                for (std::size_t k = first; k < end; ++k) n += rows[k].size();
+                return n;
+            }())
+            continue;
+        c.table.columnX = textColumns(c, pieces);
+        if (c.table.columns() < kUnruledMinColumns) continue;
+        splitBandsByText(c, pieces);
+        if (c.table.rows() < kUnruledMinRows || c.table.rows() > kMaxTableRows) continue;
+        c.pieces = std::move(pieces);
+        placePieces(c);
+        mergeSlots(c);
+        buildCells(c);
+        if (!acceptable(c, false)) continue;
+        for (std::size_t l : c.lines) lineTaken[l] = 1;
+        found.push_back(std::move(c));
+    }
+}
+
 std::vector<TextTable> TableFinder::find() {
     drawing_ = CollectTableDrawing(graphics_);
-    if (drawing_.rules.empty() && drawing_.fills.empty()) return {};
     JoinRules(drawing_.rules);
     chunks_.resize(lines_.size());
     for (std::size_t l = 0; l < lines_.size(); ++l) chunks_[l] = ChunksOf(records_, lines_[l].glyphs);
@@ -856,21 +989,12 @@ std::vector<TextTable> TableFinder::find() {
         if (clash) continue;
         mergeSlots(c);
         buildCells(c);
-        // A table holds text in two cells and two rows at least.
-        std::vector<int> rowsWithText;
-        std::vector<int> cellsWithText;
-        for (const Piece& p : c.pieces) {
-            const int owner = c.owner[static_cast<std::size_t>(p.row * c.table.columns() + p.firstColumn)];
-            if (std::find(cellsWithText.begin(), cellsWithText.end(), owner) == cellsWithText.end())
-                cellsWithText.push_back(owner);
-            if (std::find(rowsWithText.begin(), rowsWithText.end(), p.row) == rowsWithText.end())
-                rowsWithText.push_back(p.row);
-        }
-        if (cellsWithText.size() < 2 || rowsWithText.size() < 2 || c.table.cells.size() < 2) continue;
+        if (!acceptable(c, true)) continue;
         for (std::size_t l : c.lines) lineTaken[l] = 1;
         c.table.ruled = true;
         found.push_back(std::move(c));
     }
+    findUnruled(found, lineTaken);
     if (found.empty()) return {};
     std::stable_sort(found.begin(), found.end(),
                      [](const Candidate& a, const Candidate& b) { return a.table.top() < b.table.top(); });
