@@ -41,11 +41,11 @@ def document_xml(path):
 
 
 def words(pdf):
-    """The first page's words: (text, x min, y min, height)."""
+    """The first page's words: (text, x min, y min, height, width)."""
     out = subprocess.run(["pdftotext", "-bbox", "-f", "1", "-l", "1", pdf, "-"], capture_output=True, text=True,
                          check=True).stdout
-    return [(html.unescape(m.group(5)), float(m.group(1)), float(m.group(2)), float(m.group(4)) - float(m.group(2)))
-            for m in WORD.finditer(out)]
+    return [(html.unescape(m.group(5)), float(m.group(1)), float(m.group(2)), float(m.group(4)) - float(m.group(2)),
+             float(m.group(3)) - float(m.group(1))) for m in WORD.finditer(out)]
 
 
 class Tables(unittest.TestCase):
@@ -81,6 +81,7 @@ class Tables(unittest.TestCase):
             ("shaded", ['w:fill="334C80"', 'w:fill="E0E0E0"']),
             ("merged", ['<w:gridSpan w:val="2"/>', '<w:vMerge w:val="restart"/>', "<w:vMerge/>"]),
             ("multiline", ['<w:right w:val="single" w:sz="6" w:space="0" w:color="000000"/>']),
+            ("vertical", ['<w:textDirection w:val="btLr"/>']),
             ("price_list", ['<w:top w:val="nil"/><w:left w:val="nil"/><w:bottom w:val="nil"/><w:right w:val="nil"/>']),
         ]
         for name, fragments in cases:
@@ -112,6 +113,12 @@ class Tables(unittest.TestCase):
                            if abs(w[3] - pairs[1][0][3]) < 0.5 and not table.ys[0] < w[2] < table.ys[-1]]
                 offset = sum(outside) / len(outside)
                 for w, t in pairs:
+                    if w[3] > 2 * w[4]:
+                        # Read bottom to top: along the text within 2 pt, across it
+                        # (where the fonts' ascents differ) within the page's allowance.
+                        self.assertLess(abs((t[2] + t[3]) - (w[2] + w[3])), IN_PLACE, (w, t))
+                        self.assertLess(abs(t[1] - w[1]), ON_PAGE, (w, t))
+                        continue
                     self.assertLess(abs(t[1] - w[1]), IN_PLACE, w)
                     self.assertLess(abs(t[2] - w[2]), ON_PAGE, w)
                     if table.ys[0] < w[2] < table.ys[-1] or abs(w[3] - pairs[1][0][3]) < 0.5:
@@ -124,6 +131,8 @@ class Tables(unittest.TestCase):
                                       capture_output=True, text=True, check=True).stdout.splitlines()
                 table = fixtures.TABLE_MAKERS[name]()[0]
                 for r, row in enumerate(table.cells):
+                    if r in fixtures.VERTICAL_ROWS.get(name, ()):
+                        continue
                     # pdftotext may close up a narrow space: blanks do not count.
                     firsts = ["".join(v.split("\n")[0].split()) for v in row if v]
                     pattern = re.compile(".*".join(re.escape(v) for v in firsts))

@@ -54,6 +54,7 @@ private:
     void emitTable(const TextTable& table, LineStack& stack);
     void emitTableCell(const TextTable& table, const TableCell& cell, int topTwips, int bottomTwips, int shiftTwips);
     void emitEmptyParagraph(int twips);
+    void emitVerticalCell(const TextTable& table, const TableCell& cell, int bottomTwips);
     void emitPageFloats();
     void emitRotatedLines();
     void emitRotatedParagraph(const RotatedLine& line);
@@ -214,7 +215,9 @@ void PageWriter::emitTable(const TextTable& table, LineStack& stack) {
             StartTableCell(xml_, table, cell, continuation);
             int bottom = rowTop;
             for (int s = r; s < cell.row + cell.rowSpan && s < table.rows(); ++s) bottom += heights[static_cast<std::size_t>(s)];
-            if (continuation || cell.lines.empty())
+            if (!continuation && cell.vertical)
+                emitVerticalCell(table, cell, bottom);
+            else if (continuation || cell.lines.empty())
                 emitEmptyParagraph(kBreakLineTwips);
             else
                 emitTableCell(table, cell, rowTop + BorderTwips(cell.borders[kSideTop]), bottom, tableTop - top);
@@ -246,6 +249,26 @@ void PageWriter::emitTableCell(const TextTable& table, const TableCell& cell, in
         emitGaps(spacing.gapTwips);
         emitLine(cell.lines[t], spacing);
     }
+}
+
+// Text read bottom to top: the reader turns the cell, so its lines stack
+// from the cell's left edge and each starts its indent above the cell's bottom.
+void PageWriter::emitVerticalCell(const TextTable& table, const TableCell& cell, int bottomTwips) {
+    const std::size_t c = static_cast<std::size_t>(cell.column);
+    // Readers give a turned paragraph no space before: each line's exact
+    // height alone brings its baseline (four fifths down) to its place.
+    int cursor = ToTwips(table.columnX[c]);
+    const double bottom = table.rowY[static_cast<std::size_t>(cell.row + cell.rowSpan)];
+    for (const RotatedLine& line : cell.verticalLines) {
+        const int height = std::max((ToTwips(line.originX) - cursor) * 5 / 4, kBreakLineTwips);
+        cursor += height;
+        const CharRecord& first = records_[line.glyphs.front()];
+        xml_.start("w:p");
+        emitParagraphProperties({}, 0, 0, height, bottom - line.originY, MarkStyle(first.fontName, first.fontSize));
+        emitLineRuns(line.glyphs, false);
+        xml_.end();
+    }
+    (void)bottomTwips;
 }
 
 // The break ends the column; its paragraph mark opens the next one as a

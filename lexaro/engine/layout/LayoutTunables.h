@@ -29,6 +29,8 @@ constexpr double kRotatedAngleTolerance = 0.5;
 constexpr double kRotatedBaseShift = 0.3;
 // font sizes: a glyph starting further back than this from a rotated line's end starts another.
 constexpr double kRotatedBackStep = 0.5;
+// font sizes: the least space width of a rotated line.
+constexpr double kRotatedLeastSpace = 0.25;
 // font sizes: a glyph starting further on than this from a rotated line's end starts another.
 constexpr double kRotatedWordGap = 3;
 

@@ -441,6 +441,7 @@ PageLayout LayoutPage(std::vector<CharRecord>& records, const std::vector<PageGr
     FillLineGaps(records, layout.lines);
     LinkPreviousLines(records, layout.lines, layout.sections);
     layout.rotatedLines = BuildRotatedLines(records);
+    TakeVerticalLines(records, layout.rotatedLines, layout.tables);
     return layout;
 }
 

@@ -1034,4 +1034,32 @@ std::vector<TextTable> DetectTables(std::vector<CharRecord>& records, std::vecto
     return TableFinder(records, lines, graphics).find();
 }
 
+void TakeVerticalLines(const std::vector<CharRecord>& records, std::vector<RotatedLine>& rotated,
+                       std::vector<TextTable>& tables) {
+    if (tables.empty()) return;
+    std::vector<RotatedLine> kept;
+    for (RotatedLine& line : rotated) {
+        TableCell* home = nullptr;
+        if (std::fabs(line.angle - 270) < kRotatedAngleTolerance) {
+            // The middle of the line: its glyphs stand left of the baseline.
+            const double x = line.originX - line.fontSize / 3, y = line.originY - line.length / 2;
+            for (TextTable& t : tables)
+                for (TableCell& cell : t.cells) {
+                    const Box b = CellBox(t, cell);
+                    if (x > b.left && x < b.right && y > b.top && y < b.bottom && cell.lines.empty()) home = &cell;
+                }
+        }
+        if (!home) {
+            kept.push_back(std::move(line));
+            continue;
+        }
+        home->vertical = true;
+        home->verticalLines.push_back(std::move(line));
+        std::stable_sort(home->verticalLines.begin(), home->verticalLines.end(),
+                         [](const RotatedLine& a, const RotatedLine& b) { return a.originX < b.originX; });
+    }
+    (void)records;
+    rotated.swap(kept);
+}
+
 }  // namespace lexaro

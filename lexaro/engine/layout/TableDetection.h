@@ -48,4 +48,9 @@ void JoinRules(std::vector<TableRule>& rules);
 std::vector<TextTable> DetectTables(std::vector<CharRecord>& records, std::vector<TextLine>& lines,
                                     const std::vector<PageGraphic>& graphics);
 
+// Lines read bottom to top that stand in a table's cell become that cell's
+// text (the cell turns vertical) and leave the page's rotated lines.
+void TakeVerticalLines(const std::vector<CharRecord>& records, std::vector<RotatedLine>& rotated,
+                       std::vector<TextTable>& tables);
+
 }  // namespace lexaro

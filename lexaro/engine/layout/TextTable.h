@@ -4,6 +4,8 @@
 #include <cstddef>
 #include <vector>
 
+#include "layout/RotatedText.h"
+
 namespace lexaro {
 
 // How a cell side's rule is drawn.
@@ -29,7 +31,8 @@ struct TableCell {
     std::array<CellBorder, 4> borders{};  // by CellSide
     bool filled = false;
     std::array<unsigned char, 3> fillRgb{};
-    bool vertical = false;  // its text runs bottom to top
+    bool vertical = false;  // its text runs bottom to top: the lines are verticalLines
+    std::vector<RotatedLine> verticalLines;  // left to right
 };
 
 // A table of a page: a grid of column and row edges and the cells that
