@@ -10,6 +10,8 @@
 #include "job/ConvertJob.h"
 #include "FileList.h"
 #include "job/PageRange.h"
+#include "language/LanguageData.h"
+#include "PageRangeText.h"
 #include "StatusBar.h"
 #include "docx/ZipLibrary.h"
 
@@ -126,23 +128,23 @@ void StatusBar::convertThread(QList<RowId> rows, std::string outputFolder) {
 void StatusBar::convertRow(RowId id, const RowTexts& row, const std::string& outputFolder, Tally& tally) {
     writeRow(id, Status, kStatusConverting);
     writeReason(id, QString());
-    std::vector<int> pages;
-    ParsePageRange(row.pageRange.toStdString(), row.pageCount.toInt(), pages);
+    const std::vector<int> pages = SelectedPages(row.pageRange.toStdString(), row.pageCount.toInt());
     if (pages.empty()) {
-        const QString reason = "The page range \u201c" + row.pageRange + "\u201d selects no page of this file.";
+        const QString reason = pageRangeProblem(row.pageRange, row.pageCount.toInt());
         writeRow(id, Status, kStatusSkipped);
         writeReason(id, reason);
         tally.failures << row.fileName + ": " + reason;
         return;
     }
     ConvertJob job(zip_);
-    if (job.open(row.file.toStdString(), appFolder_ + "CMAP/cmapfile", outputFolder, row.password.toStdString()) < 0) {
+    if (job.open(row.file.toStdString(), LanguageConfigPath(appFolder_), outputFolder, row.password.toStdString()) < 0) {
         const QString reason = QString("Could not open the file: ") + DescribeOpenFailure(job.openFailure()) + ".";
         writeRow(id, Status, kStatusFailed);
         writeReason(id, reason);
         tally.failures << row.fileName + ": " + reason;
         return;
     }
+    job.setDatedName(true);
     job.setPages(pages);
     const int m = static_cast<int>(pages.size());
     auto pageShown = [&](int r) { return std::clamp(pages[r], 1, std::max(1, job.pageCount())); };
