@@ -5,10 +5,12 @@
 #include <future>
 
 #include <QDir>
+#include <QFileInfo>
 #include <QMetaObject>
 
 #include "job/ConvertJob.h"
 #include "FileList.h"
+#include "job/OutputName.h"
 #include "job/PageRange.h"
 #include "language/LanguageData.h"
 #include "PageRangeText.h"
@@ -147,21 +149,14 @@ void StatusBar::convertRow(RowId id, const RowTexts& row, const std::string& out
     job.setDatedName(true);
     job.setPages(pages);
     const int m = static_cast<int>(pages.size());
-    auto pageShown = [&](int r) { return std::clamp(pages[r], 1, std::max(1, job.pageCount())); };
     for (int r = 0; r < m; ++r) {
         if (activeRowDropped_) {  // the row was removed: no output, and on to the next file
             discardJob(job);
             return;
         }
+        waitWhilePaused();
         if (cancelRequested) {
-            tally.cancelled = true;
-            if (r == 0) {  // nothing converted yet: the file stays as it was
-                discardJob(job);
-                writeRow(id, Status, kStatusReady);
-                return;
-            }
-            job.finish();  // the pages done so far become the .docx
-            writeRow(id, Status, cancelledStatus(pageShown(r - 1)));
+            stopRow(id, row, job, pages, r, tally);
             return;
         }
         const int percent = r == m - 1 ? 99 : static_cast<int>(double(r) / m * 100.0);
@@ -170,6 +165,7 @@ void StatusBar::convertRow(RowId id, const RowTexts& row, const std::string& out
         job.convertPage(page, r == m - 1);
         emit pageConverted(id, page);
     }
+    waitWhilePaused();  // every page is done: a stop now still keeps the whole file
     const std::string output = job.finish();
     if (output.empty()) {
         const QString reason = "The .docx could not be written into the output folder.";
@@ -183,6 +179,38 @@ void StatusBar::convertRow(RowId id, const RowTexts& row, const std::string& out
     writeRow(id, OutputFile, QString::fromStdString(output));
     writeRow(id, Status, kStatusSuccess);
     ++tally.converted;
+    if (tally.firstOutput.isEmpty()) tally.firstOutput = QString::fromStdString(output);
+}
+
+void StatusBar::waitWhilePaused() {
+    while (paused && !closing_) std::this_thread::sleep_for(20ms);
+}
+
+void StatusBar::stopRow(RowId id, const RowTexts& row, ConvertJob& job, const std::vector<int>& pages, int done,
+                        Tally& tally) {
+    tally.cancelled = true;
+    if (done == 0) {  // nothing converted yet: the file stays as it was
+        discardJob(job);
+        writeRow(id, Status, kStatusReady);
+        return;
+    }
+    const int lastPage = std::clamp(pages[done - 1], 1, std::max(1, job.pageCount()));
+    writeRow(id, Status, cancelledStatus(lastPage));
+    const QString stopped = QString("Stopped: %1 after page %2").arg(row.fileName).arg(lastPage);
+    if (!keepPartial) {
+        discardJob(job);
+        tally.stopped = stopped + " (nothing kept).";
+        return;
+    }
+    job.setNameNote(PartialNameNote(pages, static_cast<std::size_t>(done), job.pageCount()));
+    const std::string output = job.finish();
+    if (output.empty()) {
+        tally.stopped = stopped + "; the pages done could not be written.";
+        return;
+    }
+    writeRow(id, OutputFile, QString::fromStdString(output));
+    tally.stopped = stopped + "; the pages done are in \u201c" + QFileInfo(QString::fromStdString(output)).fileName() +
+                    "\u201d.";
     if (tally.firstOutput.isEmpty()) tally.firstOutput = QString::fromStdString(output);
 }
 
