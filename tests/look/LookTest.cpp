@@ -146,11 +146,14 @@ private slots:
         for (int width : {786, 537}) {
             caption->resize(width, CaptionBar::kHeight);
             const QRect close = caption->closeButton()->geometry();
+            const QRect max = caption->maxButton()->geometry();
             const QRect min = caption->minButton()->geometry();
             const QRect option = caption->optionButton()->geometry();
             QCOMPARE(close.right(), width - 2);
-            QCOMPARE(min.right(), close.left() - 1);
+            QCOMPARE(max.right(), close.left() - 1);  // maximise between minimise and close
+            QCOMPARE(min.right(), max.left() - 1);
             QCOMPARE(option.right(), min.left() - 1);
+            QCOMPARE(max.width(), close.width());
             QCOMPARE(min.width(), close.width());
             QCOMPARE(option.width(), close.width());
         }
