@@ -768,6 +768,28 @@ private slots:
         }
     }
 
+    // In a narrow window the row's second line (pages and size) stops before
+    // the status column (page range) instead of running under it.
+    void rowTextsDoNotOverlapInANarrowWindow() {
+        auto w = MakeMainWindow();
+        AddByDialog(*w, log, {scratch.Copy("alpha.pdf")});
+        w->list->setField(0, PageCount, "1234");
+        w->list->setField(0, FileSize, "129.0 MB");
+        w->resize(w->minimumSize());
+        QApplication::processEvents();
+        const QRect cell = w->list->visualRect(w->list->model()->index(0, 0));
+        const QRect row(0, cell.y(), w->list->viewport()->width(), cell.height());
+        QVERIFY(RowGeometry::nameWidth(row) < 126);  // the case of the fault
+        const QImage image = w->list->viewport()->grab().toImage();
+        const int lineTop = row.y() + RowGeometry::kSecondLineTop;
+        const int gapLeft = row.x() + RowGeometry::kTextLeft + RowGeometry::nameWidth(row) + 1;
+        int inked = 0;
+        for (int yy = lineTop; yy < lineTop + 16; ++yy)
+            for (int xx = gapLeft; xx < RowGeometry::statusLeft(row); ++xx)
+                inked += QColor(image.pixel(xx, yy)).lightness() < 200;
+        QCOMPARE(inked, 0);
+    }
+
     // Enter in a text field confirms it; it never starts a conversion.
     void enterInTheOutputFolderFieldStartsNothing() {
         auto w = MakeMainWindow();
