@@ -402,8 +402,12 @@ private slots:
         StartRun(*w);
         QTRY_VERIFY(w->list->field(0, Indicator) != "0%");
         w.reset();  // stops the run at its next page and joins its threads
-        // The stopped file leaves nothing, and its working folders go.
-        QCOMPARE(scratch->Docx().size(), 0);
+        // A file stopped part-way leaves nothing (one that was finished before
+        // the window went is whole), and its working folders go.
+        const QStringList docx = scratch->Docx();
+        QVERIFY(docx.size() <= 1);
+        if (!docx.isEmpty())
+            QCOMPARE(MarkerSequence(QDir(scratch->Output()).filePath(docx[0])), QList<int>({1, 2, 3, 4, 5, 6, 7, 8, 9, 10}));
         QCOMPARE(QDir(scratch->Output()).entryList(QDir::Dirs | QDir::NoDotAndDotDot), QStringList());
     }
 };
