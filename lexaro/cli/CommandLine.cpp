@@ -17,7 +17,7 @@ namespace {
 // One row per option: adding an option is adding a row (and its field in
 // CliOptions). apply gets the value ("" for an option without one) and
 // returns false with a message in error when the value is not usable.
-struct OptionSpec {
+struct OptionRow {
     char shortName;         // 0: long name only
     const char* longName;
     const char* valueName;  // nullptr: takes no value
@@ -47,7 +47,7 @@ bool ParseJobCount(const std::string& text, int& jobs) {
     return true;
 }
 
-const OptionSpec kOptions[] = {
+const OptionRow kOptions[] = {
     {'o', "output-dir", "DIR", "folder that receives the .docx files\n(default: each PDF's own folder)",
      [](CliOptions& o, const std::string& v, std::string& error) {
          // A name such as result.docx is meant as the file, not a folder to create.
@@ -137,9 +137,9 @@ std::string DescribeLongOptionError(const std::string& word) {
     const std::string name = word.substr(2, word.find('=') == std::string::npos ? std::string::npos : word.find('=') - 2);
     std::string matches;
     int count = 0;
-    for (const OptionSpec& spec : kOptions)
-        if (std::string(spec.longName).compare(0, name.size(), name) == 0) {
-            matches += std::string(count++ == 0 ? "" : ", ") + "--" + spec.longName;
+    for (const OptionRow& row : kOptions)
+        if (std::string(row.longName).compare(0, name.size(), name) == 0) {
+            matches += std::string(count++ == 0 ? "" : ", ") + "--" + row.longName;
         }
     if (count > 1) return "option --" + name + " is ambiguous (" + matches + ")";
     return "unknown option --" + name;
@@ -187,15 +187,15 @@ std::string UsageText() {
         "Converts PDF files into Word documents (.docx).\n"
         "\n"
         "Options:\n";
-    for (const OptionSpec& spec : kOptions) {
+    for (const OptionRow& row : kOptions) {
         std::string head = "  ";
-        if (spec.shortName != 0) head += std::string("-") + spec.shortName + ", ";
-        head += std::string("--") + spec.longName;
-        if (spec.valueName != nullptr) head += std::string(" ") + spec.valueName;
+        if (row.shortName != 0) head += std::string("-") + row.shortName + ", ";
+        head += std::string("--") + row.longName;
+        if (row.valueName != nullptr) head += std::string(" ") + row.valueName;
         text += head;
         text += head.size() + 2 <= kHelpColumn ? std::string(kHelpColumn - head.size(), ' ')
                                                : "\n" + std::string(kHelpColumn, ' ');
-        for (const char* c = spec.help; *c != '\0'; ++c) {
+        for (const char* c = row.help; *c != '\0'; ++c) {
             text += *c;
             if (*c == '\n') text += std::string(kHelpColumn, ' ');
         }
