@@ -52,7 +52,23 @@ bool syncFile(const std::string& path) {
 
 }  // namespace
 
-FolderZip::FolderZip(const std::string& zipPath) : zipPath_(zipPath) {
+namespace {
+
+// The DOS date of a zip entry starts in 1980; a clock before it (or a local
+// time that cannot be had) gives 1980-01-01 00:00.
+std::tm EntryTime(std::time_t now) {
+    std::tm local{};
+    if (!localtime_r(&now, &local) || local.tm_year < 80) {
+        local = std::tm{};
+        local.tm_year = 80;
+        local.tm_mday = 1;
+    }
+    return local;
+}
+
+}  // namespace
+
+FolderZip::FolderZip(const std::string& zipPath) : zipPath_(zipPath), entryTime_(EntryTime(std::time(nullptr))) {
     handle_ = zipOpen64(zipPath.c_str(), APPEND_STATUS_CREATE);
 }
 
@@ -95,7 +111,13 @@ bool FolderZip::walk(const std::string& folder) {
 bool FolderZip::addFile(const std::string& path) {
     const std::string entryName = path.substr(baseFolder_.size());
     zip_fileinfo info;
-    std::memset(&info, 0, sizeof info);  // no time stamp: DOS date 0x0020, time 0
+    std::memset(&info, 0, sizeof info);
+    info.tmz_date.tm_sec = static_cast<unsigned>(entryTime_.tm_sec);
+    info.tmz_date.tm_min = static_cast<unsigned>(entryTime_.tm_min);
+    info.tmz_date.tm_hour = static_cast<unsigned>(entryTime_.tm_hour);
+    info.tmz_date.tm_mday = static_cast<unsigned>(entryTime_.tm_mday);
+    info.tmz_date.tm_mon = static_cast<unsigned>(entryTime_.tm_mon);
+    info.tmz_date.tm_year = static_cast<unsigned>(entryTime_.tm_year + 1900);
     zipFile zf = static_cast<zipFile>(handle_);
     // Raw: the entry's data is deflated here and minizip writes it as it comes.
     if (zipOpenNewFileInZip3(zf, entryName.c_str(), &info, nullptr, 0, nullptr, 0, nullptr,

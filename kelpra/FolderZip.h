@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <ctime>
 #include <string>
 
 #include "EntryDeflater.h"
@@ -32,6 +33,9 @@ private:
     bool copyInto(const std::string& path, uint64_t& size, uint32_t& crc);
 
     std::string zipPath_;
+    // Every entry carries the time the archive was opened, in local time as
+    // zip readers show it (an all-zero date is day 0 of 1980, not a date).
+    std::tm entryTime_{};
     void* handle_ = nullptr;  // minizip zipFile
     std::string baseFolder_;
     bool failed_ = false;

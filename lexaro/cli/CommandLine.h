@@ -10,9 +10,10 @@ namespace lexaro {
 struct CliOptions {
     std::string outputFolder;
     std::string outputFile;  // -O: the exact path of the one .docx
-    std::string pageRange = "All Pages";
+    std::string pageRange = "all";
     std::string password;
     bool passwordFromStdin = false;
+    bool datedName = false;  // --timestamp: "report 2026-12-18 07-35-44.docx"
     bool help = false;
     bool version = false;
     bool quiet = false;  // no progress line
@@ -22,11 +23,17 @@ struct CliOptions {
     std::vector<std::string> files;
 };
 
-// Parses the arguments after the program name. False with a message in error
+// Parses the arguments after the program name as getopt_long does (options
+// anywhere, bundled short options, "--name=value", unique abbreviations of
+// long names, "--" ends the options). False with a one-line message in error
 // when they are not usable.
 bool ParseCommandLine(const std::vector<std::string>& args, CliOptions& options, std::string& error);
 
-extern const char kUsage[];
+// The --help text, made from the option table.
+std::string UsageText();
+
+// What follows a usage error's one line.
+extern const char kHelpHint[];
 
 // Upper bound of -j: more workers than this only thrash.
 constexpr int kMaxJobs = 64;

@@ -50,6 +50,12 @@ std::string FirstLineOfInput() {
     return line;
 }
 
+// A usage error: one line and where to read more; nothing is converted.
+int UsageError(const std::string& error) {
+    std::fprintf(stderr, "lexaro-convert: %s\n%s\n", error.c_str(), kHelpHint);
+    return 2;
+}
+
 void Fail(const std::string& file, const std::string& reason) {
     std::fprintf(stderr, "lexaro-convert: %s: %s\n", file.c_str(), reason.c_str());
 }
@@ -81,12 +87,13 @@ bool ConvertPages(ConvertJob& job, const std::string& configPath, const CliOptio
         Fail(file, DescribeOpenFailure(job.openFailure()) + cause);
         return false;
     }
-    std::vector<int> pages;
-    ParsePageRange(options.pageRange, pageCount, pages);
-    if (pages.empty()) {
-        Fail(file, "the page range \"" + options.pageRange + "\" selects no page");
+    const std::string rangeError = PageRangeError(options.pageRange, pageCount);
+    if (!rangeError.empty()) {
+        Fail(file, rangeError);
         return false;
     }
+    const std::vector<int> pages = SelectedPages(options.pageRange, pageCount);
+    job.setDatedName(options.datedName);
     job.setPages(pages);
     ProgressLine progress(options.quiet);
     std::size_t entry = 0;
@@ -95,7 +102,7 @@ bool ConvertPages(ConvertJob& job, const std::string& configPath, const CliOptio
     for (size_t i = 0; i < pages.size(); ++i) {
         entry = i;
         progress.show(file, i + 1, pages.size(), i);
-        const int result = job.convertPage(pages[i] == 0 ? 1 : pages[i], i + 1 == pages.size());
+        const int result = job.convertPage(pages[i], i + 1 == pages.size());
         if (result == kJobStopped) {
             progress.clear();
             Fail(file, "stopped");
@@ -163,22 +170,16 @@ int main(int argc, char** argv) {
     KeepFreedMemory();
     CliOptions options;
     std::string error;
-    if (!ParseCommandLine(std::vector<std::string>(argv + 1, argv + argc), options, error)) {
-        std::fprintf(stderr, "lexaro-convert: %s\n\n%s", error.c_str(), kUsage);
-        return 2;
-    }
+    if (!ParseCommandLine(std::vector<std::string>(argv + 1, argv + argc), options, error)) return UsageError(error);
     if (options.help) {
-        std::fputs(kUsage, stdout);
+        std::fputs(UsageText().c_str(), stdout);
         return 0;
     }
     if (options.version) {
         std::printf("lexaro-convert %s\n", LEXARO_VERSION);
         return 0;
     }
-    if (!options.outputFile.empty() && !PrepareOutputFile(options, error)) {
-        std::fprintf(stderr, "lexaro-convert: %s\n\n%s", error.c_str(), kUsage);
-        return 2;
-    }
+    if (!options.outputFile.empty() && !PrepareOutputFile(options, error)) return UsageError(error);
     if (options.passwordFromStdin) {
         options.password = FirstLineOfInput();
         if (!options.password.empty() && options.password.back() == '\r') options.password.pop_back();

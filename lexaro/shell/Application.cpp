@@ -38,11 +38,14 @@ int Application::run(int argc, char** argv) {
     SingleInstance instance;
     if (!instance.tryBecomeFirst()) {
         // A copy runs already: it gets the files (or comes to the front).
-        if (files.isEmpty())
+        // Handing files over is the success this start was for: exit 0 when
+        // the running copy took them. A bare start only brings that copy to
+        // the front and exits with 1, as before.
+        if (files.isEmpty()) {
             instance.activateFirst();
-        else
-            instance.openInFirst(files);
-        return 1;
+            return 1;
+        }
+        return instance.openInFirst(files) ? 0 : 1;
     }
     MainWindow window(AppFolder());
     if (!window.startedUp()) return 1;

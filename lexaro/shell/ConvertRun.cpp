@@ -5,12 +5,16 @@
 #include <future>
 
 #include <QDir>
+#include <QFileInfo>
 #include <QMetaObject>
 
 #include "job/ConvertJob.h"
 #include "job/StopRequest.h"
 #include "FileList.h"
+#include "job/OutputName.h"
 #include "job/PageRange.h"
+#include "language/LanguageData.h"
+#include "PageRangeText.h"
 #include "StatusBar.h"
 #include "docx/ZipLibrary.h"
 
@@ -127,29 +131,28 @@ void StatusBar::convertThread(QList<RowId> rows, std::string outputFolder) {
 void StatusBar::convertRow(RowId id, const RowTexts& row, const std::string& outputFolder, Tally& tally) {
     writeRow(id, Status, kStatusConverting);
     writeReason(id, QString());
-    std::vector<int> pages;
-    ParsePageRange(row.pageRange.toStdString(), row.pageCount.toInt(), pages);
+    const std::vector<int> pages = SelectedPages(row.pageRange.toStdString(), row.pageCount.toInt());
     if (pages.empty()) {
-        const QString reason = "The page range \u201c" + row.pageRange + "\u201d selects no page of this file.";
+        const QString reason = pageRangeProblem(row.pageRange, row.pageCount.toInt());
         writeRow(id, Status, kStatusSkipped);
         writeReason(id, reason);
         tally.failures << row.fileName + ": " + reason;
         return;
     }
     ConvertJob job(zip_);
-    if (job.open(row.file.toStdString(), appFolder_ + "CMAP/cmapfile", outputFolder, row.password.toStdString()) < 0) {
+    if (job.open(row.file.toStdString(), LanguageConfigPath(appFolder_), outputFolder, row.password.toStdString()) < 0) {
         const QString reason = QString("Could not open the file: ") + DescribeOpenFailure(job.openFailure()) + ".";
         writeRow(id, Status, kStatusFailed);
         writeReason(id, reason);
         tally.failures << row.fileName + ": " + reason;
         return;
     }
+    job.setDatedName(true);
     job.setPages(pages);
     // A scanned page takes seconds to read: the row says which one.
     job.setRecognitionNotice(
         [this, id](int page) { writeRow(id, Status, QString(kStatusRecognising).arg(page)); });
     const int m = static_cast<int>(pages.size());
-    auto pageShown = [&](int r) { return std::clamp(pages[r], 1, std::max(1, job.pageCount())); };
     for (int r = 0; r < m; ++r) {
         if (StopRequested()) {  // the program is ending by a signal: nothing is left behind
             discardJob(job);
@@ -159,15 +162,9 @@ void StatusBar::convertRow(RowId id, const RowTexts& row, const std::string& out
             discardJob(job);
             return;
         }
+        waitWhilePaused();
         if (cancelRequested) {
-            tally.cancelled = true;
-            if (r == 0) {  // nothing converted yet: the file stays as it was
-                discardJob(job);
-                writeRow(id, Status, kStatusReady);
-                return;
-            }
-            job.finish();  // the pages done so far become the .docx
-            writeRow(id, Status, cancelledStatus(pageShown(r - 1)));
+            stopRow(id, row, job, pages, r, tally);
             return;
         }
         const int percent = r == m - 1 ? 99 : static_cast<int>(double(r) / m * 100.0);
@@ -178,6 +175,7 @@ void StatusBar::convertRow(RowId id, const RowTexts& row, const std::string& out
         emit pageConverted(id, page);
         if (!job.writeFailure().empty()) break;  // the next pages would fail the same way
     }
+    waitWhilePaused();  // every page is done: a stop now still keeps the whole file
     const std::string output = job.finish();
     if (output.empty()) {
         const QString reason = job.writeFailure().empty()
@@ -193,6 +191,38 @@ void StatusBar::convertRow(RowId id, const RowTexts& row, const std::string& out
     writeRow(id, OutputFile, QString::fromStdString(output));
     writeRow(id, Status, kStatusSuccess);
     ++tally.converted;
+    if (tally.firstOutput.isEmpty()) tally.firstOutput = QString::fromStdString(output);
+}
+
+void StatusBar::waitWhilePaused() {
+    while (paused && !closing_) std::this_thread::sleep_for(20ms);
+}
+
+void StatusBar::stopRow(RowId id, const RowTexts& row, ConvertJob& job, const std::vector<int>& pages, int done,
+                        Tally& tally) {
+    tally.cancelled = true;
+    if (done == 0) {  // nothing converted yet: the file stays as it was
+        discardJob(job);
+        writeRow(id, Status, kStatusReady);
+        return;
+    }
+    const int lastPage = std::clamp(pages[done - 1], 1, std::max(1, job.pageCount()));
+    writeRow(id, Status, cancelledStatus(lastPage));
+    const QString stopped = QString("Stopped: %1 after page %2").arg(row.fileName).arg(lastPage);
+    if (!keepPartial) {
+        discardJob(job);
+        tally.stopped = stopped + " (nothing kept).";
+        return;
+    }
+    job.setNameNote(PartialNameNote(pages, static_cast<std::size_t>(done), job.pageCount()));
+    const std::string output = job.finish();
+    if (output.empty()) {
+        tally.stopped = stopped + "; the pages done could not be written.";
+        return;
+    }
+    writeRow(id, OutputFile, QString::fromStdString(output));
+    tally.stopped = stopped + "; the pages done are in \u201c" + QFileInfo(QString::fromStdString(output)).fileName() +
+                    "\u201d.";
     if (tally.firstOutput.isEmpty()) tally.firstOutput = QString::fromStdString(output);
 }
 

@@ -1,5 +1,8 @@
 #include "FileList.h"
 
+#include <QHelpEvent>
+#include <QToolTip>
+
 #include <algorithm>
 
 #include <QContextMenuEvent>
@@ -172,12 +175,17 @@ QMenu* FileList::buildContextMenu(int row, QWidget* parent) {
             }
         });
     };
-    add(kCmdDelete, "Delete", "delete.png");
+    add(kCmdDelete, "Remove from list", "delete.png");
     menu->appendSeparator();
-    add(kCmdOpenSource, "Open Source File", "pdf.png");
-    add(kCmdShowSource, "Show Source Folder", "dir.png");
-    add(kCmdOpenOutput, "Open Output File", "docx.png");
-    add(kCmdShowOutput, "Show Output Folder", "dir.png");
+    add(kCmdOpenSource, "Open PDF", "pdf.png");
+    add(kCmdShowSource, "Show PDF in folder", "dir.png");
+    add(kCmdOpenOutput, "Open Word document", "docx.png");
+    add(kCmdShowOutput, "Show Word document in folder", "dir.png");
+    // A row not converted yet has no output to open or show.
+    const bool hasOutput = row >= 0 && row < rowCount() && !field(row, OutputFile).trimmed().isEmpty();
+    for (QAction* action : menu->actions())
+        if (action->data().toInt() == kCmdOpenOutput || action->data().toInt() == kCmdShowOutput)
+            action->setEnabled(hasOutput);
     return menu;
 }
 
@@ -253,11 +261,40 @@ void FileList::setHoverRow(int row) {
 }
 
 void FileList::contextMenuEvent(QContextMenuEvent* event) {
-    const int row = rowAt(event->pos().y());
-    if (row < 0) return;  // only a click on a row has a menu
+    // From the keyboard (the Menu key, Shift+F10) the menu is the current
+    // row's, under that row: the row's actions are all reachable by keys.
+    const bool fromKeys = event->reason() == QContextMenuEvent::Keyboard;
+    const int row = fromKeys ? currentRow() : rowAt(event->pos().y());
+    if (row < 0) return;  // only a row has a menu
+    QPoint at = event->globalPos();
+    if (fromKeys) at = viewport()->mapToGlobal(visualRect(model()->index(row, 0)).bottomLeft() + QPoint(20, 0));
     QMenu* menu = buildContextMenu(row, this);
-    menu->exec(event->globalPos());
+    menu->exec(at);
     menu->deleteLater();
+}
+
+QString FileList::buttonName(RowButton button) {
+    switch (button) {
+    case RowButton::Remove: return "Remove from list";
+    case RowButton::PdfIcon: return "Open PDF";
+    case RowButton::OutputIcon: return "Open Word document";
+    case RowButton::SearchIcon: return "Show Word document in folder";
+    case RowButton::None: break;
+    }
+    return QString();
+}
+
+bool FileList::viewportEvent(QEvent* event) {
+    if (event->type() == QEvent::ToolTip) {
+        auto* help = static_cast<QHelpEvent*>(event);
+        int row = -1;
+        const QString name = buttonName(buttonAt(help->pos(), &row));
+        if (!name.isEmpty()) {
+            QToolTip::showText(help->globalPos(), name, viewport());
+            return true;
+        }
+    }
+    return QTableWidget::viewportEvent(event);
 }
 
 void FileList::redrawStatusImages() {

@@ -56,6 +56,8 @@ public:
     // Where the row's buttons are, in viewport coordinates.
     QRect buttonRect(int row, RowButton button) const;
     RowButton buttonAt(const QPoint& viewportPos, int* row) const;
+    // What a row's button does, for its tool tip.
+    static QString buttonName(RowButton button);
     void redrawStatusImages();
 
 signals:
@@ -72,6 +74,7 @@ protected:
     void mouseMoveEvent(QMouseEvent* event) override;
     void leaveEvent(QEvent* event) override;
     void contextMenuEvent(QContextMenuEvent* event) override;
+    bool viewportEvent(QEvent* event) override;
 
 private:
     void runRowButton(int row, RowButton button);

@@ -1,5 +1,7 @@
 #include "MainWindow.h"
 
+#include "ResizeGrips.h"
+
 #include <QAbstractButton>
 #include <QApplication>
 #include <QCloseEvent>
@@ -8,6 +10,7 @@
 #include <QDropEvent>
 #include <QFontDatabase>
 #include <QLabel>
+#include <QAccessibleWidget>
 #include <QLineEdit>
 #include <QMimeData>
 #include <QPainter>
@@ -80,7 +83,21 @@ QString chooseUiFontFace() {
     return QFontDatabase::systemFont(QFontDatabase::GeneralFont).family();
 }
 
+namespace {
+
+// The window is a window to assistive tools, not a "filler" panel.
+QAccessibleInterface* mainWindowAccessible(const QString& key, QObject* object) {
+    if (key == QLatin1String(MainWindow::staticMetaObject.className()) && object && object->isWidgetType())
+        return new QAccessibleWidget(static_cast<QWidget*>(object), QAccessible::Window);
+    return nullptr;
+}
+
+}  // namespace
+
 MainWindow::MainWindow(const std::string& folder, QWidget* parent) : QWidget(parent), appFolder(folder) {
+    static const bool accessibleRoleSet = (QAccessible::installFactory(mainWindowAccessible), true);
+    (void)accessibleRoleSet;
+    setAccessibleName("Lexaro");
     setObjectName("mainWindow");
     setWindowTitle("Lexaro");
     RenderManager::instance().setRoot(QString::fromStdString(appFolder));  // the Res pictures
@@ -94,7 +111,7 @@ MainWindow::MainWindow(const std::string& folder, QWidget* parent) : QWidget(par
         const QString c = QString::fromStdString(caption);
         const QString t = QString::fromStdString(text);
         QMetaObject::invokeMethod(
-            qApp, [c, t] { prompts().inform(QApplication::activeWindow(), c, t, PromptIcon::Information); },
+            qApp, [c, t] { prompts().inform(QApplication::activeWindow(), c, t, PromptIcon::Warning); },
             Qt::QueuedConnection);
     });
 
@@ -102,7 +119,7 @@ MainWindow::MainWindow(const std::string& folder, QWidget* parent) : QWidget(par
     std::promise<void> languageDone;
     languageReady_ = languageDone.get_future().share();
     languageThread_ = std::thread([folder, done = std::move(languageDone)]() mutable {
-        ExtractLanguageFiles(folder);
+        ExtractLanguageFiles(LanguageDataFolder(folder));
         done.set_value();
     });
 
@@ -110,7 +127,7 @@ MainWindow::MainWindow(const std::string& folder, QWidget* parent) : QWidget(par
         prompts().inform(this, "Lexaro",
                          "Lexaro cannot start: the zip library libkelpra.so could not be loaded from " +
                              QString::fromStdString(appFolder) + ".",
-                         PromptIcon::Information);
+                         PromptIcon::Error);
     } else {
         startedUp_ = true;
     }
@@ -146,6 +163,7 @@ MainWindow::MainWindow(const std::string& folder, QWidget* parent) : QWidget(par
     thumbnails = new ThumbnailRenderer(this);
     connect(thumbnails, &ThumbnailRenderer::rendered, option, &OptionsPanel::setThumbnail);
     shadows = new ShadowWindows(this);
+    grips_ = new ResizeGrips(this);  // last: the grips lie above every control
 
     connect(statusBar->addFiles, &QAbstractButton::clicked, this, &MainWindow::addFilesFromDialog);
     connect(placeholder, &EmptyListView::addFilesClicked, this, &MainWindow::addFilesFromDialog);
@@ -262,7 +280,12 @@ void MainWindow::onListChanged() {
 void MainWindow::onOpenInShell(const QString& path, bool showInFolder) {
     const QString trimmed = path.trimmed();
     if (trimmed.isEmpty()) return;
-    prompts().openInShell(trimmed, showInFolder);
+    if (!prompts().openInShell(trimmed, showInFolder))
+        prompts().inform(this, "Lexaro",
+                         QString(showInFolder ? "No file manager is set up to show files."
+                                              : "No program is set up to open this file.") +
+                             " It is here:\n\n" + trimmed,
+                         PromptIcon::Error);
 }
 
 void MainWindow::layoutPanels() {
@@ -284,7 +307,15 @@ void MainWindow::layoutPanels() {
     list->setVisible(!listEmpty);
     placeholder->setVisible(listEmpty);
     statusBar->toggle->setText(optionPanelShown ? "Hide Options" : "Show Options");
+    if (grips_) grips_->place();
     update();
+}
+
+void MainWindow::changeEvent(QEvent* event) {
+    QWidget::changeEvent(event);
+    if (event->type() != QEvent::WindowStateChange) return;
+    static_cast<CaptionBar*>(captionBar)->setMaximised(isMaximized());
+    if (grips_) grips_->place();
 }
 
 void MainWindow::updateMinimumSize() {
@@ -341,12 +372,19 @@ void MainWindow::setUpKeyboard() {
     for (int key : {Qt::Key_Return, Qt::Key_Enter}) {
         auto* convert = new QShortcut(QKeySequence(key), this);
         connect(convert, &QShortcut::activated, this, [this] {
+            // Enter in a text field confirms the text; it starts nothing.
+            if (qobject_cast<QLineEdit*>(QApplication::focusWidget())) return;
             if (statusBar->convert->isEnabled() && statusBar->isRunIdle()) statusBar->onConvertClicked();
         });
     }
-    // Tab goes through the list, the panel, the bottom bar, then the caption.
+    // Tab follows the window from top to bottom: the caption's buttons, the
+    // list, the panel, then the bottom bar from left to right.
     auto* caption = static_cast<CaptionBar*>(captionBar);
-    const QList<QWidget*> order{static_cast<QWidget*>(list),
+    const QList<QWidget*> order{static_cast<QWidget*>(caption->optionButton()),
+                                caption->minButton(),
+                                caption->maxButton(),
+                                caption->closeButton(),
+                                list,
                                 placeholder->addFiles,
                                 option->applyToAll,
                                 option->formatCombo,
@@ -356,15 +394,12 @@ void MainWindow::setUpKeyboard() {
                                 option->outputEdit,
                                 option->browse,
                                 option->reveal,
+                                statusBar->logo,
                                 statusBar->addFiles,
                                 statusBar->remove,
                                 statusBar->cleanAll,
                                 statusBar->convert,
-                                statusBar->toggle,
-                                statusBar->logo,
-                                caption->optionButton(),
-                                caption->minButton(),
-                                caption->closeButton()};
+                                statusBar->toggle};
     for (int i = 1; i < order.size(); ++i) setTabOrder(order[i - 1], order[i]);
 }
 

@@ -16,6 +16,8 @@ class QScrollArea;
 
 namespace lexaro {
 
+class ResizeGrips;
+
 class FileList;
 class OptionsPanel;
 class StatusBar;
@@ -31,9 +33,11 @@ class MainWindow : public QWidget {
 public:
     static constexpr int kCaptionHeight = 42;  // CaptionBar::kHeight
     static constexpr int kListWidth = 529;   // at the first start
-    static constexpr int kListHeight = 477;
+    static constexpr int kListHeight = 507;  // OptionsPanel::kHeight
     static constexpr int kMinListWidth = 380;
-    static constexpr int kMinBodyHeight = 320;  // list and panel; the panel scrolls below its own height
+    // List and panel; the panel scrolls below its own height. Small enough
+    // that the whole window fits a 1366x768 screen at 2x (683x384).
+    static constexpr int kMinBodyHeight = 240;
 
     // appFolder: where libkelpra.so and the CMAP folder are, ending with '/'.
     explicit MainWindow(const std::string& appFolder, QWidget* parent = nullptr);
@@ -87,6 +91,7 @@ protected:
     void paintEvent(QPaintEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
     void showEvent(QShowEvent* event) override;
+    void changeEvent(QEvent* event) override;
 
 private:
     void setTextColour(const QColor& colour);
@@ -99,6 +104,7 @@ private:
     std::shared_future<void> languageReady_;
     bool startedUp_ = false;
     std::pair<int, int> collapsedFrom_{-1, -1};  // collapsed width, and the width before
+    ResizeGrips* grips_ = nullptr;
 };
 
 // The UI face: the first installed of the preferred faces, else the

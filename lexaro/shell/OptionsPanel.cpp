@@ -4,6 +4,7 @@
 #include <QComboBox>
 #include <QDir>
 #include <QEvent>
+#include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMouseEvent>
@@ -15,6 +16,7 @@
 
 #include "FileList.h"
 #include "job/Paths.h"
+#include "PageRangeText.h"
 #include "PictureButton.h"
 #include "RenderManager.h"
 #include "ShellPrompts.h"
@@ -27,10 +29,12 @@ namespace {
 
 const QColor kLineColour(216, 220, 224);
 const QColor kGreyText(128, 128, 128);
+// Room under the range field for two lines saying why a range is wrong; the
+// controls below it sit this much lower.
+constexpr int kRangeProblemHeight = 30;
 
-QString defaultOutputFolder() {
-    return QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation) + "/" + "Velmora Software";
-}
+// Empty: each .docx goes next to its PDF, as on the command line.
+QString defaultOutputFolder() { return QString(); }
 
 }  // namespace
 
@@ -79,6 +83,9 @@ OptionsPanel::OptionsPanel(FileList* list, QWidget* parent) : QWidget(parent), l
     allPages = checkButton("allPages", "All Pages", "All Pages", 14, 118);
     allPages->setChecked(true);
     custom = checkButton("custom", "Custom", "Custom", 120, 118);
+    // One of the two, as radio buttons (and so exposed to assistive tools).
+    allPages->setAutoExclusive(true);
+    custom->setAutoExclusive(true);
     label("rangeExample", "E.g. 1,5,3-12", 34, 140, 200)->setProperty("grey", true);
     rangeEdit = new QLineEdit(rangeText, this);
     rangeEdit->setObjectName("rangeEdit");
@@ -86,12 +93,24 @@ OptionsPanel::OptionsPanel(FileList* list, QWidget* parent) : QWidget(parent), l
     rangeEdit->setEnabled(false);
     rangeEdit->installEventFilter(this);
     rangeEdit->setAccessibleName("Page range");
+    rangeProblem = new QLabel(this);
+    rangeProblem->setObjectName("rangeProblem");
+    rangeProblem->setGeometry(34, 188, 222, kRangeProblemHeight);
+    rangeProblem->setWordWrap(true);
+    rangeProblem->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    rangeProblem->setStyleSheet("color: rgb(196,43,28);");
+    QFont small = rangeProblem->font();
+    small.setPointSizeF(small.pointSizeF() * 0.85);
+    rangeProblem->setFont(small);
+    const int dy = kRangeProblemHeight;
 
-    label("outputLabel", "Output Directory:", 14, 196, 200);
+    label("outputLabel", "Output folder:", 14, 196 + dy, 200);
     outputEdit = new QLineEdit(this);
     outputEdit->setObjectName("outputEdit");
-    outputEdit->setGeometry(14, 218, 242, 24);
+    outputEdit->setGeometry(14, 218 + dy, 242, 24);
     outputEdit->setAccessibleName("Output folder");
+    outputEdit->setPlaceholderText(kNextToEachPdf);
+    outputEdit->setToolTip("Leave empty to write each .docx next to its PDF");
     auto pictureButton = [&](const char* name, const char* text, const char* folder) {
         auto* b = new PictureButton(this);
         b->setObjectName(name);
@@ -101,21 +120,21 @@ OptionsPanel::OptionsPanel(FileList* list, QWidget* parent) : QWidget(parent), l
         return b;
     };
     reveal = pictureButton("reveal", "Reveal", "Reveal");
-    reveal->move(256 - reveal->width(), 248);
+    reveal->move(256 - reveal->width(), 248 + dy);
     browse = pictureButton("browse", "Browse", "Brown");
-    browse->move(reveal->x() - 8 - browse->width(), 248);
+    browse->move(reveal->x() - 8 - browse->width(), 248 + dy);
     skinLineEdit(rangeEdit);
     skinLineEdit(outputEdit);
 
     separator_ = new QWidget(this);  // marks where the separator line is drawn
-    separator_->setGeometry(0, 286, kWidth, 1);
+    separator_->setGeometry(0, 286 + dy, kWidth, 1);
     separator_->hide();
-    label("previewLabel", "Preview", 14, 292, 200);
+    label("previewLabel", "Preview", 14, 292 + dy, 200);
     previewFrame_ = new QWidget(this);  // marks the preview frame; the panel paints it
-    previewFrame_->setGeometry(30, 316, 210, 112);
+    previewFrame_->setGeometry(30, 316 + dy, 210, 112);
     previewFrame_->hide();
-    nameRect_ = QRect(14, 434, 242, 18);
-    infoRect_ = QRect(14, 454, 242, 18);
+    nameRect_ = QRect(14, 434 + dy, 242, 18);
+    infoRect_ = QRect(14, 454 + dy, 242, 18);
 
     for (QLabel* l : labels_)
         if (l->property("grey").toBool()) l->setStyleSheet("color: rgb(128,128,128);");
@@ -179,6 +198,7 @@ void OptionsPanel::onAllPages() {
     allPages->setChecked(true);
     custom->setChecked(false);
     setCurrentRowField(PageRange, kAllPages);
+    showRangeProblem();
 }
 
 void OptionsPanel::onCustom() {
@@ -189,11 +209,24 @@ void OptionsPanel::onCustom() {
     rangeEdit->setEnabled(true);
     readControls();
     setCurrentRowField(PageRange, rangeText.trimmed());
+    showRangeProblem();
 }
 
 void OptionsPanel::onRangeEdited() {
     readControls();
     setCurrentRowField(PageRange, rangeText.trimmed());
+    showRangeProblem();
+}
+
+void OptionsPanel::showRangeProblem() {
+    const int row = list_->currentRow();
+    QString problem;
+    if (row >= 0 && custom->isChecked())
+        problem = pageRangeProblem(list_->field(row, PageRange), list_->field(row, PageCount).toInt());
+    rangeProblem->setText(problem);
+    rangeEdit->setToolTip(problem);
+    rangeEdit->setAccessibleDescription(problem);
+    markLineEditInvalid(rangeEdit, !problem.isEmpty());
 }
 
 bool OptionsPanel::eventFilter(QObject* watched, QEvent* event) {
@@ -201,8 +234,21 @@ bool OptionsPanel::eventFilter(QObject* watched, QEvent* event) {
     return QWidget::eventFilter(watched, event);
 }
 
+// The folder the output goes to now: the chosen one, else the current row's
+// PDF folder; empty when neither is known.
+QString OptionsPanel::effectiveOutputFolder() const {
+    const QString chosen = outputEdit->text().trimmed();
+    if (!chosen.isEmpty()) return chosen.endsWith('/') ? chosen : chosen + '/';
+    const int row = list_->currentRow();
+    if (row < 0) return QString();
+    return QFileInfo(list_->field(row, File)).absolutePath() + '/';
+}
+
 void OptionsPanel::onBrowse() {
-    QString folder = prompts().chooseFolder(this, "Choose the Output Folder");
+    // Opens where the output goes now, not in the working folder.
+    QString start = effectiveOutputFolder();
+    if (start.isEmpty() || !QFileInfo(start).isDir()) start = QDir::homePath();
+    QString folder = prompts().chooseFolder(this, "Choose the output folder", start);
     if (folder.isEmpty()) return;
     if (!folder.endsWith('/')) folder += '/';
     outputFolderText = folder;
@@ -211,10 +257,13 @@ void OptionsPanel::onBrowse() {
 
 void OptionsPanel::onReveal() {
     readControls();
-    QString folder = outputFolderText;
-    if (!folder.endsWith('/')) folder += '/';
+    const QString folder = effectiveOutputFolder();
+    if (folder.isEmpty()) return;
     MakeDirs(folder.toStdString());
-    prompts().openInShell(folder, false);
+    if (!prompts().openInShell(folder, false))
+        prompts().inform(this, "Lexaro",
+                         "No file manager is set up to open folders. The output folder is:\n\n" + folder,
+                         PromptIcon::Error);
 }
 
 void OptionsPanel::loadRowIntoPanel(int row) {
@@ -235,6 +284,7 @@ void OptionsPanel::loadRowIntoPanel(int row) {
         writeControls();
     }
     formatCombo->setCurrentIndex(comboIndexOf(list_->field(row, Format).trimmed()));
+    showRangeProblem();
     update();
 }
 
@@ -248,6 +298,7 @@ void OptionsPanel::resetForCleanAll() {
     allPages->setChecked(true);
     custom->setChecked(false);
     rangeEdit->setEnabled(false);
+    showRangeProblem();
     update();
 }
 

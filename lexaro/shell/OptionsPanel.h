@@ -18,7 +18,7 @@ class OptionsPanel : public QWidget {
     Q_OBJECT
 public:
     static constexpr int kWidth = 270;
-    static constexpr int kHeight = 477;
+    static constexpr int kHeight = 507;
 
     OptionsPanel(FileList* list, QWidget* parent = nullptr);
 
@@ -56,9 +56,16 @@ public:
     QAbstractButton* allPages;
     QAbstractButton* custom;
     QLineEdit* rangeEdit;
+    QLabel* rangeProblem;  // why the range is wrong, under the field; empty when it is fine
     QLineEdit* outputEdit;
     QAbstractButton* browse;
     QAbstractButton* reveal;
+
+    // What the empty output folder field means.
+    static constexpr const char* kNextToEachPdf = "Next to each PDF";
+    // The folder the output goes to now (ends with '/'): the chosen one,
+    // else the current row's PDF folder; empty when neither is known.
+    QString effectiveOutputFolder() const;
 
     static QString formatKey(int comboIndex);
     static int comboIndexOf(const QString& key);
@@ -74,6 +81,9 @@ private:
     void onAllPages();
     void onCustom();
     void onRangeEdited();
+    // Checks the current row's range against its page count and shows the
+    // result on the field.
+    void showRangeProblem();
     void onBrowse();
     void onReveal();
     void setCurrentRowField(int column, const QString& text);

@@ -1,6 +1,7 @@
 #include "PasswordPrompt.h"
 
 #include <QCloseEvent>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPainter>
 #include <QPainterPath>
@@ -29,9 +30,18 @@ PasswordPrompt::PasswordPrompt(const QString& sourcePath, const QString& fileNam
       anchor_(anchor) {
     setObjectName("decryptPrompt");
     setModal(true);
+    setWindowTitle("Password for \u201c" + fileName + "\u201d");
+    setAccessibleName(windowTitle());
     fullWidth_ = background_.isNull() ? kPlainWidth : background_.width();
     fullHeight_ = background_.isNull() ? kPlainHeight : background_.height();
 
+    instruction = new QLabel(this);
+    instruction->setObjectName("instruction");
+    instruction->setGeometry(180, 6, 225, 34);
+    instruction->setWordWrap(true);
+    instruction->setAlignment(Qt::AlignLeft | Qt::AlignBottom);
+    instruction->setText("This PDF is protected. Type the password that opens it:");
+    instruction->hide();
     passwordEdit = new QLineEdit(this);
     passwordEdit->setObjectName("passwordEdit");
     passwordEdit->setEchoMode(QLineEdit::Password);
@@ -74,6 +84,7 @@ void PasswordPrompt::timerEvent(QTimerEvent* event) {
     if (event->timerId() == slideTimer_.timerId()) {
         currentHeight_ += fullHeight_ / 5;
         if (currentHeight_ > fullHeight_) {
+            instruction->show();
             passwordEdit->show();
             passwordEdit->setFocus();
             cancelButton->show();
@@ -141,7 +152,12 @@ void PasswordPrompt::onFinish() {
     const PdfProbe probe = probePdf(sourcePath_, password());
     if (probe.errorCode == kErrEncrypted) {
         prompts().inform(this, "Lexaro", "The password for \u201c" + fileName_ + "\u201d is not correct. Please try again.",
-                         PromptIcon::Information);
+                         PromptIcon::Error);
+        // The next try starts from an empty field, not after the wrong text.
+        instruction->setText("That password is not correct. Type it again:");
+        instruction->setStyleSheet("color: rgb(196,43,28);");
+        passwordEdit->clear();
+        passwordEdit->setFocus();
         return;  // another try
     }
     pageCountText_ = probe.errorCode == 0 ? QString::number(probe.pageCount) : QString();

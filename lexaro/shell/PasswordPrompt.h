@@ -4,6 +4,7 @@
 #include <QDialog>
 #include <QPixmap>
 
+class QLabel;
 class QLineEdit;
 class QPushButton;
 
@@ -22,6 +23,7 @@ public:
     QString pageCountText() const { return pageCountText_; }
     bool opened() const { return opened_; }
 
+    QLabel* instruction;  // what is asked, for which file; after a wrong try, that it was wrong
     QLineEdit* passwordEdit;
     QPushButton* cancelButton;
     QPushButton* finishButton;

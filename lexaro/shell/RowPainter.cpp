@@ -1,5 +1,7 @@
 #include "RowPainter.h"
 
+#include <algorithm>
+
 #include <QCursor>
 #include <QGuiApplication>
 #include <QPainter>
@@ -83,7 +85,9 @@ void RowPainter::paintRow(QPainter* p, const QRect& row, int r, bool selected) c
     const int lineHeight = p->fontMetrics().height();
     drawText(p, QRect(x + RowGeometry::kTextLeft, y + RowGeometry::kNameTop, RowGeometry::nameWidth(row), lineHeight),
              list_->field(r, FileName), Qt::black);
-    const QRect second(x + RowGeometry::kTextLeft, y + RowGeometry::kSecondLineTop, 126, lineHeight);
+    // In a narrow window the second line ends where the status column starts.
+    const QRect second(x + RowGeometry::kTextLeft, y + RowGeometry::kSecondLineTop,
+                       std::clamp(RowGeometry::nameWidth(row), 0, 126), lineHeight);
     drawText(p, second, pagesText(list_->field(r, PageCount)) + ", " + list_->field(r, FileSize), kGreyText);
 
     const int progress = progressOf(list_->field(r, Indicator));

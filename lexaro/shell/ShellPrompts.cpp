@@ -14,60 +14,85 @@ namespace lexaro {
 namespace {
 
 QMessageBox::Icon boxIcon(PromptIcon icon) {
-    return icon == PromptIcon::Warning ? QMessageBox::Warning : QMessageBox::Information;
+    switch (icon) {
+    case PromptIcon::Warning: return QMessageBox::Warning;
+    case PromptIcon::Error: return QMessageBox::Critical;
+    default: return QMessageBox::Information;
+    }
+}
+
+// Buttons of our own words carry no icon, whatever the style gives the
+// standard ones.
+QPushButton* addTextButton(QMessageBox& box, const QString& text, QMessageBox::ButtonRole role) {
+    QPushButton* button = box.addButton(text, role);
+    button->setIcon(QIcon());
+    return button;
 }
 
 void showMessage(QWidget* parent, const QString& caption, const QString& text, PromptIcon icon) {
-    QMessageBox box(boxIcon(icon), caption, text, QMessageBox::Ok, parent);
+    QMessageBox box(boxIcon(icon), caption, text, QMessageBox::NoButton, parent);
+    QPushButton* ok = addTextButton(box, "OK", QMessageBox::AcceptRole);
+    box.setDefaultButton(ok);
+    box.setEscapeButton(ok);
     box.exec();
+}
+
+int chooseAnswer(QWidget* parent, const QString& caption, const QString& text, const QStringList& buttons,
+                 PromptIcon icon) {
+    QMessageBox box(boxIcon(icon), caption, text, QMessageBox::NoButton, parent);
+    QList<QPushButton*> added;
+    for (int i = 0; i < buttons.size(); ++i)
+        added << addTextButton(box, buttons[i],
+                               i + 1 == buttons.size() ? QMessageBox::RejectRole : QMessageBox::AcceptRole);
+    if (added.isEmpty()) return -1;
+    box.setDefaultButton(added.first());
+    box.setEscapeButton(added.last());
+    box.exec();
+    const int index = added.indexOf(static_cast<QPushButton*>(box.clickedButton()));
+    return index < 0 ? int(added.size()) - 1 : index;
 }
 
 bool askQuestion(QWidget* parent, const QString& caption, const QString& text, const QString& acceptText,
                  const QString& rejectText, PromptIcon icon) {
-    QMessageBox box(boxIcon(icon), caption, text, QMessageBox::NoButton, parent);
-    QPushButton* accept = box.addButton(acceptText, QMessageBox::AcceptRole);
-    QPushButton* reject = box.addButton(rejectText, QMessageBox::RejectRole);
-    box.setDefaultButton(accept);
-    box.setEscapeButton(reject);
-    box.exec();
-    return box.clickedButton() == accept;
+    return chooseAnswer(parent, caption, text, {acceptText, rejectText}, icon) == 0;
 }
 
 QStringList chooseFilesDialog(QWidget* parent) {
-    QFileDialog dialog(parent);
+    QFileDialog dialog(parent, "Add PDF Files");
     dialog.setFileMode(QFileDialog::ExistingFiles);
-    dialog.setNameFilter("Pdf Files(*.pdf)");
+    dialog.setNameFilter("PDF files (*.pdf *.PDF)");
     dialog.setDefaultSuffix("pdf");
     if (dialog.exec() != QDialog::Accepted) return {};
     return dialog.selectedFiles();
 }
 
-QString chooseFolderDialog(QWidget* parent, const QString& title) {
-    return QFileDialog::getExistingDirectory(parent, title);
+QString chooseFolderDialog(QWidget* parent, const QString& title, const QString& startFolder) {
+    return QFileDialog::getExistingDirectory(parent, title, startFolder);
 }
 
 // The file manager's ShowItems call selects the file; without a file manager
 // that answers it, the folder is opened instead.
-void openWithDesktop(const QString& path, bool showInFolder) {
-    if (!showInFolder) {
-        QDesktopServices::openUrl(QUrl::fromLocalFile(path));
-        return;
-    }
+bool openWithDesktop(const QString& path, bool showInFolder) {
+    if (!showInFolder) return QDesktopServices::openUrl(QUrl::fromLocalFile(path));
     QDBusMessage call = QDBusMessage::createMethodCall("org.freedesktop.FileManager1", "/org/freedesktop/FileManager1",
                                                        "org.freedesktop.FileManager1", "ShowItems");
     call << QStringList{QUrl::fromLocalFile(path).toString()} << QString();
     const QDBusMessage reply = QDBusConnection::sessionBus().call(call, QDBus::Block, 2000);
-    if (reply.type() != QDBusMessage::ReplyMessage)
-        QDesktopServices::openUrl(QUrl::fromLocalFile(QFileInfo(path).absolutePath()));
+    if (reply.type() == QDBusMessage::ReplyMessage) return true;
+    return QDesktopServices::openUrl(QUrl::fromLocalFile(QFileInfo(path).absolutePath()));
+}
+
+ShellPrompts realPrompts() {
+    return ShellPrompts{showMessage, askQuestion, chooseAnswer, chooseFilesDialog, chooseFolderDialog, openWithDesktop};
 }
 
 }  // namespace
 
 ShellPrompts& prompts() {
-    static ShellPrompts real{showMessage, askQuestion, chooseFilesDialog, chooseFolderDialog, openWithDesktop};
+    static ShellPrompts real = realPrompts();
     return real;
 }
 
-void resetPrompts() { prompts() = ShellPrompts{showMessage, askQuestion, chooseFilesDialog, chooseFolderDialog, openWithDesktop}; }
+void resetPrompts() { prompts() = realPrompts(); }
 
 }  // namespace lexaro

@@ -9,7 +9,9 @@ class QWidget;
 
 namespace lexaro {
 
-enum class PromptIcon { Information, Warning };
+// Information for news, Warning for a question whose answer loses work,
+// Error for something that did not work.
+enum class PromptIcon { Information, Warning, Error };
 
 // Every dialog and shell call the windows make goes through here, so that the
 // tests can answer them without a person (and a later skin can restyle them).
@@ -19,12 +21,19 @@ struct ShellPrompts {
     std::function<bool(QWidget* parent, const QString& caption, const QString& text, const QString& acceptText,
                        const QString& rejectText, PromptIcon icon)>
         ask;
+    // A question with several answers, each button saying what it does; the
+    // index of the one chosen. The first is the default, the last answers
+    // Escape.
+    std::function<int(QWidget* parent, const QString& caption, const QString& text, const QStringList& buttons,
+                      PromptIcon icon)>
+        choose;
     // The file-open dialog; an empty list when cancelled.
     std::function<QStringList(QWidget* parent)> chooseFiles;
-    // The folder picker; empty when cancelled.
-    std::function<QString(QWidget* parent, const QString& title)> chooseFolder;
-    // Opens a file or folder, or shows a file in its folder.
-    std::function<void(const QString& path, bool showInFolder)> openInShell;
+    // The folder picker, opened in startFolder; empty when cancelled.
+    std::function<QString(QWidget* parent, const QString& title, const QString& startFolder)> chooseFolder;
+    // Opens a file or folder, or shows a file in its folder; false when
+    // nothing on the desktop could open it.
+    std::function<bool(const QString& path, bool showInFolder)> openInShell;
 };
 
 // The process-wide prompts, set to the real dialogs at start.

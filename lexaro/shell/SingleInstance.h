@@ -27,7 +27,7 @@ namespace lexaro {
 class SingleInstance : public QObject {
     Q_OBJECT
 public:
-    static constexpr const char* kMarker = "tavo pdf convert 20150708143056";
+    static constexpr const char* kMarker = "lexaro-instance";
 
     // folder: where the lock and the socket live (channelFolder() when empty).
     explicit SingleInstance(const QString& folder = QString());

@@ -19,6 +19,7 @@
 #include "DocumentProbe.h"
 #include "FileList.h"
 #include "OptionsPanel.h"
+#include "PageRangeText.h"
 #include "PasswordPrompt.h"
 #include "job/Paths.h"
 #include "ShellPrompts.h"
@@ -59,6 +60,9 @@ StatusBar::StatusBar(FileList* list, OptionsPanel* option, const ZipLibrary& zip
     convert = button("convert", "Convert", "Convert");
     toggle = button("toggle", "Hide Options", "OptionPanel");
     toggle->setToolTip("Show or hide the options panel");
+    // Named after what it does, not after the picture it shows.
+    logo->setToolTip("Open the Lexaro website");
+    logo->setAccessibleName(logo->toolTip());
     connect(convert, &QAbstractButton::clicked, this, &StatusBar::onConvertClicked);
     connect(list_, &FileList::rowsDeleted, this, &StatusBar::onRowsDeleted);
 }
@@ -156,14 +160,14 @@ void StatusBar::noteProblem(const QString& problem) {
 // One message for all problems; a long list names the first few and counts the rest.
 void StatusBar::reportProblems(const QStringList& problems) {
     if (problems.size() == 1) {
-        prompts().inform(this, "Lexaro", "Lexaro could not add " + problems.first(), PromptIcon::Information);
+        prompts().inform(this, "Lexaro", "Lexaro could not add " + problems.first(), PromptIcon::Error);
     } else if (problems.size() > 1) {
         QStringList shown = problems.mid(0, kProblemsNamed);
         if (problems.size() > kProblemsNamed)
             shown << QString("\u2026and %1 more.").arg(problems.size() - kProblemsNamed);
         prompts().inform(this, "Lexaro",
                          QString("Lexaro could not add %1 files:\n\n").arg(problems.size()) + shown.join("\n"),
-                         PromptIcon::Information);
+                         PromptIcon::Error);
     }
 }
 
@@ -232,7 +236,7 @@ void StatusBar::onConvertClicked() {
             prompts().inform(this, "Lexaro",
                              "Lexaro cannot write into the output folder \u201c" + option_->outputFolderText.trimmed() +
                                  "\u201d. Please choose another folder.",
-                             PromptIcon::Information);
+                             PromptIcon::Error);
             return;
         }
         // Rows converted before are not converted again.
@@ -243,6 +247,7 @@ void StatusBar::onConvertClicked() {
             prompts().inform(this, "Lexaro", "Every file in the list is converted already.", PromptIcon::Information);
             return;
         }
+        if (!pageRangesUsable(rows)) return;
         runIdle = false;
         cancelRequested = false;
         runOutputFolder = option_->outputFolderText;
@@ -252,31 +257,62 @@ void StatusBar::onConvertClicked() {
         startThread(&StatusBar::animateThread);
         return;
     }
-    if (prompts().ask(this, "Lexaro",
-                      "Stop converting?\n\nThe file being converted keeps the pages converted so far; "
-                      "files not started yet stay in the list, ready.",
-                      "Stop Converting", "Keep Converting", PromptIcon::Warning)) {
-        cancelRequested = true;
+    // The run waits between pages while the question is open.
+    paused = true;
+    const int answer = prompts().choose(
+        this, "Lexaro",
+        "Stop converting?\n\nThe file being converted is not finished: its pages converted so far are dropped, "
+        "or kept in a file whose name says it is partial. Files not started yet stay in the list, ready.",
+        {"Stop Converting", "Stop and Keep Pages", "Keep Converting"}, PromptIcon::Warning);
+    if (answer == 0 || answer == 1) {
+        keepPartial = answer == 1;
+        cancelRequested = true;  // before the run goes on
         startThread(&StatusBar::cancelWaitThread);
     }
+    paused = false;
+}
+
+bool StatusBar::pageRangesUsable(const QList<RowId>& rows) {
+    QStringList wrong;
+    int firstWrong = -1;
+    for (RowId id : rows) {
+        const int r = list_->rowOf(id);
+        const QString problem = pageRangeProblem(list_->field(r, PageRange), list_->field(r, PageCount).toInt());
+        if (problem.isEmpty()) continue;
+        wrong << list_->field(r, FileName) + ": " + problem;
+        if (firstWrong < 0) firstWrong = r;
+    }
+    if (wrong.isEmpty()) return true;
+    // The first wrong row goes into the panel, where its field says why.
+    list_->selectOnly(firstWrong);
+    prompts().inform(this, "Lexaro",
+                     QString(wrong.size() == 1 ? "The page range of this file is wrong:"
+                                               : "The page ranges of these files are wrong:") +
+                         "\n\n" + wrong.join("\n") + "\n\nCorrect the range, or choose All Pages.",
+                     PromptIcon::Warning);
+    return false;
 }
 
 bool StatusBar::confirmExitWhileConverting() {
     if (runIdle) return true;
+    paused = true;
     if (prompts().ask(this, "Lexaro",
-                      "Lexaro is converting.\n\nStop converting and quit? The file being converted keeps the "
-                      "pages converted so far.",
+                      "Lexaro is converting.\n\nStop converting and quit? The file being converted is not "
+                      "finished, and nothing of it is kept.",
                       "Stop and Quit", "Keep Converting", PromptIcon::Warning)) {
+        keepPartial = false;
         cancelRequested = true;
         closeAfterRun_ = true;
         startThread(&StatusBar::closeWaitThread);
     }
+    paused = false;
     return false;
 }
 
 bool StatusBar::quitWithoutAsking() {
     if (QApplication::activeModalWidget()) return false;
     if (runIdle) return true;
+    keepPartial = false;
     cancelRequested = true;
     if (!closeAfterRun_) {
         closeAfterRun_ = true;
@@ -292,17 +328,26 @@ void StatusBar::onRowsDeleted(const QList<RowId>& ids) {
 
 void StatusBar::showSummary(const Tally& tally) {
     if (closing_ || closeAfterRun_) return;
-    QString text = tally.cancelled ? "Converting was stopped.\n\n" : QString();
+    // Never on top of another question: it waits until that is answered.
+    if (QApplication::activeModalWidget()) {
+        QTimer::singleShot(200, this, [this, tally] { showSummary(tally); });
+        return;
+    }
+    QString text;
+    if (tally.cancelled) text = (tally.stopped.isEmpty() ? QString("Converting was stopped.") : tally.stopped) + "\n\n";
     text += QString("%1 converted, %2 failed.").arg(tally.converted).arg(tally.failures.size());
     if (!tally.failures.isEmpty()) text += "\n\n" + tally.failures.join("\n");
+    const PromptIcon icon = tally.failures.isEmpty() ? PromptIcon::Information : PromptIcon::Warning;
     QString folder = runOutputFolder.trimmed();
     if (folder.isEmpty() && !tally.firstOutput.isEmpty()) folder = QFileInfo(tally.firstOutput).absolutePath();
     if (tally.converted == 0 || folder.isEmpty()) {
-        prompts().inform(this, "Lexaro", text, PromptIcon::Information);
+        prompts().inform(this, "Lexaro", text, icon);
         return;
     }
-    if (prompts().ask(this, "Lexaro", text, "Open Output Folder", "Close", PromptIcon::Information))
-        prompts().openInShell(folder, false);
+    if (prompts().ask(this, "Lexaro", text, "Open Output Folder", "Close", icon) &&
+        !prompts().openInShell(folder, false))
+        prompts().inform(this, "Lexaro", "No file manager is set up to open folders. The output folder is:\n\n" + folder,
+                         PromptIcon::Error);
 }
 
 }  // namespace lexaro

@@ -19,6 +19,7 @@ namespace lexaro {
 class FileList;
 class OptionsPanel;
 struct ZipLibrary;
+class ConvertJob;
 
 // The bottom bar: the file buttons, Convert, the options-panel toggle; it
 // owns the probing of added files and the conversion run with its threads.
@@ -79,12 +80,18 @@ public:
 
     std::atomic<bool> runIdle{true};
     std::atomic<bool> cancelRequested{false};
+    // While a stop question is open the run waits between pages.
+    std::atomic<bool> paused{false};
+    // A stopped file keeps its pages done, under a name that says so;
+    // otherwise nothing of it is kept (the default, as on the command line).
+    std::atomic<bool> keepPartial{false};
     QString runOutputFolder;
     // What the last run did, for its summary.
     struct Tally {
         int converted = 0;
         QStringList failures;  // "name: reason"
         bool cancelled = false;
+        QString stopped;  // "Stopped: report.pdf after page 83 (nothing kept)."
         QString firstOutput;
     };
     // Set once the language files are in place; a run waits for it before
@@ -109,6 +116,11 @@ private:
 
     void convertThread(QList<RowId> rows, std::string outputFolder);
     void convertRow(RowId id, const RowTexts& row, const std::string& outputFolder, Tally& tally);
+    // Ends a row stopped after `done` entries of its page list: the pages
+    // are dropped, or kept under a name that says they are part of the file.
+    void stopRow(RowId id, const RowTexts& row, ConvertJob& job, const std::vector<int>& pages, int done,
+                 Tally& tally);
+    void waitWhilePaused();
     void showSummary(const Tally& tally);
     void addStep();
     void reportProblems(const QStringList& problems);
@@ -127,6 +139,8 @@ private:
     void startThread(void (StatusBar::*body)());
     void startThread(std::function<void()> body);
     bool outputFolderUsable(const QString& folder) const;
+    // False, naming every row whose page range is wrong, when any of rows has one.
+    bool pageRangesUsable(const QList<RowId>& rows);
 
     FileList* list_;
     OptionsPanel* option_;

@@ -54,7 +54,7 @@ class CliTest(unittest.TestCase):
         r = run(["-o", self.out, SAMPLE])
         self.assertEqual(r.returncode, 0, r.stderr)
         path = r.stdout.strip()
-        self.assertTrue(path.startswith(self.out + "/sample-["), path)
+        self.assertEqual(path, self.out + "/sample.docx")
         self.assertTrue(zipfile.is_zipfile(path))
         assert_opens_in_readers(self, path)
         self.assertEqual(sorted(os.listdir(self.out)), [os.path.basename(path)])
@@ -107,13 +107,43 @@ class CliTest(unittest.TestCase):
 
     def test_page_ranges(self):
         pdf = self.stage("ten-pages.pdf")
-        r = run(["-o", self.out, "-p", "3,1,12", pdf])
-        self.assertEqual(r.returncode, 0, r.stderr)
-        r = run(["-o", self.out, "-p", "12-3", pdf])
-        self.assertEqual(r.returncode, 1)
-        self.assertIn("selects no page", r.stderr)
-        # No working folder is left behind by the skipped file.
+        three = self.stage("ten-pages.pdf", "three.pdf")
+        subprocess.run(["qpdf", "--empty", "--pages", pdf, "1-3", "--", three], check=True)
+        # An open end means "to the last page".
+        for text in ("3,1,10", "9-99999", "all", "All Pages"):
+            with self.subTest(text=text):
+                r = run(["-o", self.out, "-p", text, pdf])
+                self.assertEqual(r.returncode, 0, r.stderr)
+        # A part that selects no page fails that file, and only that file.
+        for text, files, converted in (("4-6", [three, pdf], 1), ("1,4", [three, pdf], 1), ("99999", [three], 0)):
+            with self.subTest(text=text):
+                r = run(["-o", self.out, "-p", text] + files)
+                self.assertEqual(r.returncode, 1, r.stderr)
+                self.assertEqual(r.stderr, "lexaro-convert: %s: the page range part \"%s\" selects no page: "
+                                 "the PDF has 3 pages\n" % (three, text.split(",")[-1]))
+                self.assertEqual(len(r.stdout.splitlines()), converted)  # the ten-page file converts
+        # A reversed range is the same usage error whatever the files hold.
+        for files in ([pdf], [three], [os.path.join(self.tmp, "missing.pdf")]):
+            r = run(["-o", self.out, "-p", "5-2", *files])
+            self.assertEqual(r.returncode, 2)
+            self.assertEqual(r.stderr.splitlines()[0],
+                             'lexaro-convert: the page range part "5-2" runs backwards (write 2-5)')
+        # No working folder is left behind by the skipped files.
         self.assertEqual([n for n in os.listdir(self.out) if not n.endswith(".docx")], [])
+
+    def test_output_names_never_replace_a_file(self):
+        pdf = self.stage("plain.pdf", "report.pdf")
+        os.makedirs(self.out)
+        write(os.path.join(self.out, "report.docx"), "mine")
+        names = [os.path.basename(run(["-o", self.out, pdf]).stdout.strip()) for _ in range(2)]
+        self.assertEqual(names, ["report (2).docx", "report (3).docx"])
+        self.assertEqual(read(os.path.join(self.out, "report.docx")), "mine")
+        r = run(["--timestamp", "-o", self.out, pdf])
+        self.assertEqual(r.returncode, 0, r.stderr)
+        self.assertRegex(os.path.basename(r.stdout.strip()), r"^report \d{4}-\d\d-\d\d \d\d-\d\d-\d\d\.docx$")
+        # Beside the PDF when no folder is given.
+        r = run([pdf])
+        self.assertEqual(r.stdout.strip(), os.path.join(self.tmp, "report.docx"))
 
     def test_existing_files_of_other_names_are_not_touched(self):
         os.makedirs(self.out)
@@ -126,10 +156,42 @@ class CliTest(unittest.TestCase):
     def test_arguments(self):
         self.assertEqual(run(["--help"]).returncode, 0)
         self.assertIn("Usage", run(["--help"]).stdout)
-        for args in ([], ["--bogus", "x.pdf"], ["-o"]):
-            r = run(args)
-            self.assertEqual(r.returncode, 2, args)
-            self.assertIn("Usage", r.stderr)
+        hint = "Try 'lexaro-convert --help' for more information.\n"
+        cases = [
+            ([], "no PDF file given"),
+            (["--bogus", "x.pdf"], "unknown option --bogus"),
+            (["-qz", "x.pdf"], "unknown option -z"),
+            (["-o"], "option -o needs a value"),
+            (["x.pdf", "--pages"], "option --pages needs a value"),
+            (["--pa=2", "x.pdf"], "option --pa is ambiguous (--pages, --password, --password-stdin)"),
+            (["--quiet=yes", "x.pdf"], "option --quiet takes no value"),
+            (["-j", "0", "x.pdf"], "option -j needs a number of worker processes from 1 to 64"),
+            (["-o", "result.docx", "x.pdf"], "option -o takes a folder; to name the .docx itself use -O result.docx"),
+        ]
+        for args, message in cases:
+            with self.subTest(args=args):
+                r = run(args, cwd=self.tmp)
+                self.assertEqual(r.returncode, 2, r.stderr)
+                self.assertEqual(r.stderr, "lexaro-convert: %s\n%s" % (message, hint))
+                self.assertEqual(r.stdout, "")
+        self.assertFalse(os.path.exists(os.path.join(self.tmp, "result.docx")))
+
+    def test_options_are_parsed_as_getopt_long_does(self):
+        pdf = self.stage("ten-pages.pdf")
+        target = os.path.join(self.tmp, "exact.docx")
+        for args in (["--pages=2", "-qO", target, pdf],        # "=" and bundled short options
+                     ["-qO" + target, "-p2", pdf],              # a value glued to its option
+                     [pdf, "--pag", "2", "--output", target, "-q"],  # an abbreviation, options after the file
+                     ["-q", "--output=" + target, "--pages", "2", "--", pdf]):
+            with self.subTest(args=args):
+                r = run(args)
+                self.assertEqual(r.returncode, 0, r.stderr)
+                self.assertEqual(r.stdout, target + "\n")
+                self.assertEqual(r.stderr, "")
+                plain = subprocess.run(["pandoc", "-t", "plain", target], capture_output=True, text=True).stdout
+                self.assertIn("2", plain)
+                self.assertEqual(plain.count("\f"), 0)
+                os.remove(target)
 
 
 if __name__ == "__main__":

@@ -154,7 +154,7 @@ class ConventionsTest(unittest.TestCase):
         dashed = self.stage(SAMPLE, "-x.pdf")
         r = run(["-o", self.out, "--", "-x.pdf"], cwd=self.tmp)
         self.assertEqual(r.returncode, 0, r.stderr)
-        self.assertTrue(os.path.basename(r.stdout.strip()).startswith("-x-["))
+        self.assertEqual(os.path.basename(r.stdout.strip()), "-x.docx")
         r = run(["-O", "dashed.docx", "--", os.path.basename(dashed)], cwd=self.tmp)
         self.assertEqual(r.returncode, 0, r.stderr)
         self.assertTrue(zipfile.is_zipfile(os.path.join(self.tmp, "dashed.docx")))
@@ -185,7 +185,9 @@ class ConventionsTest(unittest.TestCase):
                 r = run(["-o", self.out] + args if code != 2 or not args else args, cwd=self.tmp)
                 self.assertEqual(r.returncode, code, r.stderr)
                 if code == 2:
-                    self.assertIn("Usage", r.stderr)
+                    # One line and a hint, not the whole help.
+                    self.assertEqual(len(r.stderr.splitlines()), 2, r.stderr)
+                    self.assertIn("--help", r.stderr)
                     self.assertEqual(r.stdout, "")
         self.assertEqual(os.listdir(folder), [])
         with open(own, "rb") as a, open(SAMPLE, "rb") as b:

@@ -15,7 +15,7 @@ from text_pdf import text_pdf  # noqa: E402
 
 APP = os.environ.get("LEXARO_APP_DIR", "build/app/")
 CONVERT = os.path.join(APP, "lexaro-convert")
-STAMP = re.compile(r"-\[\d{4}-\d\d-\d\d \d\d-\d\d-\d\d\]\.docx$")
+STAMP = re.compile(r" \d{4}-\d\d-\d\d \d\d-\d\d-\d\d\.docx$")
 
 
 def write_pdf(path, pages):
@@ -148,7 +148,7 @@ class JobsTest(unittest.TestCase):
                     count = sum(1 for pid in f.read().split() if running(pid))
             except OSError:
                 break
-            done = os.path.isdir(out) and any(n.startswith("long-") for n in os.listdir(out))
+            done = os.path.isdir(out) and any(n.startswith("long") and n.endswith(".docx") for n in os.listdir(out))
             if not seen or seen[-1] != (count, done):
                 seen.append((count, done))
             time.sleep(0.01)
@@ -167,7 +167,10 @@ class JobsTest(unittest.TestCase):
             code, stdout, stderr = run(args + [pdf] if args != ["-j"] else [pdf] + args)
             self.assertEqual(code, 2, args)
             self.assertEqual(stdout, [])
-            self.assertIn("Usage:", "\n".join(stderr))
+            # One line saying what is wrong, and where the help is.
+            self.assertEqual(len(stderr), 2, stderr)
+            self.assertIn("-j", stderr[0])
+            self.assertIn("--help", stderr[1])
 
 
 if __name__ == "__main__":

@@ -116,7 +116,7 @@ class ConversionSafetyTest(unittest.TestCase):
         empty = os.path.join(self.tmp, "empty.pdf")
         with open(empty, "wb") as f:
             f.write(pdf_bytes([]).replace(b"/Kids [] /Count 0", b"/Kids [] /Count 0"))
-        cases = [("empty range", three, ["-p", "3-1"], "selects no page"),
+        cases = [("range past the end", three, ["-p", "4-6"], "the PDF has 3 pages"),
                  ("no pages", empty, [], "the PDF has no pages"),
                  ("no pages, page given", empty, ["-p", "1"], "the PDF has no pages")]
         for label, pdf, args, message in cases:
@@ -147,17 +147,19 @@ class ConversionSafetyTest(unittest.TestCase):
     def test_inputs_with_one_base_name_and_an_existing_docx(self):
         a = write_pdf(os.path.join(self.tmp, "a", "same.pdf"), text_pages(2, "alpha", 3))
         b = write_pdf(os.path.join(self.tmp, "b", "same.pdf"), text_pages(2, "bravo", 3))
-        # Whatever second the run lands in, its first-choice name is taken.
+        # The first-choice name is taken, and with --timestamp whatever
+        # second the run lands in.
         now = time.time()
-        kept = []
+        kept = [os.path.join(self.out, "same.docx")]
         for second in range(-1, 300):
-            stamp = time.strftime("-[%Y-%m-%d %H-%M-%S]", time.localtime(now + second))
+            stamp = time.strftime(" %Y-%m-%d %H-%M-%S", time.localtime(now + second))
             kept.append(os.path.join(self.out, "same%s.docx" % stamp))
-            with open(kept[-1], "w") as f:
+        for path in kept:
+            with open(path, "w") as f:
                 f.write("keep me")
-        for jobs in ("1", "2"):
-            with self.subTest(jobs=jobs):
-                result = run(["-j", jobs, "-o", self.out, a, b], env=self.env)
+        for jobs, dated in (("1", []), ("2", []), ("1", ["--timestamp"]), ("2", ["--timestamp"])):
+            with self.subTest(jobs=jobs, dated=dated):
+                result = run(["-j", jobs, "-o", self.out] + dated + [a, b], env=self.env)
                 self.assertEqual(result.returncode, 0, result.stderr)
                 # Workers and the parent leave no Poppler data folder behind.
                 self.assertEqual(os.listdir(self.private_tmp), [])
@@ -165,7 +167,8 @@ class ConversionSafetyTest(unittest.TestCase):
                 self.assertEqual(len(paths), 2)
                 self.assertEqual(len(set(paths)), 2)
                 for path, word in zip(paths, ("alpha", "bravo")):
-                    self.assertRegex(os.path.basename(path), r"^same-\[[^]]+\] \(\d+\)\.docx$")
+                    pattern = r"^same \d{4}-\d\d-\d\d \d\d-\d\d-\d\d \(\d+\)\.docx$" if dated else r"^same \(\d+\)\.docx$"
+                    self.assertRegex(os.path.basename(path), pattern)
                     self.assertIn(word, body_text(path))
         for path in kept:
             with open(path) as f:
@@ -181,7 +184,7 @@ class ConversionSafetyTest(unittest.TestCase):
                 self.assertEqual(result.returncode, 1)
                 self.assertIn("pipe.pdf: not a regular file", result.stderr)
                 self.assertEqual(len(result.stdout.splitlines()), 1)
-                self.assertIn("good-[", result.stdout)
+                self.assertIn("good", result.stdout)
 
     def wait_for_working_folder(self, proc):
         while not leftovers(self.out):
@@ -238,12 +241,13 @@ class ConversionSafetyTest(unittest.TestCase):
         for label, base, start in cases:
             with self.subTest(label):
                 pdf = write_pdf(os.path.join(self.tmp, "in", base + ".pdf"), text_pages(1, "named", 2))
-                result = run(["-o", self.out, pdf])
+                # The dated name is the longest: the time must still fit.
+                result = run(["--timestamp", "-o", self.out, pdf])
                 self.assertEqual(result.returncode, 0, result.stderr)
                 name = os.path.basename(result.stdout.strip())
                 self.assertLessEqual(len(name.encode("utf-8")), 255)
                 self.assertTrue(name.startswith(start), name)
-                self.assertTrue(name.endswith("].docx"), name)
+                self.assertRegex(name, r" \d{4}-\d\d-\d\d \d\d-\d\d-\d\d\.docx$")
                 self.assertIn("named", body_text(result.stdout.strip()))
         with open(os.path.join(user_folder, "mine.png")) as f:
             self.assertEqual(f.read(), "user data")
@@ -271,13 +275,13 @@ class ConversionSafetyTest(unittest.TestCase):
     def test_page_range_is_checked(self):
         pdf = write_pdf(os.path.join(self.tmp, "p.pdf"), text_pages(3, "p", 2))
         for text, part in (("abc", '"abc"'), ("1,,2", '""'), ("1-2-3", '"1-2-3"'), ("0", '"0"'),
-                           ("2,x-4", '"x-4"'), ("-3", '"-3"'), ("4-", '"4-"'), ("", '""')):
+                           ("2,x-4", '"x-4"'), ("-3", '"-3"'), ("4-", '"4-"'), ("", "empty"), ("3-1,2", '"3-1"')):
             with self.subTest(text=text):
                 result = run(["-o", self.out, "-p", text, pdf])
                 self.assertEqual(result.returncode, 2, result.stderr)
                 self.assertIn(part, result.stderr.splitlines()[0])
                 self.assertEqual(os.listdir(self.out), [])
-        for text in ("All Pages", "all pages", "1, 3", "3-1,2", "2-9"):
+        for text in ("All Pages", "all pages", "1, 3", "2-9"):
             with self.subTest(text=text):
                 result = run(["-o", self.out, "-p", text, pdf])
                 self.assertNotEqual(result.returncode, 2, result.stderr)

@@ -36,8 +36,10 @@ protected:
 
     // Opens, converts the pages, finishes; the output path.
     std::string Convert(const std::string& pdf, const std::vector<int>& pages,
-                        const std::string& outputFolder = "", const std::string& password = "") {
+                        const std::string& outputFolder = "", const std::string& password = "",
+                        bool datedName = false) {
         ConvertJob job(zip_);
+        job.setDatedName(datedName);
         if (job.open(pdf, "/nonexistent/CMAP/cmapfile", outputFolder, password) < 0) return "<open failed>";
         for (size_t i = 0; i < pages.size(); ++i)
             EXPECT_EQ(job.convertPage(pages[i], i + 1 == pages.size()), kJobOk);
@@ -58,8 +60,7 @@ TEST_F(ConvertJobTest, EmptyJobGivesNoDocxAndAPageGivesThePackageOfTheListedPart
     EXPECT_EQ(ListFolder(dir_.path()), (std::vector<std::string>{"report.pdf"}));
     const std::string out = Convert(pdf, {1});
     ASSERT_NE(out, "<open failed>");
-    EXPECT_TRUE(std::regex_match(out, std::regex(".*/report-\\[\\d{4}-\\d\\d-\\d\\d \\d\\d-\\d\\d-\\d\\d\\]\\.docx")))
-        << out;
+    EXPECT_EQ(out, dir_ / "report.docx");
     const auto zip = ReadZip(out);
     ASSERT_TRUE(zip.ok);
     std::vector<std::string> names = zip.names;
@@ -131,11 +132,16 @@ TEST_F(ConvertJobTest, FileWithoutExtensionUsesTheWholeNameAndNoResultIsReplaced
     const std::string pdf = Stage("plain.pdf", "noext");
     const std::string first = Convert(pdf, {1});
     const std::string second = Convert(pdf, {2});
-    ASSERT_EQ(FileNameOf(first).rfind("noext-[", 0), 0u) << first;
-    EXPECT_NE(first, second);
+    const std::string dated = Convert(pdf, {1}, "", "", true);
+    EXPECT_EQ(FileNameOf(first), "noext.docx");
+    EXPECT_EQ(FileNameOf(second), "noext (2).docx");
+    // The dated name carries no brackets: shells and find take it literally.
+    EXPECT_TRUE(std::regex_match(FileNameOf(dated), std::regex("noext \\d{4}-\\d\\d-\\d\\d \\d\\d-\\d\\d-\\d\\d\\.docx")))
+        << dated;
     EXPECT_TRUE(ReadZip(first).ok);
     EXPECT_TRUE(ReadZip(second).ok);
-    EXPECT_EQ(ListFolder(dir_.path()).size(), 3u);  // the pdf and two results
+    EXPECT_TRUE(ReadZip(dated).ok);
+    EXPECT_EQ(ListFolder(dir_.path()).size(), 4u);  // the pdf and three results
 }
 
 TEST_F(ConvertJobTest, UnwritableOutputFolderFailsAndTouchesNothing) {
@@ -163,7 +169,7 @@ TEST_F(ConvertJobTest, ExistingFilesBesideTheOutputAreKept) {
 TEST_F(ConvertJobTest, UnicodePathsWork) {
     const std::string pdf = Stage("plain.pdf", "Bericht über Überstunden – 報告.pdf");
     const std::string out = Convert(pdf, {1});
-    ASSERT_NE(out.find("Bericht über Überstunden – 報告-["), std::string::npos) << out;
+    ASSERT_NE(out.find("Bericht über Überstunden – 報告.docx"), std::string::npos) << out;
     EXPECT_TRUE(ReadZip(out).ok);
 }
 

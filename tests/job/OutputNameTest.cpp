@@ -15,7 +15,7 @@ using testsupport::WriteFile;
 
 namespace {
 
-const std::string kStamp = "-[2026-12-16 13-00-00]";
+const std::string kStamp = " 2026-12-16 13-00-00";
 
 TEST(OutputName, FitsTheFileSystemsLimitAtACharacterBoundary) {
     const std::string e = "\xC3\xA9";  // é, two bytes
@@ -30,12 +30,12 @@ TEST(OutputName, FitsTheFileSystemsLimitAtACharacterBoundary) {
         {"report", 2, "report" + kStamp + " (2).docx"},
         {"report", 12, "report" + kStamp + " (12).docx"},
         {"", 1, "document" + kStamp + ".docx"},
-        {std::string(240, 'x'), 1, std::string(255 - 27, 'x') + kStamp + ".docx"},
-        {std::string(240, 'x'), 3, std::string(255 - 31, 'x') + kStamp + " (3).docx"},
-        // 228 bytes of room: 114 whole two-byte characters.
-        {accents, 1, accents.substr(0, 228) + kStamp + ".docx"},
-        // 227 bytes of room: the character cut in half is left out.
-        {"a" + accents, 1, "a" + accents.substr(0, 226) + kStamp + ".docx"},
+        {std::string(240, 'x'), 1, std::string(255 - 25, 'x') + kStamp + ".docx"},
+        {std::string(240, 'x'), 3, std::string(255 - 29, 'x') + kStamp + " (3).docx"},
+        // 230 bytes of room: 115 whole two-byte characters.
+        {accents, 1, accents.substr(0, 230) + kStamp + ".docx"},
+        // 229 bytes after the "a": the character cut in half is left out.
+        {"a" + accents, 1, "a" + accents.substr(0, 228) + kStamp + ".docx"},
     };
     for (const auto& c : cases) {
         const std::string name = OutputFileName(c.base, kStamp, c.attempt);
@@ -81,6 +81,23 @@ TEST(WorkingFolder, IsNewHiddenAndGoesWithEverythingInIt) {
     WorkingFolder none;
     EXPECT_FALSE(none.create(dir / "missing/folder"));
     EXPECT_FALSE(none.exists());
+}
+
+}  // namespace
+
+namespace {
+
+// A file stopped part-way says which pages it holds.
+TEST(OutputName, PartialNoteNamesThePagesDone) {
+    const std::vector<int> all = {1, 2, 3, 4, 5};
+    const std::vector<int> picked = {3, 1, 4, 5};
+    EXPECT_EQ(PartialNameNote(all, 0, 300), "");
+    EXPECT_EQ(PartialNameNote(all, 1, 300), " (page 1 of 300)");
+    EXPECT_EQ(PartialNameNote(all, 4, 300), " (pages 1-4 of 300)");
+    EXPECT_EQ(PartialNameNote({83, 84}, 2, 300), " (pages 83-84 of 300)");
+    EXPECT_EQ(PartialNameNote(picked, 3, 5), " (3 of 4 selected pages)");
+    EXPECT_EQ(PartialNameNote(all, 99, 5), " (pages 1-5 of 5)");
+    EXPECT_EQ(OutputFileName("report", PartialNameNote(all, 4, 300), 2), "report (pages 1-4 of 300) (2).docx");
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
 """Kelpra's archives, read back by real zip readers."""
 import ctypes
+import datetime
 import os
 import shutil
 import subprocess
@@ -75,14 +76,17 @@ class KelpraTest(unittest.TestCase):
         return archive
 
     def test_entries_names_method_and_time_fields(self):
+        before = datetime.datetime.now().replace(microsecond=0) - datetime.timedelta(seconds=2)
         archive = self.zip_tree(self.tree)
+        after = datetime.datetime.now() + datetime.timedelta(seconds=2)
         with zipfile.ZipFile(archive) as z:
             infos = {i.filename: i for i in z.infolist()}
             expected = set(self.files) - {"hidden/secret.txt"}
             self.assertEqual(set(infos), expected)  # no folder entries, hidden file left out
             for name, info in infos.items():
                 self.assertEqual(info.compress_type, zipfile.ZIP_DEFLATED, name)
-                self.assertEqual(info.date_time, (1980, 1, 0, 0, 0, 0), name)
+                # The time of the conversion (DOS time: even seconds), a valid date.
+                self.assertTrue(before <= datetime.datetime(*info.date_time) <= after, (name, info.date_time))
                 self.assertEqual(info.external_attr, 0, name)
                 # minizip itself sets bit 0 when zlib finds the data to be text.
                 self.assertEqual(info.internal_attr & ~1, 0, name)
@@ -91,7 +95,10 @@ class KelpraTest(unittest.TestCase):
                 self.assertEqual(z.read(name), self.files[name], name)
             self.assertEqual(infos["word/media/empty.png"].file_size, 0)
             self.assertEqual(z.comment, b"")
-        # DOS date 0x0020 and time 0 in the raw local headers.
+        # The same date and time in the raw local headers, with a month and a day.
+        stamp = zipfile.ZipFile(archive).infolist()[0].date_time
+        dos_date = ((stamp[0] - 1980) << 9) | (stamp[1] << 5) | stamp[2]
+        dos_time = (stamp[3] << 11) | (stamp[4] << 5) | (stamp[5] // 2)
         with open(archive, "rb") as f:
             data = f.read()
         offset = 0
@@ -100,8 +107,10 @@ class KelpraTest(unittest.TestCase):
             offset = data.find(b"PK\x03\x04", offset)
             if offset < 0:
                 break
-            self.assertEqual(data[offset + 10:offset + 12], b"\x00\x00")  # time
-            self.assertEqual(data[offset + 12:offset + 14], b"\x20\x00")  # date
+            self.assertEqual(data[offset + 10:offset + 12], dos_time.to_bytes(2, "little"))
+            self.assertEqual(data[offset + 12:offset + 14], dos_date.to_bytes(2, "little"))
+            self.assertGreaterEqual(stamp[1], 1)  # never month 0 or day 0
+            self.assertGreaterEqual(stamp[2], 1)
             headers += 1
             offset += 4
         self.assertEqual(headers, len(self.files) - 1)

@@ -133,12 +133,14 @@ TEST_F(CjkMapping, ALanguageCommentedOutIsNotInForce) {
 TEST_F(CjkMapping, AJobOpenedDuringTheExtractionWaitsForIt) {
     ZipLibrary zip;
     ASSERT_TRUE(BindZipLibrary(LEXARO_APP_DIR, zip));
-    TempFolder app, out;
+    TempFolder app, out, cache;
+    lexaro_test::ScopedEnv cacheHome("XDG_CACHE_HOME", cache.path().c_str());
     StartLanguageExtraction(app.path());
     {
         ConvertJob job(zip);
         ASSERT_GE(job.open(Fixtures() + "japan1-78-RKSJ-V.pdf", LanguageConfigPath(app.path()), out.path(), ""), 0);
-        EXPECT_TRUE(FileExists(app.path() + "CMAP/cmapfile"));
+        EXPECT_TRUE(FileExists(cache.path() + "lexaro/CMAP/cmapfile"));
+        EXPECT_FALSE(FileExists(app.path() + "CMAP"));
         EXPECT_EQ(PageText(Fixtures() + "cns1-B5pc-V.pdf"), "繁體中文書籍");
         job.finish();
     }

@@ -202,17 +202,20 @@ TEST(WriteMapFile, ReplacesAnExistingFileAndIgnoresAnUnknownId) {
     EXPECT_FALSE(FileExists(app.path() + "none/unknown"));
 }
 
-TEST(LanguageExtraction, TheCommandLineConverterExtractsBesideItself) {
-    // A copy of the converter in a fresh folder is its own application folder.
-    TempFolder app;
+TEST(LanguageExtraction, TheCommandLineConverterExtractsIntoTheUsersCacheNeverBesideItself) {
+    // A copy of the converter in a fresh, writable folder is its own
+    // application folder; the data still goes to the user's cache folder.
+    TempFolder app, cache;
+    lexaro_test::ScopedEnv cacheHome("XDG_CACHE_HOME", cache.path().c_str());
     for (const char* file : {"lexaro-convert", "libkelpra.so"}) {
         ASSERT_TRUE(CopyFileReplacing(std::string(LEXARO_APP_DIR) + file, app.path() + file)) << file;
         chmod((app.path() + file).c_str(), 0755);
     }
     const std::string command = "'" + app.path() + "lexaro-convert' '" + app.path() + "missing.pdf' 2>/dev/null";
     EXPECT_NE(std::system(command.c_str()), 0);  // the file is missing, the data is written anyway
-    std::set<std::string> tree = TreeOf(app.path());
-    tree.erase("lexaro-convert");
-    tree.erase("libkelpra.so");
+    EXPECT_EQ(TreeOf(app.path()), (std::set<std::string>{"lexaro-convert", "libkelpra.so"}));
+    std::set<std::string> tree;
+    for (const std::string& name : TreeOf(cache.path() + "lexaro/"))
+        if (name.rfind("poppler-data", 0) != 0 && name.rfind("font-answers", 0) != 0) tree.insert(name);
     EXPECT_EQ(tree, StoredNames());
 }

@@ -1,5 +1,5 @@
-// Where the language files go: the application folder, or the per-user data
-// folder when the application folder cannot be written.
+// Where the language files go: the user's cache folder, never the
+// application folder (the package owns it), unless the set is shipped there.
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
@@ -33,36 +33,44 @@ std::string ReadOnlyFolder(const TempFolder& temp) {
 
 }  // namespace
 
-TEST(LanguageDataFolder, IsTheApplicationFolderWhenItCanBeWritten) {
-    TempFolder app;
-    EXPECT_EQ(LanguageDataFolder(app.path()), app.path());
-    EXPECT_EQ(LanguageDataFolder(WithoutSlash(app.path())), app.path());
-    EXPECT_EQ(LanguageConfigPath(app.path()), app.path() + "CMAP/cmapfile");
-    EXPECT_TRUE(TreeOf(app.path()).empty()) << "the write test leaves nothing behind";
-}
-
-TEST(LanguageDataFolder, FallsBackToTheUserDataFolderWhenReadOnly) {
+// A writable application folder (as root's /usr/lib/lexaro/ is) still gets
+// nothing: the set goes to the user's cache folder.
+TEST(LanguageDataFolder, IsTheUsersCacheFolderEvenWhenTheApplicationFolderCanBeWritten) {
     TempFolder temp;
-    const std::string readOnly = ReadOnlyFolder(temp);
-    {
-        ScopedEnv dataHome("XDG_DATA_HOME", (temp.path() + "data").c_str());
-        EXPECT_EQ(LanguageDataFolder(readOnly), temp.path() + "data/lexaro/");
-        EXPECT_EQ(LanguageConfigPath(readOnly), temp.path() + "data/lexaro/CMAP/cmapfile");
+    const std::string app = temp.path() + "writable-app/";
+    MakeDirs(app);
+    for (const std::string& folder : {app, ReadOnlyFolder(temp)}) {
+        {
+            ScopedEnv cacheHome("XDG_CACHE_HOME", (temp.path() + "cache").c_str());
+            EXPECT_EQ(LanguageDataFolder(folder), temp.path() + "cache/lexaro/");
+            EXPECT_EQ(LanguageDataFolder(WithoutSlash(folder)), temp.path() + "cache/lexaro/");
+            EXPECT_EQ(LanguageConfigPath(folder), temp.path() + "cache/lexaro/CMAP/cmapfile");
+        }
+        {
+            ScopedEnv cacheHome("XDG_CACHE_HOME", nullptr);
+            ScopedEnv home("HOME", (temp.path() + "home").c_str());
+            EXPECT_EQ(LanguageDataFolder(folder), temp.path() + "home/.cache/lexaro/");
+        }
+        {
+            // No home at all: no folder, and Poppler's own data is used.
+            ScopedEnv cacheHome("XDG_CACHE_HOME", nullptr);
+            ScopedEnv home("HOME", nullptr);
+            EXPECT_EQ(LanguageConfigPath(folder), "");
+        }
     }
-    {
-        ScopedEnv dataHome("XDG_DATA_HOME", nullptr);
-        ScopedEnv home("HOME", (temp.path() + "home").c_str());
-        EXPECT_EQ(LanguageDataFolder(readOnly), temp.path() + "home/.local/share/lexaro/");
-    }
+    ScopedEnv cacheHome("XDG_CACHE_HOME", (temp.path() + "cache").c_str());
+    StartLanguageExtraction(app);
+    ASSERT_TRUE(WaitForLanguageFiles(std::chrono::minutes(1)));
+    EXPECT_TRUE(TreeOf(app).empty());
+    EXPECT_EQ(TreeOf(temp.path() + "cache/lexaro/").size(), LanguageFilesCount);
 }
 
-TEST(LanguageDataFolder, KeepsAReadOnlyApplicationFolderThatHoldsTheSet) {
-    if (geteuid() == 0) GTEST_SKIP() << "permission bits do not make a folder read-only for root";
+TEST(LanguageDataFolder, KeepsAnApplicationFolderThatShipsTheSet) {
     TempFolder temp;
     const std::string app = temp.path() + "app/";
     ExtractLanguageFiles(app);
     chmod(app.c_str(), 0555);
-    ScopedEnv dataHome("XDG_DATA_HOME", (temp.path() + "data").c_str());
+    ScopedEnv cacheHome("XDG_CACHE_HOME", (temp.path() + "cache").c_str());
     EXPECT_EQ(LanguageDataFolder(app), app);
 }
 
@@ -78,10 +86,10 @@ TEST(LanguageExtraction, RunsOnAWorkerAndIsAwaited) {
 
     TempFolder temp;
     const std::string readOnly = ReadOnlyFolder(temp);
-    ScopedEnv dataHome("XDG_DATA_HOME", (temp.path() + "data").c_str());
+    ScopedEnv cacheHome("XDG_CACHE_HOME", (temp.path() + "cache").c_str());
     StartLanguageExtraction(readOnly);
     ASSERT_TRUE(WaitForLanguageFiles(std::chrono::minutes(1)));
-    const std::string user = temp.path() + "data/lexaro/";
+    const std::string user = temp.path() + "cache/lexaro/";
     EXPECT_EQ(TreeOf(user).size(), LanguageFilesCount);
     EXPECT_TRUE(FileExists(user + "CMAP/cmapfile"));
     EXPECT_EQ(LanguageConfigPath(readOnly), user + "CMAP/cmapfile");
@@ -107,10 +115,13 @@ TEST(LanguageExtraction, StartsAWorkerOnlyForASetWithoutItsConfiguration) {
         {"whole set", true, true, false},
     };
     for (const Case& k : cases) {
-        TempFolder app;
-        if (k.first) WriteMapFile(app.path() + LanguageFiles[0].name, LanguageFiles[0].id);
+        TempFolder app, temp;
+        ScopedEnv cacheHome("XDG_CACHE_HOME", (temp.path() + "cache").c_str());
+        const std::string user = temp.path() + "cache/lexaro/";
+        MakeDirs(user);
+        if (k.first) WriteMapFile(user + LanguageFiles[0].name, LanguageFiles[0].id);
         if (k.configuration) WriteMapFile(LanguageConfigPath(app.path()), kLanguageConfigId);
-        const int fd = open(app.path().c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        const int fd = open(user.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
         ASSERT_GE(fd, 0);
         ASSERT_EQ(flock(fd, LOCK_EX), 0);
         StartLanguageExtraction(app.path());
@@ -118,6 +129,7 @@ TEST(LanguageExtraction, StartsAWorkerOnlyForASetWithoutItsConfiguration) {
         close(fd);
         ASSERT_TRUE(WaitForLanguageFiles(std::chrono::minutes(1))) << k.what;
         const std::size_t expected = k.first ? (k.configuration ? 2 : 1) : LanguageFilesCount;
-        EXPECT_EQ(TreeOf(app.path()).size(), expected) << k.what;
+        EXPECT_EQ(TreeOf(user).size(), expected) << k.what;
+        EXPECT_TRUE(TreeOf(app.path()).empty()) << k.what;
     }
 }

@@ -47,6 +47,33 @@ class CjkDocxTest(unittest.TestCase):
         finally:
             shutil.rmtree(out, ignore_errors=True)
 
+    def test_a_missing_cjk_font_is_named_once(self):
+        """fonts-noto-cjk is only recommended: without any CJK font the text
+        still converts, and one line says which package shows it."""
+        out = tempfile.mkdtemp()
+        try:
+            # A font configuration that knows the Latin faces only.
+            config = os.path.join(out, "fonts.conf")
+            with open(config, "w") as f:
+                f.write('<?xml version="1.0"?><!DOCTYPE fontconfig SYSTEM "fonts.dtd"><fontconfig>'
+                        '<dir>/usr/share/fonts/truetype/liberation2</dir>'
+                        '<cachedir>%s</cachedir></fontconfig>' % os.path.join(out, "cache"))
+            env = dict(os.environ, FONTCONFIG_FILE=config, XDG_CACHE_HOME=os.path.join(out, "xdg"))
+            pdfs = [os.path.join(CJK, name) for name, _, _ in CASES[:2]]
+            r = subprocess.run([os.path.join(APP, "lexaro-convert"), "-o", out] + pdfs,
+                               capture_output=True, text=True, timeout=120, env=env)
+            self.assertEqual(r.returncode, 0, r.stderr)
+            self.assertEqual(len(r.stdout.splitlines()), 2)
+            self.assertEqual(r.stderr.count("install the package fonts-noto-cjk"), 1, r.stderr)
+            self.assertIn("Chinese, Japanese or Korean text", r.stderr)
+            # With the system's fonts (fonts-noto-cjk is one of our packages) nothing is said.
+            r = subprocess.run([os.path.join(APP, "lexaro-convert"), "-o", out, pdfs[0]],
+                               capture_output=True, text=True, timeout=120)
+            self.assertEqual(r.returncode, 0, r.stderr)
+            self.assertEqual(r.stderr, "")
+        finally:
+            shutil.rmtree(out, ignore_errors=True)
+
 
 if __name__ == "__main__":
     unittest.main(verbosity=2)

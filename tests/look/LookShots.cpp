@@ -178,7 +178,7 @@ int main(int argc, char** argv) {
         std::unique_ptr<QMenu> menu(list->buildContextMenu(0, list));
         const QPoint at = list->viewport()->mapToGlobal(QPoint(170, 30));
         menu->popup(at);
-        menu->setActiveAction(menu->actions().at(4));  // "Open Output File"
+        menu->setActiveAction(menu->actions().at(4));  // "Open Word document"
         QApplication::processEvents();
         const QImage shown = Render(menu.get());
         const QRect menuRect(at, menu->size());

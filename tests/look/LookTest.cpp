@@ -87,11 +87,11 @@ private slots:
             int id;
             const char* text;
         };
-        const Entry expected[] = {{32779, "User Manual"},        {32785, "Technical Support"},
-                                  {0, nullptr},                  {32784, "Check For Update..."},
-                                  {32787, "Visit Product Page"}, {0, nullptr},
-                                  {32786, "Follow Us"},          {32778, "About Velmora"},
-                                  {32788, "Quit this App"}};
+        const Entry expected[] = {{32779, "User manual"},        {32785, "Technical support"},
+                                  {0, nullptr},                  {32784, "Check for Updates…"},
+                                  {32787, "Visit product page"}, {0, nullptr},
+                                  {32786, "Follow us"},          {32778, "About Lexaro"},
+                                  {32788, "Quit"}};
         const QList<QAction*> actions = menu->actions();
         QCOMPARE(actions.size(), 9);
         for (int i = 0; i < 9; ++i) {
@@ -146,11 +146,14 @@ private slots:
         for (int width : {786, 537}) {
             caption->resize(width, CaptionBar::kHeight);
             const QRect close = caption->closeButton()->geometry();
+            const QRect max = caption->maxButton()->geometry();
             const QRect min = caption->minButton()->geometry();
             const QRect option = caption->optionButton()->geometry();
             QCOMPARE(close.right(), width - 2);
-            QCOMPARE(min.right(), close.left() - 1);
+            QCOMPARE(max.right(), close.left() - 1);  // maximise between minimise and close
+            QCOMPARE(min.right(), max.left() - 1);
             QCOMPARE(option.right(), min.left() - 1);
+            QCOMPARE(max.width(), close.width());
             QCOMPARE(min.width(), close.width());
             QCOMPARE(option.width(), close.width());
         }

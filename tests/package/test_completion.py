@@ -47,8 +47,9 @@ class CompletionTest(unittest.TestCase):
             (["lexaro-convert", "--v"], ["--version"]),
             (["lexaro-convert", "-j", "1"], [str(n) for n in range(1, NPROC + 1) if str(n).startswith("1")]),
             (["lexaro-convert", "--password", ""], []),
-            (["lexaro-convert", "-p", ""], ["All\\ Pages"]),
-            (["lexaro-convert", "ten.pdf", "-p", ""], ["1-10", "All\\ Pages"]),
+            (["lexaro-convert", "-p", ""], ["all"]),
+            (["lexaro-convert", "ten.pdf", "-p", ""], ["1-10", "all"]),
+            (["lexaro-convert", "--t"], ["--timestamp"]),
             (["lexaro-convert", "ten.pdf", "--pages", "1"], ["1-10"]),
             # After "--" a word starting with a dash is a file.
             (["lexaro-convert", "--", "-"], ["-x.pdf"]),
@@ -60,7 +61,7 @@ class CompletionTest(unittest.TestCase):
                 got = complete(words, self.tmp)
                 if expected is None:
                     for option in ("-o", "--output-dir", "-O", "--output", "--pages", "-j", "--jobs", "-q", "-h",
-                                   "--help", "--version", "--password-stdin", "--"):
+                                   "--help", "--version", "--password-stdin", "--timestamp", "--"):
                         self.assertIn(option, got)
                     self.assertNotIn("-x.pdf", got)
                 else:

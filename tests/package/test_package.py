@@ -12,8 +12,7 @@ BUILD = sys.argv.pop(1)
 SOURCE = os.environ["LEXARO_SOURCE_DIR"]
 SAMPLE = os.path.join(SOURCE, "samples", "sample.pdf")
 ICON_SIZES = (16, 22, 24, 32, 48, 64, 128, 256)
-FONT_PACKAGES = ("poppler-data", "fonts-liberation2", "fonts-crosextra-carlito", "fonts-crosextra-caladea",
-                 "fonts-noto-cjk")
+FONT_PACKAGES = ("poppler-data", "fonts-liberation2", "fonts-crosextra-carlito", "fonts-crosextra-caladea")
 
 
 def project_version():
@@ -107,6 +106,9 @@ class PackageTest(unittest.TestCase):
         depends = [d.strip().split(" ")[0] for d in self.field("Depends").split(",")]
         for package in FONT_PACKAGES + ("tesseract-ocr-eng", "tesseract-ocr-osd"):
             self.assertIn(package, depends)
+        # The CJK faces, about 100 MB, are recommended only.
+        self.assertNotIn("fonts-noto-cjk", depends)
+        self.assertEqual(self.field("Recommends"), "fonts-noto-cjk")
         # From shlibdeps: the libraries the programs load.
         for prefix in ("libc6", "libqt6widgets6", "libcairo2", "libpoppler", "libtinyxml2", "libminizip", "libdeflate0",
                        "libtesseract5"):
@@ -116,6 +118,8 @@ class PackageTest(unittest.TestCase):
         r = run(["lintian", "--no-tag-display-limit", self.deb])
         errors = [line for line in r.stdout.splitlines() if line.startswith("E: ")]
         self.assertEqual(errors, [], r.stdout + r.stderr)
+        # libkelpra.so is not in the linker's path: no ldconfig in the scripts.
+        self.assertNotIn("maintscript-calls-ldconfig", r.stdout)
         self.assertIn(r.returncode, (0, 1, 2), r.stderr)  # 2: warnings only in some versions
         self.assertNotIn("internal error", r.stderr.lower())
 
@@ -139,7 +143,7 @@ class PackageTest(unittest.TestCase):
         r = run([convert, "-o", out, SAMPLE], env=env, cwd="/")
         self.assertEqual(r.returncode, 0, r.stderr)
         docx = r.stdout.strip()
-        self.assertTrue(docx.startswith(out + "/sample-["), docx)
+        self.assertEqual(docx, out + "/sample.docx")
         with zipfile.ZipFile(docx) as z:
             self.assertIn("word/document.xml", z.namelist())
             self.assertIn(b"<w:t", z.read("word/document.xml"))

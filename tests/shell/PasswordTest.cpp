@@ -1,5 +1,6 @@
 // Encrypted files: the password prompt, and the password's way into the
 // conversion and the preview. Fixtures made with qpdf (make_fixtures.py).
+#include <QLabel>
 #include <QAccessible>
 #include <QElapsedTimer>
 
@@ -181,6 +182,10 @@ private slots:
         QCOMPARE(prompt.height(), 150);
         QCOMPARE(prompt.pos().y(), w->captionBar->mapToGlobal(QPoint(0, w->captionBar->height())).y());
         QVERIFY(prompt.passwordEdit->isVisible());
+        // Says what is asked and for which file, to the eye and to assistive tools.
+        QCOMPARE(prompt.instruction->text(), QString("This PDF is protected. Type the password that opens it:"));
+        QVERIFY(prompt.instruction->isVisible());
+        QCOMPARE(prompt.accessibleName(), QString("Password for \u201cowner-only-rc4.pdf\u201d"));
         QTest::keyClicks(prompt.passwordEdit, "   ");
         QTest::qWait(250);
         QVERIFY(!prompt.finishButton->isEnabled());
@@ -190,6 +195,28 @@ private slots:
         QTest::keyClick(&prompt, Qt::Key_Escape);
         QVERIFY(!prompt.isVisible());
         QCOMPARE(prompt.result(), int(QDialog::Rejected));
+    }
+
+    // A wrong password is said to be wrong, and the next try starts from an
+    // empty field (it never appends to the wrong text).
+    void wrongPasswordClearsTheFieldAndSaysSo() {
+        auto w = MakeMainWindow();
+        PasswordPrompt prompt(Fixture("user-aes256.pdf"), "user-aes256.pdf", "1.9 KB", "/nonexistent/bk.png",
+                              w->captionBar, w.get());
+        prompt.show();
+        QTRY_VERIFY(prompt.opened());
+        QTest::keyClicks(prompt.passwordEdit, "wrong");
+        QTRY_VERIFY(prompt.finishButton->isEnabled());
+        QTest::mouseClick(prompt.finishButton, Qt::LeftButton);
+        QVERIFY(prompt.isVisible());
+        QCOMPARE(log.messages.last().text, QString("The password for \u201cuser-aes256.pdf\u201d is not correct. Please try again."));
+        QCOMPARE(prompt.passwordEdit->text(), QString());
+        QCOMPARE(prompt.instruction->text(), QString("That password is not correct. Type it again:"));
+        QTest::keyClicks(prompt.passwordEdit, "aesuser");
+        QCOMPARE(prompt.password(), QString("aesuser"));
+        QTRY_VERIFY(prompt.finishButton->isEnabled());
+        QTest::mouseClick(prompt.finishButton, Qt::LeftButton);
+        QCOMPARE(prompt.result(), int(QDialog::Accepted));
     }
 
     void passwordTravelsIntoConversionAndPreview() {

@@ -98,7 +98,10 @@ private slots:
             const QString dst = w->list->field(r, OutputFile);
             QVERIFY2(QFileInfo(dst).isFile(), qPrintable(dst));
             QCOMPARE(QFileInfo(dst).absolutePath(), scratch->Output());
-            QVERIFY(QFileInfo(dst).fileName().startsWith(QFileInfo(w->list->field(r, File)).completeBaseName() + "-["));
+            // The window's dated name, without brackets.
+            const QRegularExpression dated("^" + QRegularExpression::escape(QFileInfo(w->list->field(r, File)).completeBaseName()) +
+                                           " \\d{4}-\\d\\d-\\d\\d \\d\\d-\\d\\d-\\d\\d\\.docx$");
+            QVERIFY2(dated.match(QFileInfo(dst).fileName()).hasMatch(), qPrintable(dst));
         }
         QVERIFY(DocumentText(w->list->field(0, OutputFile)).startsWith("Alpha"));
         QVERIFY(DocumentText(w->list->field(2, OutputFile)).startsWith("Charlie"));
@@ -138,24 +141,27 @@ private slots:
         const RowId id = w->list->idOf(0);
         QList<int> pages;
         connect(w->statusBar, &StatusBar::pageConverted, this, [&](RowId, int page) { pages << page; });
-        // "No" to the first question leaves the run going; "OK" during page 3 cancels.
-        log.answers = {false, true};
+        // "Keep Converting" to the first question leaves the run going; "Stop
+        // and Keep Pages" during page 3 stops it and keeps pages 1-3.
+        log.choiceAnswers = {2, 1};
         When(*w, id, Indicator, "10%", [&] { StartRun(*w); });
         When(*w, id, Indicator, "20%", [&] { StartRun(*w); });
         StartRun(*w);
         QVERIFY(waitIdle(*w));
-        QCOMPARE(log.questions.size(), 2);
-        QCOMPARE(log.questions[0].caption, QString("Lexaro"));
-        QVERIFY(log.questions[0].text.startsWith("Stop converting?"));
-        QCOMPARE(log.questions[0].acceptButton, QString("Stop Converting"));
-        QCOMPARE(log.questions[0].rejectButton, QString("Keep Converting"));
-        // The summary: nothing converted, so nothing to open.
-        QVERIFY(log.messages.last().text.startsWith("Converting was stopped.\n\n0 converted, 0 failed."));
+        QCOMPARE(log.choices.size(), 2);
+        QCOMPARE(log.choices[0].caption, QString("Lexaro"));
+        QVERIFY(log.choices[0].text.startsWith("Stop converting?"));
+        QCOMPARE(log.choices[0].acceptButton, QString("Stop Converting|Stop and Keep Pages|Keep Converting"));
+        QCOMPARE(log.icons[0], PromptIcon::Warning);
         QCOMPARE(pages, QList<int>({1, 2, 3}));
         QCOMPARE(Column(*w->list, Status), QStringList({"Cancelled after page 3", "Ready"}));
-        QVERIFY(w->list->field(0, OutputFile).isEmpty());
         const QStringList docx = scratch->Docx();
         QCOMPARE(docx.size(), 1);
+        // The kept file says it is partial, and the summary names it.
+        QVERIFY2(docx[0].startsWith("ten ") && docx[0].endsWith(" (pages 1-3 of 10).docx"), qPrintable(docx[0]));
+        QCOMPARE(w->list->field(0, OutputFile), QDir(scratch->Output()).filePath(docx[0]));
+        QCOMPARE(log.messages.last().text, "Stopped: ten.pdf after page 3; the pages done are in \u201c" + docx[0] +
+                                               "\u201d.\n\n0 converted, 0 failed.");
         QCOMPARE(MarkerSequence(QDir(scratch->Output()).filePath(docx[0])), QList<int>({1, 2, 3}));
 
         // The cancel is cleared once the run is idle: the next run converts.
@@ -163,6 +169,43 @@ private slots:
         StartRun(*w);
         QVERIFY(waitIdle(*w));
         QCOMPARE(Column(*w->list, Status), QStringList({"Converted", "Converted"}));
+    }
+
+    // While "Stop converting?" is open the run waits between pages; "Stop
+    // Converting" (the default) keeps nothing of the file.
+    void stopQuestionPausesTheRunAndStopKeepsNothing() {
+        auto w = MakeMainWindow();
+        AddByDialog(*w, log, {scratch->Copy("ten.pdf")});
+        SetOutputFolder(*w, scratch->Output());
+        const RowId id = w->list->idOf(0);
+        QList<int> pages;
+        connect(w->statusBar, &StatusBar::pageConverted, this, [&](RowId, int page) { pages << page; });
+        // The page under way when the question opened may still finish (and
+        // one already done may report late); after that, nothing moves.
+        int pagesWhileAsked = -1;
+        auto spin = [](int ms) {
+            QEventLoop loop;
+            QTimer::singleShot(ms, &loop, &QEventLoop::quit);
+            loop.exec();
+        };
+        log.whileAsked = [&] {
+            spin(1000);
+            const int settled = pages.size();
+            spin(1500);
+            pagesWhileAsked = pages.size() - settled;
+        };
+        // Asked from the event loop, as a click is, not from inside a row update.
+        When(*w, id, Indicator, "20%", [&] { QTimer::singleShot(0, this, [&] { StartRun(*w); }); });
+        StartRun(*w);
+        QVERIFY(waitIdle(*w));
+        QVERIFY(pagesWhileAsked >= 0);
+        QCOMPARE(pagesWhileAsked, 0);
+        QCOMPARE(w->list->field(0, Status), QString("Cancelled after page %1").arg(pages.last()));
+        QCOMPARE(log.messages.last().text,
+                 QString("Stopped: ten.pdf after page %1 (nothing kept).\n\n0 converted, 0 failed.").arg(pages.last()));
+        QCOMPARE(scratch->Docx(), QStringList());
+        QCOMPARE(QDir(scratch->Output()).entryList(QDir::Dirs | QDir::NoDotAndDotDot | QDir::Hidden), QStringList());
+        QVERIFY(w->list->field(0, OutputFile).isEmpty());
     }
 
     void closeDuringRunAsksThenClosesWhenIdle() {
@@ -184,8 +227,7 @@ private slots:
         QCOMPARE(log.questions[1].rejectButton, QString("Keep Converting"));
         QVERIFY(w->statusBar->isRunIdle());
         QCOMPARE(Column(*w->list, Status), QStringList({"Cancelled after page 3", "Ready"}));
-        QCOMPARE(scratch->Docx().size(), 1);
-        QCOMPARE(MarkerSequence(QDir(scratch->Output()).filePath(scratch->Docx()[0])), QList<int>({1, 2, 3}));
+        QCOMPARE(scratch->Docx(), QStringList());  // a stopped file leaves nothing under a normal name
     }
 
     void closeWhenIdleClosesAtOnce() {
@@ -210,16 +252,16 @@ private slots:
         QCOMPARE(w->list->field(0, Status), QString("Ready"));
     }
 
-    void emptyRangeIsSkippedAndTheRunGoesOn() {
+    void wrongRangeStartsNoRun() {
         auto w = MakeMainWindow();
         AddByDialog(*w, log, {scratch->Copy("ten.pdf"), scratch->Copy("alpha.pdf")});
         w->list->setField(0, PageRange, "12-3");
         SetOutputFolder(*w, scratch->Output());
         StartRun(*w);
         QVERIFY(waitIdle(*w));
-        QCOMPARE(Column(*w->list, Status), QStringList({"Skipped", "Converted"}));
-        QCOMPARE(w->list->rowReason(0), QString("The page range \u201c12-3\u201d selects no page of this file."));
-        QCOMPARE(scratch->Docx().size(), 1);
+        QCOMPARE(Column(*w->list, Status), QStringList({"Ready", "Ready"}));
+        QVERIFY(log.messages.last().text.contains("ten.pdf: The page range part \u201c12-3\u201d runs backwards"));
+        QCOMPARE(scratch->Docx().size(), 0);
     }
 
     void finishWithoutFileIsNoSuccess() {
@@ -253,8 +295,8 @@ private slots:
         QCOMPARE(Column(*w->list, FileName), QStringList({"ten.pdf", "charlie.pdf", "bravo.pdf"}));
         QCOMPARE(Column(*w->list, Status), QStringList({"Converted", "Converted", "Ready"}));
         QCOMPARE(Column(*w->list, Indicator), QStringList({"100%", "100%", "0%"}));
-        QVERIFY(w->list->field(0, OutputFile).contains("ten-["));
-        QVERIFY(w->list->field(1, OutputFile).contains("charlie-["));
+        QVERIFY(w->list->field(0, OutputFile).contains("/ten 20"));
+        QVERIFY(w->list->field(1, OutputFile).contains("/charlie 20"));
     }
 
     // Every change of a row reaches the screen without any pointer event:
@@ -303,12 +345,10 @@ private slots:
         QCOMPARE(Column(*w->list, Status), QStringList({"Converted", "Cancelled after page 5", "Ready"}));
         QCOMPARE(Column(*w->list, Indicator), QStringList({"100%", "40%", "0%"}));
         const QStringList docx = scratch->Docx();
-        QCOMPARE(docx.size(), 2);  // alpha's and the partial one; nothing for charlie
-        for (const QString& name : docx) QVERIFY2(!name.startsWith("charlie"), qPrintable(name));
-        const QString partial = docx.filter("ten-").value(0);
-        QCOMPARE(MarkerSequence(QDir(scratch->Output()).filePath(partial)), QList<int>({1, 2, 3, 4, 5}));
+        QCOMPARE(docx.size(), 1);  // alpha's; nothing of the stopped file, nothing for charlie
+        QVERIFY2(docx[0].startsWith("alpha "), qPrintable(docx[0]));
         QCOMPARE(QDir(scratch->Output()).entryList(QDir::Dirs | QDir::NoDotAndDotDot), QStringList());
-        QVERIFY(log.questions.last().text.startsWith("Converting was stopped.\n\n1 converted, 0 failed."));
+        QVERIFY(log.questions.last().text.startsWith("Stopped: ten.pdf after page 5 (nothing kept).\n\n1 converted, 0 failed."));
     }
 
     // Convert converts only the rows not done yet; removing the row being
@@ -415,8 +455,12 @@ private slots:
         StartRun(*w);
         QTRY_VERIFY(w->list->field(0, Indicator) != "0%");
         w.reset();  // stops the run at its next page and joins its threads
-        // The stopped file is packaged like a cancel, and its working folders go.
-        QCOMPARE(scratch->Docx().size(), 1);
+        // A file stopped part-way leaves nothing (one that was finished before
+        // the window went is whole), and its working folders go.
+        const QStringList docx = scratch->Docx();
+        QVERIFY(docx.size() <= 1);
+        if (!docx.isEmpty())
+            QCOMPARE(MarkerSequence(QDir(scratch->Output()).filePath(docx[0])), QList<int>({1, 2, 3, 4, 5, 6, 7, 8, 9, 10}));
         QCOMPARE(QDir(scratch->Output()).entryList(QDir::Dirs | QDir::NoDotAndDotDot), QStringList());
     }
 };

@@ -43,6 +43,16 @@ struct PromptLog {
     QStringList filesToChoose;
     QString folderToChoose;
     QList<QPair<QString, bool>> opened;
+    bool shellOpens = true;  // whether the desktop could open what was asked
+    // Questions with several answers: the buttons joined by '|' in
+    // acceptButton; answered by index from choiceAnswers (the first when empty).
+    QList<Message> choices;
+    QList<int> choiceAnswers;
+    QList<PromptIcon> icons;  // of the choices
+    QStringList folderDialogStarts;
+    // Runs while a question with several answers is open, as the event loop
+    // of a real dialog would.
+    std::function<void()> whileAsked;
 
     void Install() {
         prompts().inform = [this](QWidget*, const QString& c, const QString& t, PromptIcon) { messages.push_back({c, t, {}, {}}); };
@@ -51,9 +61,22 @@ struct PromptLog {
             questions.push_back({c, t, yes, no});
             return answers.isEmpty() ? true : answers.takeFirst();
         };
+        prompts().choose = [this](QWidget*, const QString& c, const QString& t, const QStringList& buttons,
+                                  PromptIcon icon) {
+            choices.push_back({c, t, buttons.join("|"), {}});
+            icons.push_back(icon);
+            if (whileAsked) whileAsked();
+            return choiceAnswers.isEmpty() ? 0 : choiceAnswers.takeFirst();
+        };
         prompts().chooseFiles = [this](QWidget*) { return filesToChoose; };
-        prompts().chooseFolder = [this](QWidget*, const QString&) { return folderToChoose; };
-        prompts().openInShell = [this](const QString& p, bool show) { opened.push_back({p, show}); };
+        prompts().chooseFolder = [this](QWidget*, const QString&, const QString& start) {
+            folderDialogStarts << start;
+            return folderToChoose;
+        };
+        prompts().openInShell = [this](const QString& p, bool show) {
+            opened.push_back({p, show});
+            return shellOpens;
+        };
     }
 };
 

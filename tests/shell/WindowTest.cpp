@@ -11,6 +11,7 @@
 #include <QProcess>
 
 #include <QAccessible>
+#include <QLabel>
 #include <QMessageBox>
 #include <QThread>
 #include <QElapsedTimer>
@@ -74,7 +75,9 @@ private slots:
                                                          w->option->browse, w->option->rangeEdit,
                                                          w->option->allPages, w->option->outputEdit})
             QVERIFY2(!c->isEnabled(), qPrintable(c->objectName()));
-        QVERIFY(w->option->outputEdit->text().endsWith("/Velmora Software"));
+        // Next to each PDF, as on the command line, until a folder is chosen.
+        QCOMPARE(w->option->outputEdit->text(), QString());
+        QCOMPARE(w->option->outputEdit->placeholderText(), QString("Next to each PDF"));
         QVERIFY(w->option->allPages->isChecked());
         QVERIFY(log.messages.isEmpty());
     }
@@ -241,8 +244,18 @@ private slots:
         QStringList texts;
         std::unique_ptr<QMenu> menu(w->list->buildContextMenu(0, w.get()));
         for (QAction* action : menu->actions()) texts << action->text();
-        QCOMPARE(texts, QStringList({"Delete", "", "Open Source File", "Show Source Folder", "Open Output File",
-                                     "Show Output Folder"}));
+        QCOMPARE(texts, QStringList({"Remove from list", "", "Open PDF", "Show PDF in folder", "Open Word document",
+                                     "Show Word document in folder"}));
+        // Only a converted row offers its Word document.
+        auto enabledOf = [&](int row) {
+            std::unique_ptr<QMenu> m(w->list->buildContextMenu(row, w.get()));
+            QList<bool> enabled;
+            for (QAction* action : m->actions())
+                if (!action->isSeparator()) enabled << action->isEnabled();
+            return enabled;
+        };
+        QCOMPARE(enabledOf(0), QList<bool>({true, true, true, false, false}));
+        QCOMPARE(enabledOf(1), QList<bool>({true, true, true, true, true}));
 
         run(0, kCmdOpenSource);
         run(0, kCmdShowSource);
@@ -251,6 +264,29 @@ private slots:
         run(1, kCmdShowOutput);
         QCOMPARE(log.opened, (QList<QPair<QString, bool>>{
                                  {a, false}, {a, true}, {"/some/where/bravo.docx", false}, {"/some/where/bravo.docx", true}}));
+        // Each row icon is named where the pointer rests on it.
+        QCOMPARE(FileList::buttonName(FileList::RowButton::SearchIcon), QString("Show Word document in folder"));
+        QCOMPARE(FileList::buttonName(FileList::RowButton::Remove), QString("Remove from list"));
+        // The Menu key opens the current row's menu (its actions by keys).
+        w->list->selectOnly(1);
+        w->list->setFocus();
+        QTimer::singleShot(300, this, [] {
+            if (auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget())) {
+                menu->setProperty("seenByTest", true);
+                menu->close();
+            }
+        });
+        bool menuSeen = false;
+        QTimer probe;
+        connect(&probe, &QTimer::timeout, this, [&] {
+            if (QApplication::activePopupWidget() && QApplication::activePopupWidget()->objectName() == "listContextMenu")
+                menuSeen = true;
+        });
+        probe.start(20);
+        QContextMenuEvent fromKeys(QContextMenuEvent::Keyboard, QPoint(0, 0), w->list->viewport()->mapToGlobal(QPoint(0, 0)));
+        QApplication::sendEvent(w->list->viewport(), &fromKeys);
+        probe.stop();
+        QVERIFY(menuSeen);
         // The row's own icons do the same.
         log.opened.clear();
         auto click = [&](int row, FileList::RowButton button) {
@@ -271,47 +307,98 @@ private slots:
     }
 
     // The page-range grammar, typed into the panel, stored in the row and
-    // followed by a conversion of the ten-page fixture.
+    // followed by a conversion of the ten-page fixture. A wrong range is shown
+    // on the field as it is typed, in the command line's words, and Convert
+    // names the row instead of converting anything.
     void pageRangeTypedConvertsPages_data() {
         QTest::addColumn<QString>("typed");
         QTest::addColumn<QString>("stored");
         QTest::addColumn<QList<int>>("converted");
-        QTest::newRow("list and range") << "1,5,3-12" << "1,5,3-12" << QList<int>{1, 5, 3, 4, 5, 6, 7, 8, 9, 10};
-        QTest::newRow("backwards range") << "12-3" << "12-3" << QList<int>{};
-        QTest::newRow("one-page range") << "5-5" << "5-5" << QList<int>{5};
-        QTest::newRow("repeats kept") << "3,1,3" << "3,1,3" << QList<int>{3, 1, 3};
-        QTest::newRow("double comma ends") << "1,,4" << "1,,4" << QList<int>{1};
-        QTest::newRow("leading comma") << ",4" << ",4" << QList<int>{};
-        QTest::newRow("trailing comma") << "4," << "4," << QList<int>{4};
-        QTest::newRow("all pages any case") << "  aLL pAGES " << "aLL pAGES" << QList<int>{1, 2, 3, 4, 5, 6, 7, 8, 9, 10};
-        QTest::newRow("no digits") << "abc" << "abc" << QList<int>{1};
-        QTest::newRow("leading dash") << "-3" << "-3" << QList<int>{1, 1, 2, 3};
-        QTest::newRow("past the end") << "999" << "999" << QList<int>{999};
+        QTest::addColumn<QString>("problem");
+        const QString notAPage = "The page range part \u201c%1\u201d is not a page number (from 1) or a range such as 3-12.";
+        QTest::newRow("list and open end") << "1,5,3-12" << "1,5,3-12" << QList<int>{1, 5, 3, 4, 5, 6, 7, 8, 9, 10}
+                                          << QString();
+        QTest::newRow("one-page range") << "5-5" << "5-5" << QList<int>{5} << QString();
+        QTest::newRow("repeats kept") << "3,1,3" << "3,1,3" << QList<int>{3, 1, 3} << QString();
+        QTest::newRow("far open end") << "9-999" << "9-999" << QList<int>{9, 10} << QString();
+        QTest::newRow("all pages any case") << "  aLL pAGES " << "aLL pAGES" << QList<int>{1, 2, 3, 4, 5, 6, 7, 8, 9, 10}
+                                            << QString();
+        QTest::newRow("backwards range") << "12-3" << "12-3" << QList<int>{}
+                                         << "The page range part \u201c12-3\u201d runs backwards (write 3-12).";
+        QTest::newRow("no digits") << "abc" << "abc" << QList<int>{} << notAPage.arg("abc");
+        QTest::newRow("double comma") << "1,,4" << "1,,4" << QList<int>{} << notAPage.arg("");
+        QTest::newRow("leading comma") << ",4" << ",4" << QList<int>{} << notAPage.arg("");
+        QTest::newRow("leading dash") << "-3" << "-3" << QList<int>{} << notAPage.arg("-3");
+        QTest::newRow("past the end") << "999" << "999" << QList<int>{}
+                                      << "The page range part \u201c999\u201d selects no page: the PDF has 10 pages.";
+        QTest::newRow("empty") << "" << "" << QList<int>{}
+                               << "The page range is empty (write page numbers such as 1,5,3-12, or all).";
     }
     void pageRangeTypedConvertsPages() {
         QFETCH(QString, typed);
         QFETCH(QString, stored);
         QFETCH(QList<int>, converted);
+        QFETCH(QString, problem);
         auto w = MakeMainWindow();
         AddByDialog(*w, log, {scratch.Copy("ten.pdf")});
         QTest::mouseClick(w->option->custom, Qt::LeftButton);
-        w->option->rangeEdit->clear();
+        w->option->rangeEdit->selectAll();
+        QTest::keyClick(w->option->rangeEdit, Qt::Key_Backspace);  // as a user empties it
         QTest::keyClicks(w->option->rangeEdit, typed);
         QCOMPARE(w->list->field(0, PageRange), stored);
+        // The field says at once whether the range is right, and why not.
+        QCOMPARE(w->option->rangeProblem->text(), problem);
+        QCOMPARE(w->option->rangeEdit->toolTip(), problem);
+        QCOMPARE(w->option->rangeEdit->property("invalid").toBool(), !problem.isEmpty());
 
         QTemporaryDir out;
         SetOutputFolder(*w, out.path());
         QList<int> pages;
         connect(w->statusBar, &StatusBar::pageConverted, this, [&](RowId, int page) { pages << page; });
+        const int messagesBefore = log.messages.size();
         StartRun(*w);
         QVERIFY(waitIdle(*w));
         QCOMPARE(pages, converted);
-        QCOMPARE(w->list->field(0, Status), QString(converted.isEmpty() ? "Skipped" : "Converted"));
-        // The document holds those pages in that order (past the end: the last page).
-        QList<int> inDocument;
-        for (int page : converted) inDocument << std::min(page, 10);
-        if (!converted.isEmpty()) QCOMPARE(MarkerSequence(w->list->field(0, OutputFile)), inDocument);
-        else QCOMPARE(QDir(out.path()).entryList(QDir::Files | QDir::Dirs | QDir::NoDotAndDotDot), QStringList());
+        if (!problem.isEmpty()) {
+            QCOMPARE(log.messages.size(), messagesBefore + 1);
+            QCOMPARE(log.messages.last().text, "The page range of this file is wrong:\n\nten.pdf: " + problem +
+                                                   "\n\nCorrect the range, or choose All Pages.");
+            QCOMPARE(w->list->field(0, Status), QString("Ready"));
+            QCOMPARE(QDir(out.path()).entryList(QDir::Files | QDir::Dirs | QDir::NoDotAndDotDot), QStringList());
+            return;
+        }
+        QCOMPARE(w->list->field(0, Status), QString("Converted"));
+        QCOMPARE(MarkerSequence(w->list->field(0, OutputFile)), converted);
+    }
+
+    // Fixing the range clears the field's mark; a row whose range was wrong
+    // for its own page count is named among several.
+    void wrongRangeIsNamedPerRow() {
+        auto w = MakeMainWindow();
+        AddByDialog(*w, log, {scratch.Copy("ten.pdf"), scratch.Copy("alpha.pdf")});
+        w->list->setField(0, PageRange, "2-4");
+        w->list->setField(1, PageRange, "2-4");  // alpha has one page
+        w->list->selectOnly(0);
+        QVERIFY(w->option->rangeProblem->text().isEmpty());
+        w->list->selectOnly(1);
+        QCOMPARE(w->option->rangeProblem->text(),
+                 QString("The page range part \u201c2-4\u201d selects no page: the PDF has 1 page."));
+        QTemporaryDir out;
+        SetOutputFolder(*w, out.path());
+        w->list->selectOnly(0);
+        StartRun(*w);
+        QVERIFY(waitIdle(*w));
+        QVERIFY(log.messages.last().text.contains("alpha.pdf: The page range part"));
+        QVERIFY(!log.messages.last().text.contains("ten.pdf"));
+        QCOMPARE(w->list->selectedRows(), QList<int>({1}));  // the wrong row is shown
+        QCOMPARE(Column(*w->list, Status), QStringList({"Ready", "Ready"}));
+        w->option->rangeEdit->selectAll();
+        QTest::keyClicks(w->option->rangeEdit, "1");
+        QVERIFY(w->option->rangeProblem->text().isEmpty());
+        QVERIFY(!w->option->rangeEdit->property("invalid").toBool());
+        StartRun(*w);
+        QVERIFY(waitIdle(*w));
+        QCOMPARE(Column(*w->list, Status), QStringList({"Converted", "Converted"}));
     }
 
     void rowClickLoadsPanel() {
@@ -361,13 +448,27 @@ private slots:
     void outputFolderBrowseAndReveal() {
         auto w = MakeMainWindow();
         AddByDialog(*w, log, {scratch.Copy("alpha.pdf")});
+        // Empty: Reveal and Browse start in the current PDF's folder.
+        QTest::mouseClick(w->option->reveal, Qt::LeftButton);
+        QCOMPARE(log.opened.size(), 1);
+        QCOMPARE(log.opened[0].first, scratch.dir.path() + "/");
         log.folderToChoose = scratch.dir.filePath("chosen");
         QTest::mouseClick(w->option->browse, Qt::LeftButton);
+        QCOMPARE(log.folderDialogStarts, QStringList({scratch.dir.path() + "/"}));
         QCOMPARE(w->option->outputEdit->text(), scratch.dir.filePath("chosen") + "/");
         QTest::mouseClick(w->option->reveal, Qt::LeftButton);
         QVERIFY(QFileInfo(scratch.dir.filePath("chosen")).isDir());
-        QCOMPARE(log.opened.size(), 1);
-        QCOMPARE(log.opened[0].first, scratch.dir.filePath("chosen") + "/");
+        QCOMPARE(log.opened.size(), 2);
+        QCOMPARE(log.opened[1].first, scratch.dir.filePath("chosen") + "/");
+        // The next Browse opens in the folder chosen, not in the working folder.
+        log.folderToChoose.clear();
+        QTest::mouseClick(w->option->browse, Qt::LeftButton);
+        QCOMPARE(log.folderDialogStarts.last(), scratch.dir.filePath("chosen") + "/");
+        // Without a file manager Reveal says so, and where the folder is.
+        log.shellOpens = false;
+        QTest::mouseClick(w->option->reveal, Qt::LeftButton);
+        QCOMPARE(log.messages.last().text,
+                 "No file manager is set up to open folders. The output folder is:\n\n" + scratch.dir.filePath("chosen") + "/");
     }
 
     void rowDrawingChoices() {
@@ -412,7 +513,7 @@ private slots:
         second.setProcessEnvironment(env);
         first.start(QString(LEXARO_APP_DIR) + "lexaro");
         QVERIFY(first.waitForStarted());
-        QTRY_VERIFY_WITH_TIMEOUT(QFileInfo::exists(runtime.filePath("tavo pdf convert 20150708143056")), 20000);
+        QTRY_VERIFY_WITH_TIMEOUT(QFileInfo::exists(runtime.filePath(SingleInstance::kMarker)), 20000);
         second.start(QString(LEXARO_APP_DIR) + "lexaro");
         QVERIFY(second.waitForFinished(20000));
         QCOMPARE(second.exitStatus(), QProcess::NormalExit);
@@ -428,11 +529,11 @@ private slots:
         third.start(QString(LEXARO_APP_DIR) + "lexaro");
         QVERIFY(third.waitForStarted());
         auto lockHolder = [&] {
-            QFile lock(runtime.filePath("tavo pdf convert 20150708143056.lock"));
+            QFile lock(runtime.filePath(QString(SingleInstance::kMarker) + ".lock"));
             return lock.open(QIODevice::ReadOnly) ? lock.readLine().trimmed().toLongLong() : 0;
         };
         QTRY_COMPARE_WITH_TIMEOUT(lockHolder(), third.processId(), 20000);
-        QTRY_VERIFY_WITH_TIMEOUT(QFileInfo::exists(runtime.filePath("tavo pdf convert 20150708143056")), 20000);
+        QTRY_VERIFY_WITH_TIMEOUT(QFileInfo::exists(runtime.filePath(SingleInstance::kMarker)), 20000);
         fourth.start(QString(LEXARO_APP_DIR) + "lexaro");
         QVERIFY(fourth.waitForFinished(20000));
         QCOMPARE(fourth.exitCode(), 1);
@@ -511,28 +612,40 @@ private slots:
             if (!reached.contains(focus)) reached << focus;
             QTest::keyClick(focus, Qt::Key_Tab);
         }
-        const QList<QWidget*> controls{w->list,
+        const QList<QWidget*> controls{caption->optionButton(),
+                                       caption->minButton(),
+                                       caption->maxButton(),
+                                       caption->closeButton(),
+                                       w->list,
                                        w->option->applyToAll,
                                        w->option->formatCombo,
-                                       w->option->allPages,
-                                       w->option->custom,
+                                       w->option->allPages,  // the radio pair: one Tab stop
                                        w->option->rangeEdit,
                                        w->option->outputEdit,
                                        w->option->browse,
                                        w->option->reveal,
+                                       w->statusBar->logo,
                                        w->statusBar->addFiles,
                                        w->statusBar->remove,
                                        w->statusBar->cleanAll,
                                        w->statusBar->convert,
-                                       w->statusBar->toggle,
-                                       w->statusBar->logo,
-                                       caption->optionButton(),
-                                       caption->minButton(),
-                                       caption->closeButton()};
+                                       w->statusBar->toggle};
         QStringList names;
         for (QWidget* c : reached) names << c->objectName();
         for (QWidget* c : controls) QVERIFY2(reached.contains(c), qPrintable(c->objectName() + " not in " + names.join(",")));
         QCOMPARE(reached.size(), controls.size());
+        // In the window's order, top to bottom: the sequence wraps around once.
+        const int start = reached.indexOf(controls.first());
+        QList<QWidget*> inOrder = reached.mid(start) + reached.mid(0, start);
+        QCOMPARE(inOrder, controls);
+        // The arrow keys move between the two radio buttons, and choose.
+        w->option->allPages->setFocus(Qt::TabFocusReason);
+        QTest::keyClick(w->option->allPages, Qt::Key_Right);
+        QCOMPARE(QApplication::focusWidget(), static_cast<QWidget*>(w->option->custom));
+        QVERIFY(w->option->custom->isChecked() && !w->option->allPages->isChecked());
+        // The logo is named after what it does.
+        QCOMPARE(QAccessible::queryAccessibleInterface(w->statusBar->logo)->text(QAccessible::Name),
+                 QString("Open the Lexaro website"));
 
         for (QWidget* c : controls) {
             QAccessibleInterface* a = QAccessible::queryAccessibleInterface(c);
@@ -588,8 +701,9 @@ private slots:
     void resizableMaximisableAndFitsSmallScreens() {
         auto w = MakeMainWindow();
         QVERIFY(w->maximumWidth() > 4000 && w->maximumHeight() > 4000);
-        // 1366x768 at 1x, and 1600x1000 at 2x (800x500 logical pixels).
-        QVERIFY(w->minimumWidth() <= 800 && w->minimumHeight() <= 500);
+        // 1366x768 at 2x: 683x384 logical pixels, with every control shown.
+        QVERIFY2(w->minimumWidth() <= 683 && w->minimumHeight() <= 384,
+                 qPrintable(QString("%1x%2").arg(w->minimumWidth()).arg(w->minimumHeight())));
         w->resize(1000, 700);
         QCOMPARE(w->size(), QSize(1000, 700));
         QCOMPARE(w->statusBar->geometry().bottom(), 699);
@@ -597,11 +711,129 @@ private slots:
         QCOMPARE(w->list->geometry().height(), 700 - MainWindow::kCaptionHeight - StatusBar::kHeight);
         w->resize(w->minimumSize());
         QVERIFY(w->statusBar->cleanAll->geometry().right() < w->statusBar->convert->x());
+        for (QWidget* c : std::initializer_list<QWidget*>{w->statusBar->addFiles, w->statusBar->convert,
+                                                         w->statusBar->toggle, w->captionBar})
+            QVERIFY2(w->rect().contains(c->geometry()), qPrintable(c->objectName()));
 
+        // Edges and corners carry the resize cursors, above every control.
+        const QMap<QString, Qt::CursorShape> cursors{
+            {"resizeLeft", Qt::SizeHorCursor},        {"resizeRight", Qt::SizeHorCursor},
+            {"resizeTop", Qt::SizeVerCursor},         {"resizeBottom", Qt::SizeVerCursor},
+            {"resizeTopLeft", Qt::SizeFDiagCursor},   {"resizeBottomRight", Qt::SizeFDiagCursor},
+            {"resizeTopRight", Qt::SizeBDiagCursor},  {"resizeBottomLeft", Qt::SizeBDiagCursor}};
+        for (auto it = cursors.begin(); it != cursors.end(); ++it) {
+            auto* grip = w->findChild<QWidget*>(it.key());
+            QVERIFY2(grip && grip->isVisible(), qPrintable(it.key()));
+            QCOMPARE(grip->cursor().shape(), it.value());
+        }
+        const QPoint corner(w->width() - 2, w->height() - 2);
+        QCOMPARE(w->childAt(corner)->objectName(), QString("resizeBottomRight"));
+        QCOMPARE(w->childAt(QPoint(w->width() / 2, 2))->objectName(), QString("resizeTop"));
+        QCOMPARE(w->childAt(QPoint(2, w->height() / 2))->objectName(), QString("resizeLeft"));
+
+        // The maximise button beside minimise and close, and the caption's double click.
+        auto* caption = static_cast<CaptionBar*>(w->captionBar);
+        QCOMPARE(caption->maxButton()->toolTip(), QString("Maximise"));
+        QVERIFY(caption->minButton()->x() < caption->maxButton()->x());
+        QVERIFY(caption->maxButton()->x() < caption->closeButton()->x());
+        QTest::mouseClick(caption->maxButton(), Qt::LeftButton);
+        QTRY_VERIFY(w->isMaximized());
+        QCOMPARE(caption->maxButton()->toolTip(), QString("Restore"));
+        QVERIFY(!w->findChild<QWidget*>("resizeLeft")->isVisible());  // no resizing a maximised window
+        QTest::mouseClick(caption->maxButton(), Qt::LeftButton);
+        QTRY_VERIFY(!w->isMaximized());
+        QCOMPARE(caption->maxButton()->toolTip(), QString("Maximise"));
         QTest::mouseDClick(w->captionBar, Qt::LeftButton, Qt::NoModifier, QPoint(200, 20));
         QTRY_VERIFY(w->isMaximized());
         QTest::mouseDClick(w->captionBar, Qt::LeftButton, Qt::NoModifier, QPoint(200, 20));
         QTRY_VERIFY(!w->isMaximized());
+    }
+
+    // Assistive tools see what the eye sees: radio buttons as radio buttons,
+    // the window as a window, every control named.
+    void accessibleRolesAndNames() {
+        auto w = MakeMainWindow();
+        AddByDialog(*w, log, {scratch.Copy("alpha.pdf")});
+        auto role = [](QObject* o) { return QAccessible::queryAccessibleInterface(o)->role(); };
+        QCOMPARE(role(w->option->allPages), QAccessible::RadioButton);
+        QCOMPARE(role(w->option->custom), QAccessible::RadioButton);
+        QCOMPARE(role(w.get()), QAccessible::Window);
+        QCOMPARE(QAccessible::queryAccessibleInterface(w.get())->text(QAccessible::Name), QString("Lexaro"));
+        // Still one of the two: a click on the checked one keeps it checked.
+        QTest::mouseClick(w->option->custom, Qt::LeftButton);
+        QVERIFY(w->option->custom->isChecked() && !w->option->allPages->isChecked());
+        QTest::mouseClick(w->option->custom, Qt::LeftButton);
+        QVERIFY(w->option->custom->isChecked() && !w->option->allPages->isChecked());
+        QTest::mouseClick(w->option->allPages, Qt::LeftButton);
+        QVERIFY(!w->option->custom->isChecked() && w->option->allPages->isChecked());
+        // Every control of the window has a role and a name.
+        for (QWidget* c : w->findChildren<QWidget*>()) {
+            if (!c->isVisible() || c->focusPolicy() == Qt::NoFocus) continue;
+            QAccessibleInterface* a = QAccessible::queryAccessibleInterface(c);
+            QVERIFY2(a && !a->text(QAccessible::Name).trimmed().isEmpty(), qPrintable(c->objectName()));
+        }
+    }
+
+    // In a narrow window the row's second line (pages and size) stops before
+    // the status column (page range) instead of running under it.
+    void rowTextsDoNotOverlapInANarrowWindow() {
+        auto w = MakeMainWindow();
+        AddByDialog(*w, log, {scratch.Copy("alpha.pdf")});
+        w->list->setField(0, PageCount, "1234");
+        w->list->setField(0, FileSize, "129.0 MB");
+        w->resize(w->minimumSize());
+        QApplication::processEvents();
+        const QRect cell = w->list->visualRect(w->list->model()->index(0, 0));
+        const QRect row(0, cell.y(), w->list->viewport()->width(), cell.height());
+        QVERIFY(RowGeometry::nameWidth(row) < 126);  // the case of the fault
+        const QImage image = w->list->viewport()->grab().toImage();
+        const int lineTop = row.y() + RowGeometry::kSecondLineTop;
+        const int gapLeft = row.x() + RowGeometry::kTextLeft + RowGeometry::nameWidth(row) + 1;
+        int inked = 0;
+        for (int yy = lineTop; yy < lineTop + 16; ++yy)
+            for (int xx = gapLeft; xx < RowGeometry::statusLeft(row); ++xx)
+                inked += QColor(image.pixel(xx, yy)).lightness() < 200;
+        QCOMPARE(inked, 0);
+    }
+
+    // Enter in a text field confirms it; it never starts a conversion.
+    void enterInTheOutputFolderFieldStartsNothing() {
+        auto w = MakeMainWindow();
+        AddByDialog(*w, log, {scratch.Copy("alpha.pdf")});
+        QTemporaryDir out;
+        SetOutputFolder(*w, out.path());
+        w->option->outputEdit->setFocus();
+        QTest::keyClick(w->option->outputEdit, Qt::Key_Return);
+        QTest::qWait(200);
+        QVERIFY(w->statusBar->isRunIdle());
+        QCOMPARE(w->list->field(0, Status), QString("Ready"));
+    }
+
+    // Chosen folder or next to each PDF: the choice survives a restart, the
+    // empty one too.
+    void nextToEachPdfIsRememberedAndConvertsBesideThePdf() {
+        QTemporaryDir config;
+        {
+            auto w = MakeMainWindow(config.path());
+            SetOutputFolder(*w, scratch.dir.filePath("elsewhere"));
+            QVERIFY(w->close());
+        }
+        {
+            auto w = MakeMainWindow(config.path());
+            QCOMPARE(w->option->outputEdit->text(), scratch.dir.filePath("elsewhere"));
+            SetOutputFolder(*w, QString());
+            QVERIFY(w->close());
+        }
+        auto w = MakeMainWindow(config.path());
+        QCOMPARE(w->option->outputEdit->text(), QString());
+        QTemporaryDir source;
+        const QString pdf = source.filePath("beside.pdf");
+        QVERIFY(QFile::copy(Fixture("alpha.pdf"), pdf));
+        AddByDialog(*w, log, {pdf});
+        StartRun(*w);
+        QVERIFY(waitIdle(*w));
+        QCOMPARE(w->list->field(0, Status), QString("Converted"));
+        QCOMPARE(QFileInfo(w->list->field(0, OutputFile)).absolutePath(), source.path());
     }
 
     void geometryOutputFolderAndPanelSurviveARestart() {
@@ -625,7 +857,7 @@ private slots:
         // Another configuration folder knows nothing of it.
         auto fresh = MakeMainWindow();
         QVERIFY(fresh->optionPanelShown);
-        QVERIFY(fresh->option->outputEdit->text().endsWith("/Velmora Software"));
+        QCOMPARE(fresh->option->outputEdit->text(), QString());
     }
 
     // Stock dialogs wear the window's font and colours.
@@ -762,7 +994,15 @@ private slots:
         QTRY_COMPARE_WITH_TIMEOUT(opened.count(), 1, 20000);
         QCOMPARE(opened[0][0].toStringList(), QStringList({a, scratch.dir.filePath("-odd name.pdf")}));
         QTRY_COMPARE_WITH_TIMEOUT(second.state(), QProcess::NotRunning, 20000);
-        QCOMPARE(second.exitCode(), 1);
+        QCOMPARE(second.exitCode(), 0);  // the files were handed over: a success
+
+        // --help prints the usage and opens no window.
+        QProcess help;
+        help.setProcessEnvironment(env);
+        help.start(QString(LEXARO_APP_DIR) + "lexaro", {"--help"});
+        QVERIFY(help.waitForFinished(20000));
+        QCOMPARE(help.exitCode(), 0);
+        QVERIFY(QString::fromUtf8(help.readAllStandardOutput()).startsWith("Usage: lexaro [FILE.pdf...]\n"));
 
         QTemporaryDir runtime2;
         env.insert("XDG_RUNTIME_DIR", runtime2.path());

@@ -14,7 +14,7 @@ namespace {
 
 int serve(const QString& folder, const QString& mode) {
   QLocalServer server;
-  const QString name = QDir(folder).filePath(QStringLiteral("tavo pdf convert 20150708143056"));
+  const QString name = QDir(folder).filePath(QStringLiteral("lexaro-instance"));
   QLocalServer::removeServer(name);
   if (!server.listen(name)) return 3;
   QFile ready(QCoreApplication::applicationFilePath() + QStringLiteral(".serving"));

@@ -7,7 +7,7 @@
 namespace vantrel {
 
 // The running program's single-instance socket, inside the channel folder.
-inline constexpr const char* kProgramChannel = "tavo pdf convert 20150708143056";
+inline constexpr const char* kProgramChannel = "lexaro-instance";  // SingleInstance::kMarker
 
 // Processes of this user whose program file is exactly `programPath` (by
 // /proc/PID/exe, so a same-named program elsewhere never counts).

@@ -104,7 +104,7 @@ std::string TimeSuffix() {
     std::tm local;
     if (!localtime_r(&now, &local)) return std::string();
     char buf[64];
-    const size_t n = std::strftime(buf, sizeof buf, "-[%Y-%m-%d %H-%M-%S]", &local);
+    const size_t n = std::strftime(buf, sizeof buf, " %Y-%m-%d %H-%M-%S", &local);
     return std::string(buf, n);
 }
 
@@ -308,7 +308,8 @@ std::string ConvertJob::finish() {
     // A stop that came while zipping still leaves nothing behind.
     if (StopRequested()) return failFinish("stopped");
     const std::string output =
-        PlaceExclusively(folders_.archivePath, folders_.outputFolder, BaseNameOf(sourcePath_), TimeSuffix());
+        PlaceExclusively(folders_.archivePath, folders_.outputFolder, BaseNameOf(sourcePath_),
+                         (datedName_ ? TimeSuffix() : std::string()) + nameNote_);
     if (output.empty()) return failFinish("the .docx could not be given a name in the output folder");
     close();
     return output;

@@ -78,6 +78,12 @@ public:
     // false draws the page once per device, the form the single pass must
     // match byte for byte.
     void setSinglePass(bool single) { singlePass_ = single; }
+    // "report 2026-12-18 07-35-44.docx" (the time the file is placed) instead
+    // of "report.docx".
+    void setDatedName(bool dated) { datedName_ = dated; }
+    // Words after the name that say what the file holds, for a file stopped
+    // part-way: " (pages 1-83 of 300)" (see PartialNameNote).
+    void setNameNote(const std::string& note) { nameNote_ = note; }
 
     // Text recognition of scanned pages (before open). The notice is called
     // with the page number as its recognition starts.
@@ -121,6 +127,8 @@ private:
     int convertedPages_ = 0;
     int failedPages_ = 0;
     bool singlePass_ = true;
+    bool datedName_ = false;
+    std::string nameNote_;
     std::unique_ptr<PageGraphicsDevice> graphicsDevice_;
     std::unique_ptr<TextDevice> textDevice_;
     WorkingFolder working_;
@@ -139,7 +147,7 @@ private:
     PageRecognitionOutcome lastRecognition_;
 };
 
-// The output name's time suffix, "-[%Y-%m-%d %H-%M-%S]" in local time.
+// The dated output name's suffix, " %Y-%m-%d %H-%M-%S" in local time.
 std::string TimeSuffix();
 
 }  // namespace lexaro

@@ -5,6 +5,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 
 #include "job/Paths.h"
@@ -80,6 +81,18 @@ std::string OutputFileName(const std::string& base, const std::string& suffix, i
     tail += kExtension;
     const std::size_t room = tail.size() < kMaxFileNameBytes ? kMaxFileNameBytes - tail.size() : 0;
     return FitBaseName(base, room) + tail;
+}
+
+std::string PartialNameNote(const std::vector<int>& pages, std::size_t done, int pageCount) {
+    done = std::min(done, pages.size());
+    if (done == 0) return std::string();
+    bool inOrder = true;
+    for (std::size_t i = 1; i < done; ++i)
+        if (pages[i] != pages[i - 1] + 1) inOrder = false;
+    const std::string of = " of " + std::to_string(pageCount) + ")";
+    if (done == 1) return " (page " + std::to_string(pages[0]) + of;
+    if (inOrder) return " (pages " + std::to_string(pages[0]) + "-" + std::to_string(pages[done - 1]) + of;
+    return " (" + std::to_string(done) + " of " + std::to_string(pages.size()) + " selected pages)";
 }
 
 std::string PlaceExclusively(const std::string& tempPath, const std::string& folder, const std::string& base,

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 namespace lexaro {
 
@@ -14,6 +15,12 @@ std::string FitBaseName(const std::string& base, std::size_t maxBytes);
 // "<base><suffix>.docx", or "<base><suffix> (n).docx" for attempt n >= 2,
 // with the base cut so the whole name fits kMaxFileNameBytes.
 std::string OutputFileName(const std::string& base, const std::string& suffix, int attempt);
+
+// The name note of a file stopped after the first `done` entries of its page
+// list, in a document of pageCount pages: " (pages 1-83 of 300)" when they
+// run in order from their first, " (page 4 of 300)" for one, else
+// " (5 of 12 selected pages)".
+std::string PartialNameNote(const std::vector<int>& pages, std::size_t done, int pageCount);
 
 // Gives the finished file at tempPath (in folder's file system) the first
 // free output name in folder, never replacing an existing file, and makes

@@ -3,92 +3,118 @@
 #include <algorithm>
 #include <cctype>
 #include <climits>
-#include <cstdlib>
 #include <string>
 
 #include "base/AsciiText.h"
-#include "job/Paths.h"
 
 namespace lexaro {
 
 namespace {
 
-// Leading white space and a sign are accepted; reading stops at the first
-// other character; no digits reads as 0.
-int ReadNumber(const std::string& text) {
-    const long value = std::strtol(text.c_str(), nullptr, 10);
-    return static_cast<int>(std::clamp<long>(value, INT_MIN, INT_MAX));
-}
+struct RangePart {
+    std::string text;  // trimmed, as the user wrote it
+    int from = 0;
+    int to = 0;
+};
 
 std::string Lower(std::string s) {
     for (char& c : s) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
     return s;
 }
 
-bool IsPageNumber(const std::string& text) {
-    if (text.empty() || text.size() > 9) return false;
-    for (char c : text)
-        if (c < '0' || c > '9') return false;
-    return std::stol(text) >= 1;
+// A page number from 1, digits only; 0 when the text is not one. Numbers
+// past any page count stop at INT_MAX: "2-99999999999" still runs to the end.
+int PageNumber(const std::string& text) {
+    if (text.empty()) return 0;
+    long long value = 0;
+    for (char c : text) {
+        if (c < '0' || c > '9') return 0;
+        value = std::min<long long>(value * 10 + (c - '0'), INT_MAX);
+    }
+    return static_cast<int>(value);
 }
 
-bool IsRangePart(const std::string& part) {
-    const std::string token = Trim(part);
-    const auto dash = token.find('-');
-    if (dash == std::string::npos) return IsPageNumber(token);
-    return IsPageNumber(Trim(token.substr(0, dash))) && IsPageNumber(Trim(token.substr(dash + 1)));
+bool ReadPart(const std::string& raw, RangePart& part) {
+    part.text = Trim(raw);
+    const auto dash = part.text.find('-');
+    if (dash == std::string::npos) {
+        part.from = part.to = PageNumber(part.text);
+    } else {
+        part.from = PageNumber(Trim(part.text.substr(0, dash)));
+        part.to = PageNumber(Trim(part.text.substr(dash + 1)));
+    }
+    return part.from > 0 && part.to > 0;
 }
 
-}  // namespace
-
-bool CheckPageRange(const std::string& text, std::string& badPart) {
-    if (Lower(Trim(text)) == "all pages") return true;
+std::vector<std::string> SplitAtCommas(const std::string& text) {
+    std::vector<std::string> parts;
     std::size_t start = 0;
     for (;;) {
         const auto comma = text.find(',', start);
-        const std::string part = text.substr(start, comma == std::string::npos ? std::string::npos : comma - start);
-        if (!IsRangePart(part)) {
-            badPart = Trim(part);
-            return false;
-        }
-        if (comma == std::string::npos) return true;
+        parts.push_back(text.substr(start, comma == std::string::npos ? std::string::npos : comma - start));
+        if (comma == std::string::npos) return parts;
         start = comma + 1;
     }
 }
 
-void ParseRangeToken(const std::string& token, int pageCount, std::vector<int>& pages) {
-    const auto dash = token.find('-');
-    if (dash == std::string::npos) {
-        pages.push_back(ReadNumber(token));
-        return;
+std::string Quoted(const std::string& text) { return "\"" + text + "\""; }
+
+// The parts of text, or the message about the first one that is wrong.
+std::string ReadParts(const std::string& text, std::vector<RangePart>& parts) {
+    if (IsAllSpace(text)) return "the page range is empty (write page numbers such as 1,5,3-12, or all)";
+    for (const std::string& raw : SplitAtCommas(text)) {
+        RangePart part;
+        if (!ReadPart(raw, part))
+            return "the page range part " + Quoted(part.text) +
+                   " is not a page number (from 1) or a range such as 3-12";
+        if (part.from > part.to)
+            return "the page range part " + Quoted(part.text) + " runs backwards (write " +
+                   std::to_string(part.to) + "-" + std::to_string(part.from) + ")";
+        parts.push_back(part);
     }
-    const int from = ReadNumber(token.substr(0, dash));
-    int to = ReadNumber(token.substr(dash + 1));
-    // Every page past the end converts as the last page; a range reaching far
-    // past it must not turn into millions of copies of that page.
-    to = std::min(to, std::max(from, pageCount));
-    for (long p = from; p <= to; ++p) pages.push_back(static_cast<int>(p));
+    return std::string();
 }
 
-void ParsePageRange(const std::string& text, int pageCount, std::vector<int>& pages) {
-    if (Lower(Trim(text)) == "all pages") {
+std::string PagesOfDocument(int pageCount) {
+    return pageCount == 1 ? "the PDF has 1 page" : "the PDF has " + std::to_string(pageCount) + " pages";
+}
+
+}  // namespace
+
+bool IsAllPages(const std::string& text) {
+    const std::string words = Lower(Trim(text));
+    return words == "all pages" || words == "all";
+}
+
+std::string PageRangeError(const std::string& text) {
+    if (IsAllPages(text)) return std::string();
+    std::vector<RangePart> parts;
+    return ReadParts(text, parts);
+}
+
+std::string PageRangeError(const std::string& text, int pageCount) {
+    if (IsAllPages(text)) return pageCount > 0 ? std::string() : "the PDF has no pages";
+    std::vector<RangePart> parts;
+    const std::string error = ReadParts(text, parts);
+    if (!error.empty()) return error;
+    for (const RangePart& part : parts)
+        if (part.from > pageCount)
+            return "the page range part " + Quoted(part.text) + " selects no page: " + PagesOfDocument(pageCount);
+    return std::string();
+}
+
+std::vector<int> SelectedPages(const std::string& text, int pageCount) {
+    std::vector<int> pages;
+    if (!PageRangeError(text, pageCount).empty()) return pages;
+    if (IsAllPages(text)) {
         for (int p = 1; p <= pageCount; ++p) pages.push_back(p);
-        return;
+        return pages;
     }
-    std::string rest = text;
-    auto n = rest.find(',');
-    if (n == std::string::npos) {
-        ParseRangeToken(rest, pageCount, pages);
-        return;
-    }
-    // A leading comma yields nothing; two adjacent commas end the parse there.
-    while (n != std::string::npos && n > 0) {
-        const std::string token = rest.substr(0, n);
-        rest = rest.substr(n + 1);
-        n = rest.find(',');
-        ParseRangeToken(token, pageCount, pages);
-        if (n == std::string::npos && !rest.empty()) ParseRangeToken(rest, pageCount, pages);
-    }
+    std::vector<RangePart> parts;
+    ReadParts(text, parts);
+    for (const RangePart& part : parts)
+        for (int p = part.from; p <= std::min(part.to, pageCount); ++p) pages.push_back(p);
+    return pages;
 }
 
 }  // namespace lexaro

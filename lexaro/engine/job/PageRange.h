@@ -5,14 +5,25 @@
 
 namespace lexaro {
 
-// Appends the pages of a page-range text ("All Pages" or "1,5,3-12") to pages,
-// in written order with duplicates kept.
-void ParsePageRange(const std::string& text, int pageCount, std::vector<int>& pages);
-// True when text is "All Pages" (any case) or a comma-separated list of
-// page numbers from 1 and ranges such as 3-12, blanks around each allowed;
-// otherwise false with badPart set to the first part that is neither.
-bool CheckPageRange(const std::string& text, std::string& badPart);
-// One token: a number, or "from-to" (both included).
-void ParseRangeToken(const std::string& token, int pageCount, std::vector<int>& pages);
+// A page range is "All Pages" or "all" (any case), or a comma-separated list
+// of page numbers from 1 and ranges such as 3-12, blanks allowed around each
+// part. Pages come out in written order with repeats kept. The command line
+// and the window check ranges here, so both say the same.
+
+bool IsAllPages(const std::string& text);
+
+// Empty when text is a page range; otherwise a message naming the first part
+// that is not one (a reversed range such as 5-2 included).
+std::string PageRangeError(const std::string& text);
+
+// As above, and every part must select a page of a document of pageCount
+// pages: a part that starts past the last page fails with a message saying
+// how many pages the PDF has. A range's end past the last page means "to the
+// last page".
+std::string PageRangeError(const std::string& text, int pageCount);
+
+// The pages text selects of a document of pageCount pages; empty when
+// PageRangeError(text, pageCount) is not.
+std::vector<int> SelectedPages(const std::string& text, int pageCount);
 
 }  // namespace lexaro

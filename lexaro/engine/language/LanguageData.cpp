@@ -33,18 +33,9 @@ bool HasLanguageSet(const std::string& folder) {
     return FileExists(folder + LanguageFiles[0].name) || FileExists(folder + kConfigName);
 }
 
-// Whether a file can be created in folder: tried, because permission bits say
-// nothing for root or on a read-only mount.
-bool CanCreateFilesIn(const std::string& folder) {
-    std::string probe = folder + ".lexaro-write-test-XXXXXX";
-    const int fd = mkstemp(&probe[0]);
-    if (fd < 0) return false;
-    close(fd);
-    unlink(probe.c_str());
-    return true;
-}
-
-std::string UserDataFolder() { return UserFolder("XDG_DATA_HOME", ".local/share/"); }
+// The user's own cache folder, root's included: the program's folder belongs
+// to the package, and what is written there outlives a purge.
+std::string UserCacheFolder() { return UserFolder("XDG_CACHE_HOME", ".cache/"); }
 
 // Two processes starting at once in the same folder: the second waits for
 // the first and then finds the probes. The lock is on the folder itself, so
@@ -121,19 +112,20 @@ void ExtractLanguageFiles(const std::string& folder) {
 
 std::string LanguageDataFolder(const std::string& appFolder) {
     const std::string folder = WithSlash(appFolder);
-    if (HasLanguageSet(folder) || CanCreateFilesIn(folder)) return folder;
-    const std::string user = UserDataFolder();
-    return user.empty() ? folder : user;
+    if (FileExists(folder + kConfigName)) return folder;  // shipped whole
+    return UserCacheFolder();
 }
 
 std::string LanguageConfigPath(const std::string& appFolder) {
-    return LanguageDataFolder(appFolder) + kConfigName;
+    const std::string folder = LanguageDataFolder(appFolder);
+    return folder.empty() ? std::string() : folder + kConfigName;
 }
 
 void StartLanguageExtraction(const std::string& appFolder) {
     // The configuration is the last file written, under the folder's lock:
     // once it is there the set is whole, and there is nothing to start.
-    if (FileExists(LanguageConfigPath(appFolder))) return;
+    const std::string config = LanguageConfigPath(appFolder);
+    if (config.empty() || FileExists(config)) return;
     ExtractionState& state = Extraction();
     {
         std::lock_guard<std::mutex> lock(state.mutex);

@@ -29,12 +29,14 @@ void WriteMapFile(const std::string& path, int id);
 // The full paths ExtractLanguageFiles writes, in order.
 std::vector<std::string> LanguageFilePaths(const std::string& folder);
 
-// The folder that holds (or receives) CMAP/: the application folder when it
-// already holds the set or can be written, else the per-user data folder
-// ($XDG_DATA_HOME/lexaro/, by default ~/.local/share/lexaro/).
+// The folder that holds (or receives) CMAP/: the application folder when the
+// set is shipped there whole, else the user's cache folder
+// ($XDG_CACHE_HOME/lexaro/, by default ~/.cache/lexaro/; empty when the user
+// has no home). Nothing is ever written into the application folder.
 std::string LanguageDataFolder(const std::string& appFolder);
 // The configuration path a conversion hands to the job:
-// LanguageDataFolder(appFolder) + "CMAP/cmapfile".
+// LanguageDataFolder(appFolder) + "CMAP/cmapfile", or empty (Poppler's own
+// data is used then).
 std::string LanguageConfigPath(const std::string& appFolder);
 
 // Entry points for the programs. At start, StartLanguageExtraction runs

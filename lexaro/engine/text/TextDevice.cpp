@@ -8,6 +8,7 @@
 #include <cstring>
 
 #include "text/CidWidths.h"
+#include "text/CjkFonts.h"
 #include "text/FontMapping.h"
 #include "text/PdfFontName.h"
 #include "base/ColourByte.h"
@@ -255,6 +256,7 @@ void TextDevice::addRecord(GfxState* state, const Unicode* u, int uLen, double a
     r.bold = facts.bold;
     r.italic = facts.italic;
     r.fontName = facts.wordName;
+    if (uLen > 0) NoteCjkLetter(u[0]);
     if (facts.latinFallback && uLen > 0) {
         const std::string cjk = CjkFallbackFace(u[0], facts.collection);
         if (!cjk.empty()) r.fontName = cjk;

@@ -68,10 +68,12 @@ CaptionBar::CaptionBar(QWidget* mainWindow)
 
     option_ = makeButton(this, "Res/Caption/Option", IDC_OPTION, tr("Menu"));
     min_ = makeButton(this, "Res/Caption/Min", IDC_MIN, tr("Minimise"));
+    max_ = makeButton(this, "Res/Caption/Max", IDC_MAX, tr("Maximise"));
     close_ = makeButton(this, "Res/Caption/Exit", IDC_CLOSE, tr("Close"));
-    for (PictureButton* b : {option_, min_, close_}) b->setAccessibleName(b->toolTip());
+    for (PictureButton* b : {option_, min_, max_, close_}) b->setAccessibleName(b->toolTip());
     connect(option_, &QAbstractButton::clicked, this, &CaptionBar::showOptionsMenu);
     connect(min_, &QAbstractButton::clicked, this, [this] { window()->showMinimized(); });
+    connect(max_, &QAbstractButton::clicked, this, &CaptionBar::maximiseToggleRequested);
     connect(close_, &QAbstractButton::clicked, this, &CaptionBar::onQuit);
     layoutButtons();
 }
@@ -88,15 +90,15 @@ QString CaptionBar::manualPath() {
 
 std::unique_ptr<SkinMenu> CaptionBar::buildAppMenu() {
     auto menu = std::make_unique<SkinMenu>(kMenuFolder, this);
-    menu->appendItem(ID_USER_MANUAL, "User Manual", kMenuFolder + "manual.png");
-    menu->appendItem(ID_TECHNICAL_SUPPORT, "Technical Support", kMenuFolder + "feedback.png");
+    menu->appendItem(ID_USER_MANUAL, "User manual", kMenuFolder + "manual.png");
+    menu->appendItem(ID_TECHNICAL_SUPPORT, "Technical support", kMenuFolder + "feedback.png");
     menu->appendSeparator();
-    menu->appendItem(ID_CHECK_FOR_UPDATE, "Check For Update...", kMenuFolder + "update.png");
-    menu->appendItem(ID_VISIT_PRODUCT_PAGE, "Visit Product Page", kMenuFolder + "website.png");
+    menu->appendItem(ID_CHECK_FOR_UPDATE, "Check for Updates…", kMenuFolder + "update.png");
+    menu->appendItem(ID_VISIT_PRODUCT_PAGE, "Visit product page", kMenuFolder + "website.png");
     menu->appendSeparator();
-    menu->appendItem(ID_FOLLOW_US, "Follow Us", kMenuFolder + "followus.png");
-    menu->appendItem(ID_ABOUT, "About Velmora", kMenuFolder + "about.png");
-    menu->appendItem(ID_QUIT, "Quit this App", kMenuFolder + "quit.png");
+    menu->appendItem(ID_FOLLOW_US, "Follow us", kMenuFolder + "followus.png");
+    menu->appendItem(ID_ABOUT, "About Lexaro", kMenuFolder + "about.png");
+    menu->appendItem(ID_QUIT, "Quit", kMenuFolder + "quit.png");
     return menu;
 }
 
@@ -173,8 +175,15 @@ void CaptionBar::layoutButtons() {
     const int side = close_->width();
     const int y = (height() - close_->height()) / 2;
     close_->move(width() - 1 - close_->width(), y);
-    min_->setGeometry(close_->x() - side, y, side, min_->height());
+    max_->setGeometry(close_->x() - side, y, side, max_->height());
+    min_->setGeometry(max_->x() - side, y, side, min_->height());
     option_->setGeometry(min_->x() - side, y, side, option_->height());
+}
+
+void CaptionBar::setMaximised(bool maximised) {
+    max_->setBitmapFolder(maximised ? "Res/Caption/Restore" : "Res/Caption/Max", false);
+    max_->setToolTip(maximised ? tr("Restore") : tr("Maximise"));
+    max_->setAccessibleName(max_->toolTip());
 }
 
 void CaptionBar::paintEvent(QPaintEvent*) {

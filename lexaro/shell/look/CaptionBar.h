@@ -31,7 +31,7 @@ public:
         ID_ABOUT = 32778,
         ID_QUIT = 32788,
     };
-    enum ControlId { IDC_NAME = 1018, IDC_OPTION = 1111, IDC_MIN = 1003, IDC_CLOSE = 1000 };
+    enum ControlId { IDC_NAME = 1018, IDC_OPTION = 1111, IDC_MIN = 1003, IDC_MAX = 1004, IDC_CLOSE = 1000 };
     static constexpr int kHeight = 42;
 
     explicit CaptionBar(QWidget* mainWindow);
@@ -57,6 +57,9 @@ public:
 
     PictureButton* optionButton() const { return option_; }
     PictureButton* minButton() const { return min_; }
+    PictureButton* maxButton() const { return max_; }
+    // The maximise button shows restore while the window is maximised.
+    void setMaximised(bool maximised);
     PictureButton* closeButton() const { return close_; }
     QLabel* nameLabel() const { return name_; }
     const LinkSettings& links() const { return links_; }
@@ -91,6 +94,7 @@ private:
     QLabel* name_;
     PictureButton* option_;
     PictureButton* min_;
+    PictureButton* max_;
     PictureButton* close_;
     LinkSettings links_;
     bool pressed_ = false;

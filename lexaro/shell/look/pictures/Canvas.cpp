@@ -283,6 +283,23 @@ void IconMinimise(QPainter& p, const QColor& c) {
     p.drawLine(QPointF(3.5, 8.5), QPointF(12.5, 8.5));
 }
 
+void IconMaximise(QPainter& p, const QColor& c) {
+    Pen pen(p, c, 1.4);
+    p.drawRoundedRect(QRectF(3.5, 3.5, 9, 9), 1.2, 1.2);
+}
+
+void IconRestore(QPainter& p, const QColor& c) {
+    Pen pen(p, c, 1.4);
+    p.drawRoundedRect(QRectF(3, 5.5, 7.5, 7.5), 1.2, 1.2);
+    QPainterPath back;
+    back.moveTo(5.5, 5.5);
+    back.lineTo(5.5, 3);
+    back.lineTo(13, 3);
+    back.lineTo(13, 10.5);
+    back.lineTo(10.5, 10.5);
+    p.drawPath(back);
+}
+
 void IconClose(QPainter& p, const QColor& c) {
     Pen pen(p, c, 1.6);
     p.drawLine(QPointF(4, 4), QPointF(12, 12));

@@ -83,6 +83,8 @@ void IconInfo(QPainter& p, const QColor& c);
 void IconPower(QPainter& p, const QColor& c);
 void IconMenu(QPainter& p, const QColor& c);
 void IconMinimise(QPainter& p, const QColor& c);
+void IconMaximise(QPainter& p, const QColor& c);
+void IconRestore(QPainter& p, const QColor& c);
 void IconClose(QPainter& p, const QColor& c);
 void IconSearch(QPainter& p, const QColor& c);
 void IconCheck(QPainter& p, const QColor& c, qreal width = 1.8);

@@ -365,6 +365,8 @@ void MenuSkin(Canvas& c, const QString& folder) {
 void Caption(Canvas& c) {
     PlateButton(c, "Caption/Option", {38, 30}, IconMenu, false);
     PlateButton(c, "Caption/Min", {38, 30}, IconMinimise, false);
+    PlateButton(c, "Caption/Max", {38, 30}, IconMaximise, false);
+    PlateButton(c, "Caption/Restore", {38, 30}, IconRestore, false);
     PlateButton(c, "Caption/Exit", {38, 30}, IconClose, true);
     const QString menu = "Caption/menu/";
     MenuSkin(c, menu);
