@@ -15,7 +15,9 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "docx/DocumentFonts.h"
 #include "docx/DocumentPart.h"
+#include "docx/FontUsage.h"
 #include "job/SinglePassDevice.h"
 #include "pictures/PageGraphicsDevice.h"
 #include "language/LanguageData.h"
@@ -151,6 +153,7 @@ int ConvertJob::open(const std::string& sourcePath, const std::string& configPat
 
     graphicsDevice_ = std::make_unique<PageGraphicsDevice>(folders_.imagesFolder, "Image");
     textDevice_ = std::make_unique<TextDevice>();
+    fonts_ = std::make_unique<FontUsage>(embedFonts_);
 
     documentPartPath_ = WithSlash(folders_.packageFolder) + "word/document.xml";
     if (!DocumentPart::create(documentPartPath_)) return failOpen(OpenFailure::Package);
@@ -224,6 +227,7 @@ bool ConvertJob::writePageContent(bool lastEntry, double pageWidth, double pageH
     if (!pageXml_) pageXml_ = std::make_unique<XmlWriter>();
     XmlWriter& xml = *pageXml_;
     xml.clear();
+    const FontUsage::Recording recording(fonts_.get());
     if (textDevice_->records().empty() && pictures.empty())
         EmitBlankPage(state, pageWidth, pageHeight, xml);
     else
@@ -249,7 +253,8 @@ std::string ConvertJob::finish() {
                                             : std::to_string(failedPages_) + " pages could not be converted");
     if (convertedPages_ == 0) return failFinish("no page was converted");
     releasePages();
-    if (!DocumentPart::seal(documentPartPath_) || !ZipPackage(zip_, folders_.packageFolder, folders_.archivePath))
+    if (!DocumentPart::seal(documentPartPath_) || !WriteDocumentFonts(folders_.packageFolder, *fonts_) ||
+        !ZipPackage(zip_, folders_.packageFolder, folders_.archivePath))
         return failFinish("the .docx could not be written into the output folder");
     // A stop that came while zipping still leaves nothing behind.
     if (StopRequested()) return failFinish("stopped");
@@ -270,6 +275,7 @@ void ConvertJob::releasePages() {
 
 void ConvertJob::close() {
     releasePages();
+    fonts_.reset();
     working_.remove();
     SaveFontAnswers();
 }

@@ -13,6 +13,7 @@ class PDFDoc;
 namespace lexaro {
 
 class TextDevice;
+class FontUsage;
 class PageGraphicsDevice;
 class XmlWriter;
 struct ZipLibrary;
@@ -76,6 +77,9 @@ public:
     // false draws the page once per device, the form the single pass must
     // match byte for byte.
     void setSinglePass(bool single) { singlePass_ = single; }
+    // Carries the faces the runs use in the package (where their licences
+    // allow it), subset to the characters shown. Set before open.
+    void setEmbedFonts(bool embed) { embedFonts_ = embed; }
 
     int pageCount() const { return pageCount_; }
     int currentPage() const { return currentPage_; }
@@ -105,6 +109,8 @@ private:
     int convertedPages_ = 0;
     int failedPages_ = 0;
     bool singlePass_ = true;
+    bool embedFonts_ = false;
+    std::unique_ptr<FontUsage> fonts_;  // the fonts the runs name, for the font table
     std::unique_ptr<PageGraphicsDevice> graphicsDevice_;
     std::unique_ptr<TextDevice> textDevice_;
     WorkingFolder working_;
