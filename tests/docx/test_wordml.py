@@ -8,6 +8,7 @@ import sys
 import tempfile
 import unittest
 import zipfile
+import xml.etree.ElementTree as ET
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import wordml_checker  # noqa: E402
@@ -135,6 +136,16 @@ class ProducedDocumentsPass(unittest.TestCase):
         for pdf, docx in self.produced:
             with self.subTest(os.path.relpath(pdf, SOURCE)):
                 self.assertEqual(wordml_checker.check_package(docx), [])
+
+    def test_settings_name_compatibility_mode_15(self):
+        for pdf, docx in self.produced:
+            with self.subTest(os.path.relpath(pdf, SOURCE)):
+                with zipfile.ZipFile(docx) as z:
+                    compat = ET.fromstring(z.read("word/settings.xml")).find("{%s}compat" % wordml_checker.W)
+                modes = [s.get("{%s}val" % wordml_checker.W) for s in compat.iter("{%s}compatSetting" % wordml_checker.W)
+                         if s.get("{%s}name" % wordml_checker.W) == "compatibilityMode"
+                         and s.get("{%s}uri" % wordml_checker.W) == "http://schemas.microsoft.com/office/word"]
+                self.assertEqual(modes, ["15"])
 
     def test_font_table_lists_exactly_the_fonts_the_runs_use(self):
         """Every name a run or paragraph mark gives in w:rFonts has one font
