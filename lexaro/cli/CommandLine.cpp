@@ -24,6 +24,10 @@ const char kUsage[] =
     "  -j, --jobs N        convert up to N files at a time, each in its own\n"
     "                      worker process (default 1); messages still come\n"
     "                      out whole and in the order of the files\n"
+    "  --embed-fonts       carry the fonts the text uses in the .docx (only\n"
+    "                      the characters shown; never a font whose licence\n"
+    "                      forbids it), so it looks the same where they are\n"
+    "                      not installed\n"
     "  -q, --quiet         no progress line (shown only when stderr is a\n"
     "                      terminal and one file is converted at a time)\n"
     "  -h, --help          show this text\n"
@@ -68,6 +72,8 @@ bool ParseCommandLine(const std::vector<std::string>& args, CliOptions& options,
             options.help = true;
         } else if (a == "--version") {
             options.version = true;
+        } else if (a == "--embed-fonts") {
+            options.embedFonts = true;
         } else if (a == "-q" || a == "--quiet") {
             options.quiet = true;
         } else if (a == "-o" || a == "--output-dir") {

@@ -56,6 +56,7 @@ void Fail(const std::string& file, const std::string& reason) {
 
 bool ConvertPages(ConvertJob& job, const std::string& configPath, const CliOptions& options,
                   const std::string& file) {
+    job.setEmbedFonts(options.embedFonts);
     const int pageCount = job.open(file, configPath, options.outputFolder, options.password);
     if (pageCount < 0) {
         Fail(file, DescribeOpenFailure(job.openFailure()));
@@ -90,6 +91,8 @@ bool ConvertPages(ConvertJob& job, const std::string& configPath, const CliOptio
         Fail(file, job.finishFailure() + "; no .docx was written");
         return false;
     }
+    for (const std::string& face : job.fontsNotEmbedded())
+        std::fprintf(stderr, "lexaro-convert: %s: font not embedded: %s\n", file.c_str(), face.c_str());
     if (!options.outputFile.empty()) {
         if (!PlaceAt(output, options.outputFile)) {
             Fail(file, "the .docx could not be written as " + options.outputFile);

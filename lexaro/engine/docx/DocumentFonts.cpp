@@ -3,12 +3,26 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <map>
+#include <utility>
+
+#include "docx/FontEmbedding.h"
 #include "docx/FontTablePart.h"
 #include "job/Paths.h"
+#include "text/FontconfigFamily.h"
 
 namespace lexaro {
 
 namespace {
+
+const char kFontRelationshipType[] = "http://schemas.openxmlformats.org/officeDocument/2006/relationships/font";
+const char kFontPartType[] =
+    "<Default Extension=\"odttf\" ContentType=\"application/vnd.openxmlformats-officedocument.obfuscatedFont\"/>";
+// Settings that tell Word the document carries (subset) fonts; they follow
+// w:zoom in the settings' schema order.
+const char kZoomSetting[] = "<w:zoom w:percent=\"100\"/>";
+const char kEmbedSettings[] = "<w:embedTrueTypeFonts/><w:saveSubsetFonts/>";
+const char* const kStyleNames[kFaceStyles] = {"regular", "bold", "italic", "bold italic"};
 
 bool WritePart(const std::string& path, const std::string& bytes) {
     const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
@@ -17,10 +31,147 @@ bool WritePart(const std::string& path, const std::string& bytes) {
     return ::close(fd) == 0 && written;
 }
 
+// Inserts text into the part at path before (or after) the first marker.
+bool InsertIntoPart(const std::string& path, const std::string& marker, const std::string& text, bool after) {
+    std::string part;
+    if (!ReadWholeFile(path, part)) return false;
+    const std::size_t at = after ? part.find(marker) : part.rfind(marker);
+    if (at == std::string::npos) return false;
+    part.insert(after ? at + marker.size() : at, text);
+    return WritePart(path, part);
+}
+
+// One installed face file the package carries, for every style that
+// resolves to it.
+struct CarriedFace {
+    InstalledFace file;
+    std::set<char32_t> characters;
+    std::string relationshipId;
+    std::string fontKey;
+};
+
+class FontCarrier {
+public:
+    FontCarrier(const std::string& packageFolder, std::vector<std::string>* notEmbedded)
+        : folder_(WithSlash(packageFolder)), notEmbedded_(notEmbedded) {}
+
+    // Chooses the faces of every entry; their parts are written by writeParts.
+    void choose(std::vector<FontTableEntry>& entries, const FontUsage& usage);
+    // The font parts, their relationships, content type and settings.
+    bool writeParts(std::vector<FontTableEntry>& entries);
+
+private:
+    void leaveOut(const std::string& name, int style, const std::string& why) {
+        if (notEmbedded_) notEmbedded_->push_back(name + " (" + kStyleNames[style] + "): " + why);
+    }
+    const FaceFacts& factsOf(const InstalledFace& file);
+    std::string faceBytes(const CarriedFace& face);
+
+    std::string folder_;
+    std::vector<std::string>* notEmbedded_;
+    std::vector<CarriedFace> faces_;
+    std::map<std::pair<std::string, int>, std::size_t> faceIndex_;
+    std::map<std::pair<std::string, int>, FaceFacts> facts_;
+    // (entry, style) -> carried face
+    std::vector<std::pair<std::pair<std::size_t, int>, std::size_t>> uses_;
+};
+
+const FaceFacts& FontCarrier::factsOf(const InstalledFace& file) {
+    const auto key = std::make_pair(file.path, file.index);
+    auto found = facts_.find(key);
+    if (found == facts_.end()) found = facts_.emplace(key, ReadFaceFacts(file.path, file.index)).first;
+    return found->second;
+}
+
+void FontCarrier::choose(std::vector<FontTableEntry>& entries, const FontUsage& usage) {
+    for (std::size_t e = 0; e < entries.size(); ++e) {
+        const std::string& name = entries[e].name;
+        const FontUse& use = usage.fonts().at(name);
+        for (int style = 0; style < kFaceStyles; ++style) {
+            if (!use.faces[static_cast<std::size_t>(style)]) continue;
+            const InstalledFace file = InstalledFaceFor(name, style & kBoldFace, style & kItalicFace);
+            if (file.path.empty()) {
+                leaveOut(name, style, "no installed face");
+                continue;
+            }
+            const FaceFacts& facts = factsOf(file);
+            if (!facts.read) {
+                leaveOut(name, style, "its file cannot be read");
+                continue;
+            }
+            if (!MayEmbed(facts.fsType)) {
+                leaveOut(name, style, "its licence does not allow embedding");
+                continue;
+            }
+            const auto key = std::make_pair(file.path, file.index);
+            auto found = faceIndex_.find(key);
+            if (found == faceIndex_.end()) {
+                found = faceIndex_.emplace(key, faces_.size()).first;
+                faces_.push_back({file, {}, {}, {}});
+            }
+            const std::set<char32_t>& shown = use.characters[static_cast<std::size_t>(style)];
+            faces_[found->second].characters.insert(shown.begin(), shown.end());
+            uses_.push_back({{e, style}, found->second});
+        }
+    }
+}
+
+// The face subset to its characters, or whole where its licence forbids
+// subsetting (and it is a file of one face); empty when neither can be had.
+std::string FontCarrier::faceBytes(const CarriedFace& face) {
+    if (MaySubset(factsOf(face.file).fsType)) return SubsetFace(face.file.path, face.file.index, face.characters);
+    std::string whole;
+    if (!ReadWholeFile(face.file.path, whole) || whole.compare(0, 4, "ttcf") == 0) return std::string();
+    return whole;
+}
+
+bool FontCarrier::writeParts(std::vector<FontTableEntry>& entries) {
+    if (faces_.empty()) return true;
+    if (!MakeDirs(folder_ + "word/fonts")) return false;
+    std::string relationships =
+        "<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?>\r\n"
+        "<Relationships xmlns=\"http://schemas.openxmlformats.org/package/2006/relationships\">";
+    int written = 0;
+    for (CarriedFace& face : faces_) {
+        std::string bytes = faceBytes(face);
+        if (bytes.empty()) continue;
+        face.fontKey = FontKeyFor(bytes);
+        if (!ObfuscateFont(bytes, face.fontKey)) continue;
+        ++written;
+        const std::string target = "fonts/font" + std::to_string(written) + ".odttf";
+        if (!WritePart(folder_ + "word/" + target, bytes)) return false;
+        face.relationshipId = "rId" + std::to_string(written);
+        relationships += "<Relationship Id=\"" + face.relationshipId + "\" Type=\"" + kFontRelationshipType +
+                         "\" Target=\"" + target + "\"/>";
+    }
+    relationships += "</Relationships>";
+    for (const auto& use : uses_) {
+        const CarriedFace& face = faces_[use.second];
+        const std::size_t entry = use.first.first;
+        const int style = use.first.second;
+        if (face.relationshipId.empty()) {
+            leaveOut(entries[entry].name, style, "its face cannot be subset");
+            continue;
+        }
+        entries[entry].embedded[static_cast<std::size_t>(style)] = {face.relationshipId, face.fontKey};
+    }
+    if (written == 0) return true;
+    return MakeDirs(folder_ + "word/_rels") && WritePart(folder_ + "word/_rels/fontTable.xml.rels", relationships) &&
+           InsertIntoPart(folder_ + "[Content_Types].xml", "</Types>", kFontPartType, false) &&
+           InsertIntoPart(folder_ + "word/settings.xml", kZoomSetting, kEmbedSettings, true);
+}
+
 }  // namespace
 
-bool WriteDocumentFonts(const std::string& packageFolder, const FontUsage& usage) {
-    return WritePart(WithSlash(packageFolder) + "word/fontTable.xml", FontTableXml(FontTableEntries(usage)));
+bool WriteDocumentFonts(const std::string& packageFolder, const FontUsage& usage, bool embed,
+                        std::vector<std::string>* notEmbedded) {
+    std::vector<FontTableEntry> entries = FontTableEntries(usage);
+    if (embed) {
+        FontCarrier carrier(packageFolder, notEmbedded);
+        carrier.choose(entries, usage);
+        if (!carrier.writeParts(entries)) return false;
+    }
+    return WritePart(WithSlash(packageFolder) + "word/fontTable.xml", FontTableXml(entries));
 }
 
 }  // namespace lexaro

@@ -122,6 +122,7 @@ int ConvertJob::open(const std::string& sourcePath, const std::string& configPat
     close();
     sourcePath_ = sourcePath;
     convertedPages_ = failedPages_ = 0;
+    fontsNotEmbedded_.clear();
     openFailure_ = OpenFailure::None;
     finishFailure_.clear();
     const OpenFailure source = CheckSource(sourcePath);
@@ -253,7 +254,7 @@ std::string ConvertJob::finish() {
                                             : std::to_string(failedPages_) + " pages could not be converted");
     if (convertedPages_ == 0) return failFinish("no page was converted");
     releasePages();
-    if (!DocumentPart::seal(documentPartPath_) || !WriteDocumentFonts(folders_.packageFolder, *fonts_) ||
+    if (!DocumentPart::seal(documentPartPath_) || !WriteDocumentFonts(folders_.packageFolder, *fonts_, embedFonts_, &fontsNotEmbedded_) ||
         !ZipPackage(zip_, folders_.packageFolder, folders_.archivePath))
         return failFinish("the .docx could not be written into the output folder");
     // A stop that came while zipping still leaves nothing behind.

@@ -80,6 +80,9 @@ public:
     // Carries the faces the runs use in the package (where their licences
     // allow it), subset to the characters shown. Set before open.
     void setEmbedFonts(bool embed) { embedFonts_ = embed; }
+    // After finish with fonts embedded: the faces left out, each "Name
+    // (style): why".
+    const std::vector<std::string>& fontsNotEmbedded() const { return fontsNotEmbedded_; }
 
     int pageCount() const { return pageCount_; }
     int currentPage() const { return currentPage_; }
@@ -111,6 +114,7 @@ private:
     bool singlePass_ = true;
     bool embedFonts_ = false;
     std::unique_ptr<FontUsage> fonts_;  // the fonts the runs name, for the font table
+    std::vector<std::string> fontsNotEmbedded_;
     std::unique_ptr<PageGraphicsDevice> graphicsDevice_;
     std::unique_ptr<TextDevice> textDevice_;
     WorkingFolder working_;
