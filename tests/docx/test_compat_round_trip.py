@@ -1,7 +1,8 @@
 """The documents say they are current Word documents (compatibility mode 15
-in the settings), and that moves nothing in LibreOffice: the same fixtures,
-packaged once with these settings and once with the settings lacking the
-mode, render every word at the same place (one soffice call for all)."""
+in the settings) and list the fonts their runs use, and that moves nothing
+in LibreOffice: the same fixtures, packaged once as written and once with
+the settings lacking the mode and the former fixed font table, render every
+word at the same place (one soffice call for all)."""
 import os
 import re
 import shutil
@@ -16,6 +17,9 @@ from round_trip import convert_named, render_with_libreoffice  # noqa: E402
 
 APP = os.environ["LEXARO_APP_DIR"]
 FIXTURES = os.environ["LEXARO_FIXTURES"]
+SOURCE = os.environ["LEXARO_SOURCE_DIR"]
+# The font table every package had before it listed the runs' fonts.
+FIXED_FONT_TABLE = os.path.join(SOURCE, "lexaro", "resources", "templates", "fontTable.xml")
 NAMES = {"two_columns": "two_columns.pdf", "substituted_fonts": "substituted_fonts.pdf",
          "text_look": "text_look.pdf", "gb1": "cjk/gb1-GBpc-EUC-H.pdf", "slide": "placement/slide.pdf"}
 MODE = re.compile(rb'<w:compatSetting w:name="compatibilityMode" w:uri="http://schemas.microsoft.com/office/word" '
@@ -38,12 +42,17 @@ def words(pdf):
 
 
 def without_mode(docx, target):
-    """A copy of the package whose settings name no compatibility mode."""
+    """A copy of the package whose settings name no compatibility mode and
+    whose font table is the former fixed one."""
+    with open(FIXED_FONT_TABLE, "rb") as f:
+        fixed_table = f.read()
     with zipfile.ZipFile(docx) as source, zipfile.ZipFile(target, "w", zipfile.ZIP_DEFLATED) as copy:
         for item in source.infolist():
             data = source.read(item)
             if item.filename == "word/settings.xml":
                 data = MODE.sub(b"", data)
+            elif item.filename == "word/fontTable.xml":
+                data = fixed_table
             copy.writestr(item, data)
 
 
