@@ -136,6 +136,7 @@ void StatusBar::convertRow(RowId id, const RowTexts& row, const std::string& out
         return;
     }
     ConvertJob job(zip_);
+    job.setEmbedFonts(runEmbedFonts);
     if (job.open(row.file.toStdString(), appFolder_ + "CMAP/cmapfile", outputFolder, row.password.toStdString()) < 0) {
         const QString reason = QString("Could not open the file: ") + DescribeOpenFailure(job.openFailure()) + ".";
         writeRow(id, Status, kStatusFailed);

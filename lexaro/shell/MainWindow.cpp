@@ -1,6 +1,7 @@
 #include "MainWindow.h"
 
 #include <QAbstractButton>
+#include <QCheckBox>
 #include <QApplication>
 #include <QCloseEvent>
 #include <QComboBox>
@@ -346,6 +347,7 @@ void MainWindow::setUpKeyboard() {
                                 option->allPages,
                                 option->custom,
                                 option->rangeEdit,
+                                option->embedFonts,
                                 option->outputEdit,
                                 option->browse,
                                 option->reveal,
@@ -416,6 +418,7 @@ void MainWindow::restoreSettings() {
         option->outputFolderText = folder;
         option->writeControls();
     }
+    option->embedFonts->setChecked(settings->value("output/embedFonts", false).toBool());
     if (!settings->value("window/optionsPanel", true).toBool()) {
         optionPanelShown = false;
         updateMinimumSize();
@@ -438,6 +441,7 @@ void MainWindow::saveSettings() const {
     settings->setValue("window/optionsPanel", optionPanelShown);
     option->readControls();
     settings->setValue("output/folder", option->outputFolderText);
+    settings->setValue("output/embedFonts", option->embedFonts->isChecked());
 }
 
 void MainWindow::dragEnterEvent(QDragEnterEvent* event) {

@@ -87,7 +87,7 @@ OptionsPanel::OptionsPanel(FileList* list, QWidget* parent) : QWidget(parent), l
     rangeEdit->installEventFilter(this);
     rangeEdit->setAccessibleName("Page range");
 
-    label("outputLabel", "Output Directory:", 14, 196, 200);
+    label("outputLabel", "Output Directory:", 14, 196, 130);
     outputEdit = new QLineEdit(this);
     outputEdit->setObjectName("outputEdit");
     outputEdit->setGeometry(14, 218, 242, 24);
@@ -106,6 +106,12 @@ OptionsPanel::OptionsPanel(FileList* list, QWidget* parent) : QWidget(parent), l
     browse->move(reveal->x() - 8 - browse->width(), 248);
     skinLineEdit(rangeEdit);
     skinLineEdit(outputEdit);
+    // Beside the output folder's label, in line with Apply to All above.
+    embedFonts = new QCheckBox("Embed fonts", this);
+    embedFonts->setObjectName("embedFonts");
+    embedFonts->setGeometry(applyToAll->x(), 194, kWidth - 14 - applyToAll->x(), 22);
+    embedFonts->setToolTip("Carry the fonts the text uses in the .docx, so it looks the same on computers "
+                           "without them. Fonts whose licence forbids it are left out.");
 
     separator_ = new QWidget(this);  // marks where the separator line is drawn
     separator_->setGeometry(0, 286, kWidth, 1);

@@ -4,6 +4,7 @@
 #include <QWidget>
 
 class QAbstractButton;
+class QCheckBox;
 class QComboBox;
 class QLabel;
 class QLineEdit;
@@ -59,6 +60,8 @@ public:
     QLineEdit* outputEdit;
     QAbstractButton* browse;
     QAbstractButton* reveal;
+    // Carry the fonts the text uses in the .docx (remembered in the settings).
+    QCheckBox* embedFonts;
 
     static QString formatKey(int comboIndex);
     static int comboIndexOf(const QString& key);

@@ -1,6 +1,7 @@
 #include "StatusBar.h"
 
 #include <QApplication>
+#include <QCheckBox>
 #include <QFile>
 #include <QFileInfo>
 #include <QMouseEvent>
@@ -191,6 +192,7 @@ void StatusBar::onConvertClicked() {
         runIdle = false;
         cancelRequested = false;
         runOutputFolder = option_->outputFolderText;
+        runEmbedFonts = option_->embedFonts->isChecked();
         setConvertButtonLook(true);
         const std::string outputFolder = runOutputFolder.toStdString();
         startThread([this, rows, outputFolder] { convertThread(rows, outputFolder); });

@@ -71,6 +71,7 @@ public:
     std::atomic<bool> runIdle{true};
     std::atomic<bool> cancelRequested{false};
     QString runOutputFolder;
+    bool runEmbedFonts = false;  // read by the run's thread, set before it starts
     // What the last run did, for its summary.
     struct Tally {
         int converted = 0;

@@ -511,6 +511,7 @@ private slots:
                                        w->option->allPages,
                                        w->option->custom,
                                        w->option->rangeEdit,
+                                       w->option->embedFonts,
                                        w->option->outputEdit,
                                        w->option->browse,
                                        w->option->reveal,
