@@ -6,7 +6,11 @@
 #include <set>
 #include <string>
 
+#include "TestSupport.h"
+#include "docx/DocumentFonts.h"
 #include "docx/FontEmbedding.h"
+#include "docx/TemplateParts.h"
+#include "job/Paths.h"
 #include "text/FontconfigFamily.h"
 
 namespace lexaro {
@@ -101,6 +105,53 @@ TEST(FontEmbedding, SubsetOfAFaceInACollection) {
     ASSERT_FALSE(subset.empty());
     EXPECT_LT(subset.size(), 100000u);
     EXPECT_NE(subset.compare(0, 4, "ttcf"), 0);  // one face, not a collection
+}
+
+TEST(DocumentFonts, CarriesEmbeddableFacesWithTheirRelationshipsTypesAndSettings) {
+    testsupport::TempDir package;
+    ASSERT_EQ(WriteTemplateParts(package.path(), true), 0);
+    FontUsage usage(true);
+    usage.noteRun("Liberation Serif", false, false, "Ab");
+    usage.noteRun("Liberation Serif", true, false, "c");
+    usage.noteRun("No Such Font Anywhere 12345", false, false, "x");
+    std::vector<std::string> notEmbedded;
+    ASSERT_TRUE(WriteDocumentFonts(package.path(), usage, true, &notEmbedded));
+    EXPECT_EQ(notEmbedded, (std::vector<std::string>{"No Such Font Anywhere 12345 (regular): no installed face"}));
+    EXPECT_TRUE(FileExists(package / "word/fonts/font1.odttf"));
+    EXPECT_TRUE(FileExists(package / "word/fonts/font2.odttf"));  // the bold face is a file of its own
+    EXPECT_FALSE(FileExists(package / "word/fonts/font3.odttf"));
+    const std::string table = testsupport::ReadFile(package / "word/fontTable.xml");
+    EXPECT_NE(table.find("<w:embedRegular r:id=\"rId1\" w:fontKey=\"{"), std::string::npos) << table;
+    EXPECT_NE(table.find("<w:embedBold r:id=\"rId2\" w:fontKey=\"{"), std::string::npos) << table;
+    EXPECT_NE(testsupport::ReadFile(package / "word/_rels/fontTable.xml.rels").find("Target=\"fonts/font2.odttf\""),
+              std::string::npos);
+    const std::string types = testsupport::ReadFile(package / "[Content_Types].xml");
+    EXPECT_NE(types.find("<Default Extension=\"odttf\" ContentType=\"application/vnd.openxmlformats-"
+                         "officedocument.obfuscatedFont\"/></Types>"),
+              std::string::npos);
+    const std::string settings = testsupport::ReadFile(package / "word/settings.xml");
+    EXPECT_NE(settings.find("<w:zoom w:percent=\"100\"/><w:embedTrueTypeFonts/><w:saveSubsetFonts/>"
+                            "<w:bordersDoNotSurroundHeader/>"),
+              std::string::npos);
+}
+
+TEST(DocumentFonts, NothingEmbeddableLeavesThePackageAsItWas) {
+    testsupport::TempDir package;
+    ASSERT_EQ(WriteTemplateParts(package.path(), true), 0);
+    const std::string types = testsupport::ReadFile(package / "[Content_Types].xml");
+    const std::string settings = testsupport::ReadFile(package / "word/settings.xml");
+    FontUsage usage(true);
+    usage.noteRun("No Such Font Anywhere 12345", true, true, "x");
+    usage.noteFont("Liberation Serif");  // a paragraph mark's font: no face of it shows
+    std::vector<std::string> notEmbedded;
+    ASSERT_TRUE(WriteDocumentFonts(package.path(), usage, true, &notEmbedded));
+    EXPECT_EQ(notEmbedded.size(), 1u);
+    EXPECT_FALSE(IsDirectory(package / "word/fonts"));
+    EXPECT_FALSE(FileExists(package / "word/_rels/fontTable.xml.rels"));
+    EXPECT_EQ(testsupport::ReadFile(package / "[Content_Types].xml"), types);
+    EXPECT_EQ(testsupport::ReadFile(package / "word/settings.xml"), settings);
+    EXPECT_NE(testsupport::ReadFile(package / "word/fontTable.xml").find("w:name=\"Liberation Serif\""),
+              std::string::npos);
 }
 
 }  // namespace

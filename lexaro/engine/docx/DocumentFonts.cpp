@@ -18,9 +18,8 @@ namespace {
 const char kFontRelationshipType[] = "http://schemas.openxmlformats.org/officeDocument/2006/relationships/font";
 const char kFontPartType[] =
     "<Default Extension=\"odttf\" ContentType=\"application/vnd.openxmlformats-officedocument.obfuscatedFont\"/>";
-// Settings that tell Word the document carries (subset) fonts; they follow
-// w:zoom in the settings' schema order.
-const char kZoomSetting[] = "<w:zoom w:percent=\"100\"/>";
+// Settings that tell Word the document carries (subset) fonts; in the
+// settings' schema order they follow w:zoom, the only earlier child ours have.
 const char kEmbedSettings[] = "<w:embedTrueTypeFonts/><w:saveSubsetFonts/>";
 const char* const kStyleNames[kFaceStyles] = {"regular", "bold", "italic", "bold italic"};
 
@@ -31,13 +30,28 @@ bool WritePart(const std::string& path, const std::string& bytes) {
     return ::close(fd) == 0 && written;
 }
 
-// Inserts text into the part at path before (or after) the first marker.
-bool InsertIntoPart(const std::string& path, const std::string& marker, const std::string& text, bool after) {
+// Inserts text into the part at path before its last occurrence of marker.
+bool InsertBefore(const std::string& path, const std::string& marker, const std::string& text) {
     std::string part;
     if (!ReadWholeFile(path, part)) return false;
-    const std::size_t at = after ? part.find(marker) : part.rfind(marker);
+    const std::size_t at = part.rfind(marker);
     if (at == std::string::npos) return false;
-    part.insert(after ? at + marker.size() : at, text);
+    part.insert(at, text);
+    return WritePart(path, part);
+}
+
+// Puts the embedding settings after w:zoom, or first in the root when the
+// settings have no zoom.
+bool AddEmbedSettings(const std::string& path) {
+    std::string part;
+    if (!ReadWholeFile(path, part)) return false;
+    const std::size_t root = part.find("<w:settings");
+    if (root == std::string::npos) return false;
+    std::size_t at = part.find("<w:zoom", root);
+    if (at == std::string::npos) at = root;
+    at = part.find('>', at);
+    if (at == std::string::npos) return false;
+    part.insert(at + 1, kEmbedSettings);
     return WritePart(path, part);
 }
 
@@ -127,7 +141,6 @@ std::string FontCarrier::faceBytes(const CarriedFace& face) {
 
 bool FontCarrier::writeParts(std::vector<FontTableEntry>& entries) {
     if (faces_.empty()) return true;
-    if (!MakeDirs(folder_ + "word/fonts")) return false;
     std::string relationships =
         "<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?>\r\n"
         "<Relationships xmlns=\"http://schemas.openxmlformats.org/package/2006/relationships\">";
@@ -137,6 +150,7 @@ bool FontCarrier::writeParts(std::vector<FontTableEntry>& entries) {
         if (bytes.empty()) continue;
         face.fontKey = FontKeyFor(bytes);
         if (!ObfuscateFont(bytes, face.fontKey)) continue;
+        if (written == 0 && !MakeDirs(folder_ + "word/fonts")) return false;
         ++written;
         const std::string target = "fonts/font" + std::to_string(written) + ".odttf";
         if (!WritePart(folder_ + "word/" + target, bytes)) return false;
@@ -157,8 +171,8 @@ bool FontCarrier::writeParts(std::vector<FontTableEntry>& entries) {
     }
     if (written == 0) return true;
     return MakeDirs(folder_ + "word/_rels") && WritePart(folder_ + "word/_rels/fontTable.xml.rels", relationships) &&
-           InsertIntoPart(folder_ + "[Content_Types].xml", "</Types>", kFontPartType, false) &&
-           InsertIntoPart(folder_ + "word/settings.xml", kZoomSetting, kEmbedSettings, true);
+           InsertBefore(folder_ + "[Content_Types].xml", "</Types>", kFontPartType) &&
+           AddEmbedSettings(folder_ + "word/settings.xml");
 }
 
 }  // namespace

@@ -254,7 +254,8 @@ std::string ConvertJob::finish() {
                                             : std::to_string(failedPages_) + " pages could not be converted");
     if (convertedPages_ == 0) return failFinish("no page was converted");
     releasePages();
-    if (!DocumentPart::seal(documentPartPath_) || !WriteDocumentFonts(folders_.packageFolder, *fonts_, embedFonts_, &fontsNotEmbedded_) ||
+    if (!DocumentPart::seal(documentPartPath_) ||
+        !WriteDocumentFonts(folders_.packageFolder, *fonts_, embedFonts_, &fontsNotEmbedded_) ||
         !ZipPackage(zip_, folders_.packageFolder, folders_.archivePath))
         return failFinish("the .docx could not be written into the output folder");
     // A stop that came while zipping still leaves nothing behind.
