@@ -119,6 +119,12 @@ const OptionRow kOptions[] = {
          o.recognitionReport = true;
          return true;
      }},
+    {0, "embed-fonts", nullptr,
+     "carry the fonts the text uses in the .docx (only\nthe characters shown; never a font whose licence\nforbids it), so it looks the same where they are\nnot installed",
+     [](CliOptions& o, const std::string&, std::string&) {
+         o.embedFonts = true;
+         return true;
+     }},
     {'q', "quiet", nullptr, "no progress line (shown only when stderr is a\nterminal and one file is converted at a time)",
      [](CliOptions& o, const std::string&, std::string&) {
          o.quiet = true;

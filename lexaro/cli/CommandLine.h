@@ -17,6 +17,7 @@ struct CliOptions {
     bool help = false;
     bool version = false;
     bool quiet = false;  // no progress line
+    bool embedFonts = false;  // carry the runs' faces in the .docx
     int jobs = 1;  // worker processes; 1 converts in this process
     RecognitionOptions recognition;  // --ocr, --ocr-lang
     bool recognitionReport = false;  // --ocr-report

@@ -81,6 +81,7 @@ void TellRecognition(const ConvertJob& job, const CliOptions& options, const std
 
 bool ConvertPages(ConvertJob& job, const std::string& configPath, const CliOptions& options,
                   const std::string& file) {
+    job.setEmbedFonts(options.embedFonts);
     const int pageCount = job.open(file, configPath, options.outputFolder, options.password);
     if (pageCount < 0) {
         const std::string cause = job.writeFailure().empty() ? "" : " (" + job.writeFailure() + ")";
@@ -130,6 +131,8 @@ bool ConvertPages(ConvertJob& job, const std::string& configPath, const CliOptio
         Fail(file, job.finishFailure() + "; no .docx was written");
         return false;
     }
+    for (const std::string& face : job.fontsNotEmbedded())
+        std::fprintf(stderr, "lexaro-convert: %s: font not embedded: %s\n", file.c_str(), face.c_str());
     std::string error;
     if (ToStandardOutput(options)) {
         if (SendToStandardOutput(output, error)) return true;

@@ -140,6 +140,7 @@ void StatusBar::convertRow(RowId id, const RowTexts& row, const std::string& out
         return;
     }
     ConvertJob job(zip_);
+    job.setEmbedFonts(runEmbedFonts);
     if (job.open(row.file.toStdString(), LanguageConfigPath(appFolder_), outputFolder, row.password.toStdString()) < 0) {
         const QString reason = QString("Could not open the file: ") + DescribeOpenFailure(job.openFailure()) + ".";
         writeRow(id, Status, kStatusFailed);

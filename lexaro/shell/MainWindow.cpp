@@ -3,6 +3,7 @@
 #include "ResizeGrips.h"
 
 #include <QAbstractButton>
+#include <QCheckBox>
 #include <QApplication>
 #include <QCloseEvent>
 #include <QComboBox>
@@ -391,6 +392,7 @@ void MainWindow::setUpKeyboard() {
                                 option->allPages,
                                 option->custom,
                                 option->rangeEdit,
+                                option->embedFonts,
                                 option->outputEdit,
                                 option->browse,
                                 option->reveal,
@@ -458,6 +460,7 @@ void MainWindow::restoreSettings() {
         option->outputFolderText = folder;
         option->writeControls();
     }
+    option->embedFonts->setChecked(settings->value("output/embedFonts", false).toBool());
     if (!settings->value("window/optionsPanel", true).toBool()) {
         optionPanelShown = false;
         updateMinimumSize();
@@ -480,6 +483,7 @@ void MainWindow::saveSettings() const {
     settings->setValue("window/optionsPanel", optionPanelShown);
     option->readControls();
     settings->setValue("output/folder", option->outputFolderText);
+    settings->setValue("output/embedFonts", option->embedFonts->isChecked());
 }
 
 void MainWindow::dragEnterEvent(QDragEnterEvent* event) {

@@ -104,7 +104,7 @@ OptionsPanel::OptionsPanel(FileList* list, QWidget* parent) : QWidget(parent), l
     rangeProblem->setFont(small);
     const int dy = kRangeProblemHeight;
 
-    label("outputLabel", "Output folder:", 14, 196 + dy, 200);
+    label("outputLabel", "Output folder:", 14, 196 + dy, 130);
     outputEdit = new QLineEdit(this);
     outputEdit->setObjectName("outputEdit");
     outputEdit->setGeometry(14, 218 + dy, 242, 24);
@@ -125,6 +125,12 @@ OptionsPanel::OptionsPanel(FileList* list, QWidget* parent) : QWidget(parent), l
     browse->move(reveal->x() - 8 - browse->width(), 248 + dy);
     skinLineEdit(rangeEdit);
     skinLineEdit(outputEdit);
+    // Beside the output folder's label, in line with Apply to All above.
+    embedFonts = new QCheckBox("Embed fonts", this);
+    embedFonts->setObjectName("embedFonts");
+    embedFonts->setGeometry(applyToAll->x(), 194 + dy, kWidth - 14 - applyToAll->x(), 22);
+    embedFonts->setToolTip("Carry the fonts the text uses in the .docx, so it looks the same on computers "
+                           "without them. Fonts whose licence forbids it are left out.");
 
     separator_ = new QWidget(this);  // marks where the separator line is drawn
     separator_->setGeometry(0, 286 + dy, kWidth, 1);

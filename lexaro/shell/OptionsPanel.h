@@ -4,6 +4,7 @@
 #include <QWidget>
 
 class QAbstractButton;
+class QCheckBox;
 class QComboBox;
 class QLabel;
 class QLineEdit;
@@ -60,6 +61,8 @@ public:
     QLineEdit* outputEdit;
     QAbstractButton* browse;
     QAbstractButton* reveal;
+    // Carry the fonts the text uses in the .docx (remembered in the settings).
+    QCheckBox* embedFonts;
 
     // What the empty output folder field means.
     static constexpr const char* kNextToEachPdf = "Next to each PDF";

@@ -5,6 +5,7 @@
 #include <utility>
 
 #include <QApplication>
+#include <QCheckBox>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
@@ -251,6 +252,7 @@ void StatusBar::onConvertClicked() {
         runIdle = false;
         cancelRequested = false;
         runOutputFolder = option_->outputFolderText;
+        runEmbedFonts = option_->embedFonts->isChecked();
         setConvertButtonLook(true);
         const std::string outputFolder = runOutputFolder.toStdString();
         startThread([this, rows, outputFolder] { convertThread(rows, outputFolder); });

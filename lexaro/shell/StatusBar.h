@@ -86,6 +86,7 @@ public:
     // otherwise nothing of it is kept (the default, as on the command line).
     std::atomic<bool> keepPartial{false};
     QString runOutputFolder;
+    bool runEmbedFonts = false;  // read by the run's thread, set before it starts
     // What the last run did, for its summary.
     struct Tally {
         int converted = 0;

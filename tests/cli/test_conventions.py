@@ -195,7 +195,7 @@ class ConventionsTest(unittest.TestCase):
 
     def test_usage_documents_the_exit_codes_and_options(self):
         text = run(["--help"]).stdout
-        for needle in ("--version", "-q, --quiet", "-O, --output FILE", "-o, --output-dir DIR", "\n  --  ",
+        for needle in ("--version", "-q, --quiet", "--embed-fonts", "-O, --output FILE", "-o, --output-dir DIR", "\n  --  ",
                        "\n  0  ", "\n  1  ", "\n  2  "):
             self.assertIn(needle, text)
 

@@ -8,6 +8,7 @@ import sys
 import tempfile
 import unittest
 import zipfile
+import xml.etree.ElementTree as ET
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import wordml_checker  # noqa: E402
@@ -126,23 +127,70 @@ class CheckerCatchesFaults(unittest.TestCase):
 
 
 class ProducedDocumentsPass(unittest.TestCase):
-    def test_sample_and_every_fixture(self):
+    @classmethod
+    def setUpClass(cls):
         pdfs = [os.path.join(SOURCE, "samples", "sample.pdf")]
         pdfs += sorted(p for p in glob.glob(os.path.join(FIXTURES, "**", "*.pdf"), recursive=True)
                        if os.path.basename(p) not in UNCONVERTIBLE)
-        with tempfile.TemporaryDirectory() as out:
-            # Equal file names in different folders: one output folder each.
-            produced = []
-            for i, pdf in enumerate(pdfs):
-                folder = os.path.join(out, str(i))
-                os.mkdir(folder)
-                r = subprocess.run([os.path.join(APP, "lexaro-convert"), "-o", folder, pdf],
-                                   capture_output=True, text=True, timeout=300)
-                self.assertEqual(r.returncode, 0, "%s: %s" % (pdf, r.stderr))
-                produced.append((pdf, r.stdout.strip()))
-            for pdf, docx in produced:
-                with self.subTest(os.path.relpath(pdf, SOURCE)):
-                    self.assertEqual(wordml_checker.check_package(docx), [])
+        cls.out = tempfile.TemporaryDirectory()
+        # Equal file names in different folders: one output folder each.
+        cls.produced = []
+        cls.failures = []
+        for i, pdf in enumerate(pdfs):
+            folder = os.path.join(cls.out.name, str(i))
+            os.mkdir(folder)
+            r = subprocess.run([os.path.join(APP, "lexaro-convert"), "-o", folder, pdf],
+                               capture_output=True, text=True, timeout=300)
+            if r.returncode != 0:
+                cls.failures.append("%s: %s" % (pdf, r.stderr))
+            else:
+                cls.produced.append((pdf, r.stdout.strip()))
+
+    @classmethod
+    def tearDownClass(cls):
+        cls.out.cleanup()
+
+    def test_sample_and_every_fixture(self):
+        self.assertEqual(self.failures, [])
+        for pdf, docx in self.produced:
+            with self.subTest(os.path.relpath(pdf, SOURCE)):
+                self.assertEqual(wordml_checker.check_package(docx), [])
+
+    def test_settings_name_compatibility_mode_15(self):
+        for pdf, docx in self.produced:
+            with self.subTest(os.path.relpath(pdf, SOURCE)):
+                with zipfile.ZipFile(docx) as z:
+                    compat = ET.fromstring(z.read("word/settings.xml")).find("{%s}compat" % wordml_checker.W)
+                modes = [s.get("{%s}val" % wordml_checker.W) for s in compat.iter("{%s}compatSetting" % wordml_checker.W)
+                         if s.get("{%s}name" % wordml_checker.W) == "compatibilityMode"
+                         and s.get("{%s}uri" % wordml_checker.W) == "http://schemas.microsoft.com/office/word"]
+                self.assertEqual(modes, ["15"])
+
+    def test_font_table_lists_exactly_the_fonts_the_runs_use(self):
+        """Every name a run or paragraph mark gives in w:rFonts has one font
+        table entry with its family, pitch and PANOSE, and the table names
+        nothing else."""
+        self.assertGreater(len(self.produced), 20)
+        seen = set()
+        for pdf, docx in self.produced:
+            with self.subTest(os.path.relpath(pdf, SOURCE)):
+                with zipfile.ZipFile(docx) as z:
+                    used = wordml_checker.run_fonts(z.read("word/document.xml"))
+                    part = z.read("word/fontTable.xml")
+                table = wordml_checker.font_table(part)
+                listed = wordml_checker.font_table_names(part)
+                self.assertEqual(len(listed), len(set(listed)), "a font listed twice: %s" % listed)
+                self.assertEqual(set(table), used)
+                for name, entry in table.items():
+                    for child in ("panose1", "family", "pitch", "charset"):
+                        self.assertIn(child, entry, name)
+                    self.assertRegex(entry["panose1"], r"^[0-9A-F]{20}$", name)
+                    self.assertIn(entry["family"], ("roman", "swiss", "modern", "script", "decorative", "auto"))
+                    self.assertIn(entry["pitch"], ("fixed", "variable", "default"))
+                seen |= used
+        # The fixtures reach every kind of name the mapping writes: an
+        # installed family, an Office name standing for a metric twin.
+        self.assertTrue({"Times New Roman", "Arial", "Courier New"} <= seen, seen)
 
 
 if __name__ == "__main__":

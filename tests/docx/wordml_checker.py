@@ -63,6 +63,8 @@ CHILD_ORDER = {
              "tcPrChange"],
     "tcBorders": ["top", "start", "left", "bottom", "end", "right", "insideH", "insideV", "tl2br", "tr2bl"],
     "tblCellMar": ["top", "start", "left", "bottom", "end", "right"],
+    "font": ["altName", "panose1", "charset", "family", "notTrueType", "pitch", "sig", "embedRegular", "embedBold",
+             "embedItalic", "embedBoldItalic"],
     "pgMar": [], "pgSz": [], "sz": [], "szCs": [], "ind": [],
 }
 
@@ -203,3 +205,32 @@ def check_package(path):
             problems += check_tables(part, root)
             problems += check_relationships(z, names, part, root)
     return problems
+
+
+def run_fonts(document):
+    """The names w:rFonts gives anywhere in a document part (every script's)."""
+    names = set()
+    for e in ET.fromstring(document).iter("{%s}rFonts" % W):
+        for script in ("ascii", "hAnsi", "eastAsia", "cs"):
+            value = e.get("{%s}%s" % (W, script))
+            if value is not None:
+                names.add(value)
+    return names
+
+
+def font_table(part):
+    """Name -> {child's local name: its w:val (or its attributes for w:sig and
+    the embeddings)} of a font table part; names listed twice appear once."""
+    table = {}
+    for font in ET.fromstring(part).iter("{%s}font" % W):
+        entry = {}
+        for child in font:
+            attributes = {local(k): v for k, v in child.attrib.items()}
+            entry[local(child.tag)] = attributes.get("val", attributes)
+        table[font.get("{%s}name" % W)] = entry
+    return table
+
+
+def font_table_names(part):
+    """The w:name of every font table entry, in order."""
+    return [font.get("{%s}name" % W) for font in ET.fromstring(part).iter("{%s}font" % W)]

@@ -1,8 +1,11 @@
 // The conversion run: statuses and progress, a file that went missing,
 // cancel, close while converting, bad output folders, rows that move.
+#include <QCheckBox>
 #include <signal.h>
 
 #include <QLineEdit>
+#include <QProcess>
+#include <QRegularExpression>
 #include <QPaintEvent>
 #include <QProcess>
 
@@ -132,6 +135,30 @@ private slots:
         QVERIFY(waitIdle(*w));
         QCOMPARE(first, QStringList({"25%", "50%", "99%", "100%"}));  // "0%" is already there
         QCOMPARE(second, QStringList({"99%", "100%"}));
+    }
+
+    void embedFontsIsOffByDefaultCarriesTheFontsAndIsRemembered() {
+        const QString settings = FreshSettingsFolder();
+        {
+            auto w = MakeMainWindow(settings);
+            QVERIFY(!w->option->embedFonts->isChecked());
+            AddByDialog(*w, log, {scratch->Copy("alpha.pdf")});
+            SetOutputFolder(*w, scratch->Output());
+            w->option->embedFonts->click();
+            StartRun(*w);
+            QVERIFY(waitIdle(*w));
+            QCOMPARE(Column(*w->list, Status), QStringList({"Converted"}));
+            w->close();  // saves the settings
+        }
+        const QStringList docx = scratch->Docx();
+        QCOMPARE(docx.size(), 1);
+        QProcess list;
+        list.start("unzip", {"-Z1", QDir(scratch->Output()).filePath(docx[0])});
+        QVERIFY(list.waitForFinished(30000));
+        const QStringList parts = QString::fromUtf8(list.readAllStandardOutput()).split('\n');
+        QVERIFY2(!parts.filter(QRegularExpression("^word/fonts/font\\d+\\.odttf$")).isEmpty(), qPrintable(parts.join(' ')));
+        auto again = MakeMainWindow(settings);
+        QVERIFY(again->option->embedFonts->isChecked());
     }
 
     void cancelDuringTenPagesKeepsThePagesDone() {

@@ -621,6 +621,7 @@ private slots:
                                        w->option->formatCombo,
                                        w->option->allPages,  // the radio pair: one Tab stop
                                        w->option->rangeEdit,
+                                       w->option->embedFonts,
                                        w->option->outputEdit,
                                        w->option->browse,
                                        w->option->reveal,

@@ -1,6 +1,7 @@
 #include "docx/RunStyle.h"
 
 #include "base/DecimalText.h"
+#include "docx/FontUsage.h"
 #include "docx/XmlWriter.h"
 
 namespace lexaro {
@@ -61,6 +62,7 @@ std::string BuildRunPropertiesXml(const RunStyle& s) {
 }  // namespace
 
 std::string RunPropertiesXml(const RunStyle& s) {
+    if (FontUsage* usage = FontUsage::recording()) usage->noteFont(s.font);
     // Written for every line (its first run, its paragraph mark) with
     // mostly the same style as the line before: the last one is kept.
     thread_local RunStyle lastStyle;

@@ -1,5 +1,7 @@
 #include "docx/RunWriter.h"
 
+#include "docx/FontUsage.h"
+
 namespace lexaro {
 
 namespace {
@@ -77,7 +79,9 @@ void RunWriter::writeRun() {
     }
     xml_.start("w:r");
     if (!formattedXml_.empty()) xml_.raw(formattedXml_);
+    FontUsage* usage = FontUsage::recording();
     for (const Piece& p : pieces_) {
+        if (usage) usage->noteRun(style_.font, style_.bold, style_.italic, p.text);
         if (p.tab) {
             xml_.empty("w:tab");
             continue;

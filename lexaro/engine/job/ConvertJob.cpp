@@ -15,7 +15,9 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "docx/DocumentFonts.h"
 #include "docx/DocumentPart.h"
+#include "docx/FontUsage.h"
 #include "job/SinglePassDevice.h"
 #include "pictures/PageGraphicsDevice.h"
 #include "language/LanguageData.h"
@@ -123,6 +125,7 @@ int ConvertJob::open(const std::string& sourcePath, const std::string& configPat
     close();
     sourcePath_ = sourcePath;
     convertedPages_ = failedPages_ = 0;
+    fontsNotEmbedded_.clear();
     openFailure_ = OpenFailure::None;
     finishFailure_.clear();
     writeFailure_.clear();
@@ -163,6 +166,7 @@ int ConvertJob::open(const std::string& sourcePath, const std::string& configPat
 
     graphicsDevice_ = std::make_unique<PageGraphicsDevice>(folders_.imagesFolder, "Image");
     textDevice_ = std::make_unique<TextDevice>();
+    fonts_ = std::make_unique<FontUsage>(embedFonts_);
 
     documentPartPath_ = WithSlash(folders_.packageFolder) + "word/document.xml";
     if (!DocumentPart::create(documentPartPath_)) {
@@ -268,6 +272,7 @@ bool ConvertJob::writePageContent(bool lastEntry, double pageWidth, double pageH
     if (!pageXml_) pageXml_ = std::make_unique<XmlWriter>();
     XmlWriter& xml = *pageXml_;
     xml.clear();
+    const FontUsage::Recording recording(fonts_.get());
     if (textDevice_->records().empty() && pictures.empty())
         EmitBlankPage(state, pageWidth, pageHeight, xml);
     else
@@ -301,7 +306,9 @@ std::string ConvertJob::finish() {
     if (convertedPages_ == 0) return failFinish("no page was converted");
     releasePages();
     errno = 0;
-    if (!DocumentPart::seal(documentPartPath_) || !ZipPackage(zip_, folders_.packageFolder, folders_.archivePath)) {
+    if (!DocumentPart::seal(documentPartPath_) ||
+        !WriteDocumentFonts(folders_.packageFolder, *fonts_, embedFonts_, &fontsNotEmbedded_) ||
+        !ZipPackage(zip_, folders_.packageFolder, folders_.archivePath)) {
         noteWriteFailure(errno);
         return failFinish("the .docx could not be written into the output folder: " + writeFailure_);
     }
@@ -326,6 +333,7 @@ void ConvertJob::releasePages() {
 
 void ConvertJob::close() {
     releasePages();
+    fonts_.reset();
     working_.remove();
     SaveFontAnswers();
 }

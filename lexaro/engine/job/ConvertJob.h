@@ -15,6 +15,7 @@ class PDFDoc;
 namespace lexaro {
 
 class TextDevice;
+class FontUsage;
 class PageGraphicsDevice;
 class XmlWriter;
 struct ZipLibrary;
@@ -92,6 +93,13 @@ public:
     // What recognition did with the page convertPage last converted.
     const PageRecognitionOutcome& lastRecognition() const { return lastRecognition_; }
 
+    // Carries the faces the runs use in the package (where their licences
+    // allow it), subset to the characters shown. Set before open.
+    void setEmbedFonts(bool embed) { embedFonts_ = embed; }
+    // After finish with fonts embedded: the faces left out, each "Name
+    // (style): why".
+    const std::vector<std::string>& fontsNotEmbedded() const { return fontsNotEmbedded_; }
+
     int pageCount() const { return pageCount_; }
     int currentPage() const { return currentPage_; }
     int failedPages() const { return failedPages_; }
@@ -129,6 +137,9 @@ private:
     bool singlePass_ = true;
     bool datedName_ = false;
     std::string nameNote_;
+    bool embedFonts_ = false;
+    std::unique_ptr<FontUsage> fonts_;  // the fonts the runs name, for the font table
+    std::vector<std::string> fontsNotEmbedded_;
     std::unique_ptr<PageGraphicsDevice> graphicsDevice_;
     std::unique_ptr<TextDevice> textDevice_;
     WorkingFolder working_;
