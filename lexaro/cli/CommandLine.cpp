@@ -18,6 +18,9 @@ const char kUsage[] =
     "  -O, --output FILE   exact path of the .docx when one PDF is given\n"
     "  -p, --pages RANGE   pages to convert: \"All Pages\" (default) or a list\n"
     "                      such as 1,5,3-12 (order and repeats are kept)\n"
+    "  --layout LAYOUT     exact (default): every line stays where the PDF has\n"
+    "                      it; editable: paragraphs that wrap, headings and\n"
+    "                      lists, for a document to edit\n"
     "  --password PW       password of the PDF files (visible to other users\n"
     "                      in the process list; prefer the two forms below)\n"
     "  --password-stdin    read the password from the first line of stdin\n"
@@ -80,6 +83,13 @@ bool ParseCommandLine(const std::vector<std::string>& args, CliOptions& options,
             }
         } else if (a == "-p" || a == "--pages") {
             if (!value(options.pageRange)) return false;
+        } else if (a == "--layout") {
+            std::string layout;
+            if (!value(layout)) return false;
+            if (!ParseLayoutChoice(layout, options.layout)) {
+                error = "option --layout needs exact or editable, not \"" + layout + "\"";
+                return false;
+            }
         } else if (a == "--password") {
             if (!value(options.password)) return false;
         } else if (a == "-j" || a == "--jobs") {

@@ -3,6 +3,8 @@
 #include <string>
 #include <vector>
 
+#include "job/LayoutChoice.h"
+
 namespace lexaro {
 
 struct CliOptions {
@@ -14,6 +16,7 @@ struct CliOptions {
     bool help = false;
     bool version = false;
     bool quiet = false;  // no progress line
+    LayoutChoice layout = LayoutChoice::Exact;  // --layout
     int jobs = 1;  // worker processes; 1 converts in this process
     std::vector<std::string> files;
 };

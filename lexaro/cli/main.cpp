@@ -68,6 +68,7 @@ bool ConvertPages(ConvertJob& job, const std::string& configPath, const CliOptio
         return false;
     }
     job.setPages(pages);
+    job.setLayout(options.layout);
     ProgressLine progress(options.quiet);
     for (size_t i = 0; i < pages.size(); ++i) {
         progress.show(file, i + 1, pages.size(), i);

@@ -144,6 +144,7 @@ void StatusBar::convertRow(RowId id, const RowTexts& row, const std::string& out
         return;
     }
     job.setPages(pages);
+    job.setLayout(LayoutOfFormatKey(row.format.toStdString()));
     const int m = static_cast<int>(pages.size());
     auto pageShown = [&](int r) { return std::clamp(pages[r], 1, std::max(1, job.pageCount())); };
     for (int r = 0; r < m; ++r) {

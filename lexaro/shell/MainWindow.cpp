@@ -416,6 +416,11 @@ void MainWindow::restoreSettings() {
         option->outputFolderText = folder;
         option->writeControls();
     }
+    const QString format = settings->value("output/format").toString();
+    if (OptionsPanel::formatKey(OptionsPanel::comboIndexOf(format)) == format) {
+        option->lastFormat = format;
+        option->selectFormat(format);
+    }
     if (!settings->value("window/optionsPanel", true).toBool()) {
         optionPanelShown = false;
         updateMinimumSize();
@@ -438,6 +443,7 @@ void MainWindow::saveSettings() const {
     settings->setValue("window/optionsPanel", optionPanelShown);
     option->readControls();
     settings->setValue("output/folder", option->outputFolderText);
+    settings->setValue("output/format", option->lastFormat);
 }
 
 void MainWindow::dragEnterEvent(QDragEnterEvent* event) {

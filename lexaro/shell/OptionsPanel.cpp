@@ -1,5 +1,7 @@
 #include "OptionsPanel.h"
 
+#include <algorithm>
+
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
@@ -71,7 +73,8 @@ OptionsPanel::OptionsPanel(FileList* list, QWidget* parent) : QWidget(parent), l
     combo->setObjectName("formatCombo");
     combo->setGeometry(14, 62, 242, 28);
     combo->setItemHeight(19);
-    combo->addSkinItem("Microsoft Word (.docx)", "Res/Option/ComboBox/docx.png", 0);
+    combo->addSkinItem("Word document, exact layout (.docx)", "Res/Option/ComboBox/docx.png", 0);
+    combo->addSkinItem("Word document, editable layout (.docx)", "Res/Option/ComboBox/docx.png", 4);
     combo->setAccessibleName("Output format");
     formatCombo = combo;
 
@@ -143,14 +146,18 @@ void OptionsPanel::writeControls() {
 }
 
 QString OptionsPanel::formatKey(int comboIndex) {
-    static const char* const keys[] = {"docx", "txt", "html", "rtf"};
-    return comboIndex >= 0 && comboIndex < 4 ? keys[comboIndex] : "docx";
+    static const char* const keys[] = {"docx", "txt", "html", "rtf", "docx-flow"};
+    return comboIndex >= 0 && comboIndex < 5 ? keys[comboIndex] : "docx";
 }
 
 int OptionsPanel::comboIndexOf(const QString& key) {
-    for (int i = 0; i < 4; ++i)
+    for (int i = 0; i < 5; ++i)
         if (formatKey(i) == key) return i;
     return 0;
+}
+
+void OptionsPanel::selectFormat(const QString& key) {
+    formatCombo->setCurrentIndex(std::max(formatCombo->findData(comboIndexOf(key)), 0));
 }
 
 void OptionsPanel::setCurrentRowField(int column, const QString& text) {
@@ -161,11 +168,13 @@ void OptionsPanel::setCurrentRowField(int column, const QString& text) {
 void OptionsPanel::onApplyToAll() {
     if (!applyToAll->isChecked()) return;
     const QString key = formatKey(formatCombo->currentData().toInt());
+    lastFormat = key;
     for (int r = 0; r < list_->rowCount(); ++r) list_->setField(r, Format, key);
 }
 
 void OptionsPanel::onFormatChanged(int index) {
     const QString key = formatKey(formatCombo->itemData(index).toInt());
+    lastFormat = key;
     if (applyToAll->isChecked()) {
         for (int r = 0; r < list_->rowCount(); ++r) list_->setField(r, Format, key);
     } else {
@@ -234,14 +243,14 @@ void OptionsPanel::loadRowIntoPanel(int row) {
         rangeText = range;
         writeControls();
     }
-    formatCombo->setCurrentIndex(comboIndexOf(list_->field(row, Format).trimmed()));
+    selectFormat(list_->field(row, Format).trimmed());
     update();
 }
 
 void OptionsPanel::resetForCleanAll() {
     rangeText = "1";
     writeControls();
-    formatCombo->setCurrentIndex(0);
+    selectFormat(lastFormat);
     nameLabel.clear();
     infoLabel.clear();
     applyToAll->setChecked(false);

@@ -126,10 +126,26 @@ class CliTest(unittest.TestCase):
     def test_arguments(self):
         self.assertEqual(run(["--help"]).returncode, 0)
         self.assertIn("Usage", run(["--help"]).stdout)
-        for args in ([], ["--bogus", "x.pdf"], ["-o"]):
+        for args in ([], ["--bogus", "x.pdf"], ["-o"], ["--layout"], ["--layout", "flow", "x.pdf"],
+                     ["--layout", "", "x.pdf"]):
             r = run(args)
             self.assertEqual(r.returncode, 2, args)
             self.assertIn("Usage", r.stderr)
+        self.assertIn("--layout", run(["--help"]).stdout)
+
+    def test_layouts(self):
+        # Both layouts convert; the editable one writes other paragraphs.
+        parts = {}
+        for layout in ("exact", "editable"):
+            out = os.path.join(self.out, layout)
+            r = run(["--layout", layout, "-o", out, self.stage("plain.pdf")])
+            self.assertEqual(r.returncode, 0, r.stderr)
+            with zipfile.ZipFile(r.stdout.strip()) as z:
+                parts[layout] = z.read("word/document.xml")
+        self.assertNotEqual(parts["exact"], parts["editable"])
+        r = run(["-o", os.path.join(self.out, "default"), self.stage("plain.pdf")])
+        with zipfile.ZipFile(r.stdout.strip()) as z:
+            self.assertEqual(z.read("word/document.xml"), parts["exact"])
 
 
 if __name__ == "__main__":

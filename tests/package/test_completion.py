@@ -37,6 +37,7 @@ class CompletionTest(unittest.TestCase):
     def test_cases(self):
         cases = [
             (["lexaro-convert", "--p"], ["--pages", "--password", "--password-stdin"]),
+            (["lexaro-convert", "--l"], ["--layout"]),
             (["lexaro-convert", "-"], None),  # checked below: every option
             (["lexaro-convert", ""], ["-x.pdf", "SCAN.PDF", "folder", "report.pdf", "ten.pdf"]),
             (["lexaro-convert", "r"], ["report.pdf"]),
@@ -47,6 +48,8 @@ class CompletionTest(unittest.TestCase):
             (["lexaro-convert", "--v"], ["--version"]),
             (["lexaro-convert", "-j", "1"], [str(n) for n in range(1, NPROC + 1) if str(n).startswith("1")]),
             (["lexaro-convert", "--password", ""], []),
+            (["lexaro-convert", "--layout", ""], ["editable", "exact"]),
+            (["lexaro-convert", "--layout", "ed"], ["editable"]),
             (["lexaro-convert", "-p", ""], ["All\\ Pages"]),
             (["lexaro-convert", "ten.pdf", "-p", ""], ["1-10", "All\\ Pages"]),
             (["lexaro-convert", "ten.pdf", "--pages", "1"], ["1-10"]),

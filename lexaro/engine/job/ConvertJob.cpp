@@ -16,6 +16,7 @@
 #include <unistd.h>
 
 #include "docx/DocumentPart.h"
+#include "docx/FlowEmission.h"
 #include "job/SinglePassDevice.h"
 #include "pictures/PageGraphicsDevice.h"
 #include "language/LanguageData.h"
@@ -224,8 +225,11 @@ bool ConvertJob::writePageContent(bool lastEntry, double pageWidth, double pageH
     if (!pageXml_) pageXml_ = std::make_unique<XmlWriter>();
     XmlWriter& xml = *pageXml_;
     xml.clear();
+    if (layout_ == LayoutChoice::Editable && !flow_) flow_ = std::make_unique<FlowDocument>();
     if (textDevice_->records().empty() && pictures.empty())
         EmitBlankPage(state, pageWidth, pageHeight, xml);
+    else if (flow_)
+        EmitFlowPage(state, *flow_, currentPage_, textDevice_->records(), xml, pictures);
     else
         EmitPage(state, currentPage_, textDevice_->records(), xml, pictures);
     return DocumentPart::append(documentPartPath_, xml.finish());
@@ -249,6 +253,8 @@ std::string ConvertJob::finish() {
                                             : std::to_string(failedPages_) + " pages could not be converted");
     if (convertedPages_ == 0) return failFinish("no page was converted");
     releasePages();
+    if (flow_ && !flow_->writeParts(folders_.packageFolder))
+        return failFinish("the .docx could not be written into the output folder");
     if (!DocumentPart::seal(documentPartPath_) || !ZipPackage(zip_, folders_.packageFolder, folders_.archivePath))
         return failFinish("the .docx could not be written into the output folder");
     // A stop that came while zipping still leaves nothing behind.
@@ -270,6 +276,7 @@ void ConvertJob::releasePages() {
 
 void ConvertJob::close() {
     releasePages();
+    flow_.reset();
     working_.remove();
     SaveFontAnswers();
 }

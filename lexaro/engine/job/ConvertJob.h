@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "job/LayoutChoice.h"
 #include "job/ResultCodes.h"
 #include "job/WorkingFolder.h"
 #include "structure/DocumentStructure.h"
@@ -15,6 +16,7 @@ namespace lexaro {
 class TextDevice;
 class PageGraphicsDevice;
 class XmlWriter;
+class FlowDocument;
 struct ZipLibrary;
 class PopplerDocumentLock;
 
@@ -76,6 +78,8 @@ public:
     // false draws the page once per device, the form the single pass must
     // match byte for byte.
     void setSinglePass(bool single) { singlePass_ = single; }
+    // The layout the pages are written in; set before the first page.
+    void setLayout(LayoutChoice layout) { layout_ = layout; }
 
     int pageCount() const { return pageCount_; }
     int currentPage() const { return currentPage_; }
@@ -105,6 +109,9 @@ private:
     int convertedPages_ = 0;
     int failedPages_ = 0;
     bool singlePass_ = true;
+    LayoutChoice layout_ = LayoutChoice::Exact;
+    // The editable layout's state across pages; made with the first page.
+    std::unique_ptr<FlowDocument> flow_;
     std::unique_ptr<PageGraphicsDevice> graphicsDevice_;
     std::unique_ptr<TextDevice> textDevice_;
     WorkingFolder working_;
