@@ -114,6 +114,8 @@ def main():
     parser.add_argument("--app", default=os.path.join(TOP, "build", "app"), help="folder of lexaro-convert")
     parser.add_argument("--data", default=os.path.join(TOP, "build", "bench-data"), help="cache of the PDFs")
     parser.add_argument("--only", nargs="+", choices=common.DOCUMENTS, help="measure these documents only")
+    parser.add_argument("--layout", choices=["exact", "editable"], default="exact",
+                        help="the layout --fidelity converts with")
     parser.add_argument("--timeout", type=int, default=900, help="seconds LibreOffice may take per document")
     args = parser.parse_args()
     args.app = os.path.abspath(args.app)

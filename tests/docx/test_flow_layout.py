@@ -163,6 +163,29 @@ class FlowLayoutTest(unittest.TestCase):
         for text, _, _ in items:
             self.assertFalse(text.startswith(("\u2022", "1.", "2.", "3.")), text)
 
+    def test_running_head_and_page_number_move_to_header_and_footer(self):
+        with zipfile.ZipFile(self.running) as z:
+            body = z.read("word/document.xml").decode()
+            header = z.read("word/header1.xml").decode()
+            footer = z.read("word/footer1.xml").decode()
+        self.assertNotIn("Quarterly report", body)
+        self.assertNotIn(">Page ", body)
+        self.assertNotIn("lexaro-", body)
+        self.assertIn("Quarterly report of the mill", header)
+        self.assertIn(" PAGE ", footer)
+        self.assertEqual(body.count("<w:headerReference"), 1)
+        self.assertEqual(body.count("<w:footerReference"), 1)
+        # LibreOffice draws them on every page where the PDF has them, with the page's own number.
+        source, rendered = words(RUNNING_PDF), words(self.rendered("running"))
+        self.assertEqual(page_count(self.rendered("running")), 3)
+        for page in (1, 2, 3):
+            for text in ("Quarterly", str(page)):
+                want = [w for w in source if w[0] == text and w[4] == page]
+                got = [w for w in rendered if w[0] == text and w[4] == page]
+                self.assertEqual(len(got), 1, (text, page))
+                self.assertLessEqual(abs(want[0][1] - got[0][1]), PLACE)
+                self.assertLessEqual(abs(want[0][2] - got[0][2]), PLACE)
+
     def test_libreoffice_keeps_line_breaks_places_and_pages(self):
         source, rendered = words(BLOCKS_PDF), words(self.rendered("blocks"))
         self.assertEqual(page_count(self.rendered("blocks")), page_count(BLOCKS_PDF))

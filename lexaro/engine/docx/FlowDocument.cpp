@@ -5,6 +5,7 @@
 
 #include "docx/Measures.h"
 #include "docx/PictureRegistry.h"
+#include "docx/RunningParts.h"
 #include "docx/XmlWriter.h"
 #include "job/Paths.h"
 #include "layout/LayoutTunables.h"
@@ -18,6 +19,9 @@ constexpr std::size_t kMostHeadingLooks = 24;
 // Lists kept apart: past this many a list continues the last of its format.
 constexpr std::size_t kMostNums = 4000;
 constexpr int kDeepestHeading = 6;
+// Running candidates kept apart, and the largest paragraph kept as a sample.
+constexpr std::size_t kMostRunningKeys = 64;
+constexpr std::size_t kMostSampleBytes = 1 << 16;
 
 const char kNumberingRelationship[] =
     "<Relationship Id=\"rIdLexaroNumbering\" "
@@ -116,6 +120,67 @@ void FlowDocument::endList(double blockLeft) {
     if (!listIndents_.empty() && blockLeft <= listIndents_.front() + kBlockEdgeTolerance) listIndents_.clear();
 }
 
+int FlowDocument::runningCandidate(Zone zone, const std::string& key, int page) {
+    std::size_t id = 0;
+    while (id < running_.size() && !(running_[id].zone == zone && running_[id].key == key)) ++id;
+    if (id == running_.size()) {
+        if (running_.size() >= kMostRunningKeys) return -1;
+        running_.push_back({zone, key, 0, -1, std::string()});
+    }
+    Running& r = running_[id];
+    if (r.lastPage != page) ++r.pages;
+    r.lastPage = page;
+    return static_cast<int>(id);
+}
+
+void FlowDocument::keepRunningSample(int id, const std::string& paragraphXml) {
+    Running& r = running_[static_cast<std::size_t>(id)];
+    if (r.sample.empty() && paragraphXml.size() <= kMostSampleBytes) r.sample = paragraphXml;
+}
+
+int FlowDocument::runningChoice(Zone zone) const {
+    int best = -1;
+    for (std::size_t id = 0; id < running_.size(); ++id) {
+        const Running& r = running_[id];
+        // On most pages, and on two at least.
+        if (r.zone != zone || r.sample.empty() || r.pages < 2 || r.pages * 2 <= pages_) continue;
+        if (best < 0 || r.pages > running_[static_cast<std::size_t>(best)].pages) best = static_cast<int>(id);
+    }
+    return best;
+}
+
+std::string FlowDocument::RunningPartXml(bool head, const std::string& paragraphXml) {
+    const char* root = head ? "w:hdr" : "w:ftr";
+    return std::string("<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?>\n<") + root +
+           " xmlns:w=\"http://schemas.openxmlformats.org/wordprocessingml/2006/main\" "
+           "xmlns:r=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships\">" +
+           WithPageField(paragraphXml) + "</" + root + ">";
+}
+
+bool FlowDocument::writeRunningParts(const std::string& packageFolder, int head, int foot) const {
+    const std::string word = WithSlash(packageFolder) + "word/";
+    if (!ApplyRunningParts(word + "document.xml", head, foot)) return false;
+    if (head < 0 && foot < 0) return true;
+    std::string relationships, types;
+    const char* const names[] = {"header1.xml", "footer1.xml"};
+    const int ids[] = {head, foot};
+    for (int k = 0; k < 2; ++k) {
+        if (ids[k] < 0) continue;
+        const std::string kind = k == 0 ? "header" : "footer";
+        if (!WriteWhole(word + names[k], RunningPartXml(k == 0, running_[static_cast<std::size_t>(ids[k])].sample)))
+            return false;
+        relationships += std::string("<Relationship Id=\"") + (k == 0 ? kHeaderRelationshipId : kFooterRelationshipId) +
+                         "\" Type=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships/" + kind +
+                         "\" Target=\"" + names[k] + "\"/>";
+        types += std::string("<Override PartName=\"/word/") + names[k] +
+                 "\" ContentType=\"application/vnd.openxmlformats-officedocument.wordprocessingml." + kind +
+                 "+xml\"/>";
+    }
+    if (relationships.empty()) return true;
+    return AppendRelationships(word + "_rels/document.xml.rels", relationships) &&
+           InsertBefore(WithSlash(packageFolder) + "[Content_Types].xml", "</Types>", types);
+}
+
 std::string FlowDocument::headingStylesXml() const {
     XmlWriter xml;
     // A level's name belongs to one style: the first look of each level
@@ -190,6 +255,10 @@ std::string FlowDocument::numberingXml() const {
 
 bool FlowDocument::writeParts(const std::string& packageFolder) const {
     const std::string word = WithSlash(packageFolder) + "word/";
+    // Every document the layout wrote holds markers to resolve.
+    if (pages_ > 0 &&
+        !writeRunningParts(packageFolder, runningChoice(Zone::Head), runningChoice(Zone::Foot)))
+        return false;
     if (!headings_.empty() && !InsertBefore(word + "styles.xml", "</w:styles>", headingStylesXml())) return false;
     if (nums_.empty()) return true;
     return WriteWhole(word + "numbering.xml", numberingXml()) &&

@@ -32,12 +32,33 @@ public:
     int listLevel(double markerLeft);
     void endList(double blockLeft);
 
+    // Running heads and footers: a one-line block at a page's top or foot is
+    // a candidate under a key made of its zone, place and text (digits
+    // aside). Its paragraph is written into the body between markers, and
+    // the page's section properties carry its place; when the document ends,
+    // the key found on most pages moves into the header or footer and out of
+    // the body (writeParts). The id of the key, -1 when no more are kept.
+    enum class Zone { Head, Foot };
+    int runningCandidate(Zone zone, const std::string& key, int page);
+    // The candidate's paragraph as its header or footer shows it, kept once.
+    bool wantsRunningSample(int id) const { return running_[static_cast<std::size_t>(id)].sample.empty(); }
+    void keepRunningSample(int id, const std::string& paragraphXml);
+    void countPage() { ++pages_; }
+    // True once: the first section of the document takes the references' marker.
+    bool placeReferences() {
+        const bool first = !referencesPlaced_;
+        referencesPlaced_ = true;
+        return first;
+    }
+
     // Adds the heading styles to word/styles.xml and writes word/numbering.xml
     // with its relationship and content type, when the document uses them.
     bool writeParts(const std::string& packageFolder) const;
 
     // The parts' contents, for writeParts and the tests.
     std::string headingStylesXml() const;
+    // The header or footer part around a paragraph.
+    static std::string RunningPartXml(bool head, const std::string& paragraphXml);
     std::string numberingXml() const;
     bool hasLists() const { return !nums_.empty(); }
 
@@ -64,6 +85,20 @@ private:
     };
 
     int headingLevel(const HeadingLook& look) const;
+    // The kept key of a zone, -1 when no candidate is on most pages.
+    int runningChoice(Zone zone) const;
+    bool writeRunningParts(const std::string& packageFolder, int head, int foot) const;
+
+    struct Running {
+        Zone zone;
+        std::string key;
+        int pages = 0;
+        int lastPage = -1;
+        std::string sample;
+    };
+    std::vector<Running> running_;
+    int pages_ = 0;
+    bool referencesPlaced_ = false;
 
     std::vector<HeadingLook> headings_;
     std::map<ListFormat, int> abstracts_;  // format -> abstract id

@@ -11,6 +11,7 @@
 #include "docx/Measures.h"
 #include "docx/PageSetup.h"
 #include "docx/RotatedTextBox.h"
+#include "docx/RunningParts.h"
 #include "docx/RunWriter.h"
 #include "docx/StructureEmission.h"
 #include "docx/Vml.h"
@@ -94,6 +95,8 @@ public:
     }
 
     void emitSections();
+    // A candidate's paragraph as a header or footer holds it: no space before, no style or numbering.
+    std::string runningParagraph(const TextBlock& block, ParagraphLook look);
 
 private:
     struct Box {
@@ -101,8 +104,12 @@ private:
     };
     const CharRecord& head(std::size_t line) const { return records_[layout_.lines[line].glyphs.front()]; }
     Box wordColumn(const TextSection& section, const TextColumn& column) const;
-    void emitColumn(const TextColumn& column, const Box& box, LineStack& stack, bool ownGapFirst);
-    void emitBlock(const TextBlock& block, const Box& box, const LineSpacing& spacing, int lineTwips);
+    void emitColumn(const TextColumn& column, const Box& box, LineStack& stack, bool ownGapFirst, bool headZone,
+                    bool footZone);
+    int runningCandidate(const TextBlock& block, FlowDocument::Zone zone);
+    ParagraphLook emitBlock(const TextBlock& block, const Box& box, const LineSpacing& spacing, int lineTwips,
+                            bool floats);
+    void emitParagraph(const TextBlock& block, const ParagraphLook& look, bool floats);
     ParagraphLook lookOf(const TextBlock& block, const Box& box);
     void emitProperties(const ParagraphLook& look);
     void emitBlockRuns(const TextBlock& block);
@@ -125,7 +132,22 @@ private:
     LineRuns lineRuns_;
     double bodySize_ = 0;
     int limit_ = 0;
+    PageRunning running_;
 };
+
+std::string RunningKey(const std::vector<CharRecord>& records, const TextLine& line, FlowDocument::Zone zone) {
+    std::string key = zone == FlowDocument::Zone::Head ? "head|" : "foot|";
+    key += IntegerText(RoundToInt(line.baseline / 2)) + "|";
+    for (std::size_t i : line.glyphs)
+        for (char c : records[i].text) {
+            const bool digit = c >= '0' && c <= '9';
+            if (!digit)
+                key += c;
+            else if (key.back() != '#')
+                key += '#';
+        }
+    return key;
+}
 
 FlowWriter::Box FlowWriter::wordColumn(const TextSection& section, const TextColumn& column) const {
     const CharRecord& first = head(column.front());
@@ -152,8 +174,10 @@ void FlowWriter::emitSections() {
                 emitColumnBreak();
                 stack.skip(kBreakLineTwips);
             }
+            const bool single = section.columns.size() == 1;
             emitColumn(section.columns[j], wordColumn(section, section.columns[j]), stack,
-                       j == 0 && section.columns.size() >= 2);
+                       j == 0 && section.columns.size() >= 2, single && s == 0,
+                       single && s + 1 == layout_.sections.size());
             sectionBottom = std::max(sectionBottom, stack.bottom());
         }
         emitSectionBreak(s);
@@ -161,15 +185,33 @@ void FlowWriter::emitSections() {
     }
 }
 
-void FlowWriter::emitColumn(const TextColumn& column, const Box& box, LineStack& stack, bool ownGapFirst) {
+int FlowWriter::runningCandidate(const TextBlock& block, FlowDocument::Zone zone) {
+    const TextLine& line = layout_.lines[block.lines.front()];
+    const double pageHeight = head(block.lines.front()).pageHeight;
+    if (block.lines.size() != 1) return -1;
+    if (zone == FlowDocument::Zone::Head ? line.bottom > pageHeight * kRunningZone
+                                         : line.top < pageHeight * (1 - kRunningZone))
+        return -1;
+    return document_.runningCandidate(zone, RunningKey(records_, line, zone), page_);
+}
+
+void FlowWriter::emitColumn(const TextColumn& column, const Box& box, LineStack& stack, bool ownGapFirst,
+                            bool headZone, bool footZone) {
     double textLeft = kFarTop, textRight = -kFarTop;
     for (std::size_t l : column) {
         textLeft = std::min(textLeft, LineLeft(records_, layout_.lines[l]));
         textRight = std::max(textRight, LineRight(records_, layout_.lines[l]));
     }
     const std::vector<TextBlock> blocks = DetectBlocks(records_, layout_, column, textLeft, textRight, bodySize_);
+    // A running head or footer leaves room for the page's pictures in another paragraph.
+    const std::size_t count = blocks.size();
+    const int headId = headZone && count >= 2 ? runningCandidate(blocks.front(), FlowDocument::Zone::Head) : -1;
+    const int footId = footZone && count >= (headId >= 0 ? 3u : 2u)
+                           ? runningCandidate(blocks.back(), FlowDocument::Zone::Foot)
+                           : -1;
     for (std::size_t b = 0; b < blocks.size(); ++b) {
         const TextBlock& block = blocks[b];
+        const int runningId = b == 0 && headId >= 0 ? headId : b + 1 == count && footId >= 0 ? footId : -1;
         const TextLine& first = layout_.lines[block.lines.front()];
         const std::size_t n = block.lines.size();
         int next = LineStack::kNoNextLine;
@@ -191,8 +233,23 @@ void FlowWriter::emitColumn(const TextColumn& column, const Box& box, LineStack&
         if (n >= 2 && top + static_cast<std::int64_t>(line) * static_cast<std::int64_t>(n) > limit_)
             line = std::max(kBreakLineTwips, (limit_ - top) / static_cast<int>(n));
         if (n >= 2) stack.skip(line * static_cast<int>(n - 1));
+        // The candidate's paragraph and the gaps above it leave the body together.
+        if (runningId >= 0) xml_.raw(RunningStartMarker(runningId));
         emitGaps(spacing.gapTwips);
-        emitBlock(block, box, spacing, line);
+        const ParagraphLook look = emitBlock(block, box, spacing, line, runningId < 0);
+        if (runningId < 0) continue;
+        xml_.raw(kRunningEndMarker);
+        if (document_.wantsRunningSample(runningId)) document_.keepRunningSample(runningId, runningParagraph(block, look));
+        const int bottom = stack.bottom();
+        if (runningId == headId) {
+            running_.head = headId;
+            running_.headTop = top;
+            running_.headBottom = bottom;
+        } else {
+            running_.foot = footId;
+            running_.footTop = top;
+            running_.footBottom = bottom;
+        }
     }
 }
 
@@ -279,10 +336,17 @@ void FlowWriter::emitProperties(const ParagraphLook& look) {
     xml_.end();
 }
 
-void FlowWriter::emitBlock(const TextBlock& block, const Box& box, const LineSpacing& spacing, int lineTwips) {
+ParagraphLook FlowWriter::emitBlock(const TextBlock& block, const Box& box, const LineSpacing& spacing,
+                                    int lineTwips, bool floats) {
     ParagraphLook look = lookOf(block, box);
     look.beforeTwips = spacing.beforeTwips;
     look.lineTwips = lineTwips;
+    emitParagraph(block, look, floats);
+    return look;
+}
+
+void FlowWriter::emitParagraph(const TextBlock& block, const ParagraphLook& given, bool floats) {
+    ParagraphLook look = given;
     const std::vector<const PageAnchor*> anchors = anchorsOf(block);
     look.outlineLevel = OutlineLevelOf(anchors);
     xml_.start("w:p");
@@ -290,9 +354,20 @@ void FlowWriter::emitBlock(const TextBlock& block, const Box& box, const LineSpa
     for (const PageAnchor* a : anchors)
         xml_.empty("w:bookmarkStart", {{"w:id", IntegerText(a->id)}, {"w:name", a->name}});
     emitBlockRuns(block);
-    emitPageFloats();
+    if (floats) emitPageFloats();
     for (const PageAnchor* a : anchors) xml_.empty("w:bookmarkEnd", {{"w:id", IntegerText(a->id)}});
     xml_.end();
+}
+
+std::string FlowWriter::runningParagraph(const TextBlock& block, ParagraphLook look) {
+    XmlWriter xml;
+    EmissionState state;  // no links or bookmarks: they belong to the body
+    FlowWriter writer(state, document_, page_, records_, xml, pictures_, layout_);
+    look.beforeTwips = 0;
+    look.style.clear();
+    look.numId = 0;
+    writer.emitParagraph(block, look, false);
+    return xml.take();
 }
 
 // The block's lines as one stretch of runs: a list item's marker left out
@@ -391,7 +466,12 @@ void FlowWriter::emitSectionBreak(std::size_t section) {
     const CharRecord& f = head(s.columns.front().front());
     const bool last = section + 1 == layout_.sections.size();
     auto setup = [&](bool continuous) {
+        if (document_.placeReferences()) xml_.raw(kReferencesMarker);
         if (continuous) xml_.empty("w:type", {{"w:val", "continuous"}});
+        if (running_.head >= 0 || running_.foot >= 0) {
+            running_.pageHeight = ToTwips(f.pageHeight);
+            xml_.raw(PageRunningMarker(running_));
+        }
         WritePageSize(xml_, f.pageWidth, f.pageHeight);
         WriteSectionColumns(xml_, s);
     };
@@ -418,6 +498,7 @@ void FlowWriter::emitSectionBreak(std::size_t section) {
 
 void EmitFlowPage(EmissionState& state, FlowDocument& document, int page, std::vector<CharRecord>& records,
                   XmlWriter& xml, std::vector<PageGraphic>& pictures) {
+    document.countPage();
     const PageLayout layout = LayoutPage(records);
     if (layout.sections.empty()) {
         EmitLaidOutPage(state, page, records, layout, xml, pictures);

@@ -55,6 +55,8 @@ constexpr int kHeadingMostLines = 3;
 constexpr std::size_t kBoldHeadingMostChars = 80;
 // points: list markers further right than this from the list's first marker nest a level deeper.
 constexpr double kListNestStep = 6.0;
+// page heights: running heads and footers lie within this share of the page's top or bottom.
+constexpr double kRunningZone = 0.12;
 // list levels: the deepest level a list item takes (0-based).
 constexpr int kListMostLevel = 8;
 
