@@ -265,6 +265,89 @@ def cjk_document(path, pages):
     c.save()
 
 
+def ruled_table(c, rng, top, columns, rows):
+    """A grid of rules (one segment per cell side) with a header row; returns its bottom."""
+    widths = [(W - 2 * MARGIN) / columns] * columns
+    height = 18
+    c.setFont("Helvetica", 9)
+    for r in range(rows):
+        y = top - r * height
+        x = MARGIN
+        for k in range(columns):
+            text = (" ".join(rng.choice(VOCAB) for _ in range(rng.randint(1, 2))).title() if r == 0 or k == 0
+                    else "%.2f" % (rng.random() * 1000))
+            c.drawString(x + 4, y - 13, text)
+            c.setLineWidth(0.6)
+            c.line(x, y, x + widths[k], y)
+            c.line(x, y, x, y - height)
+            if k == columns - 1:
+                c.line(x + widths[k], y, x + widths[k], y - height)
+            if r == rows - 1:
+                c.line(x, y - height, x + widths[k], y - height)
+            x += widths[k]
+    return top - rows * height
+
+
+def booktabs_table(c, rng, top, columns, rows):
+    """Rules across only, a shaded header; returns its bottom."""
+    width = (W - 2 * MARGIN) / columns
+    height = 15
+    c.setFillColorRGB(0.85, 0.88, 0.95)
+    c.rect(MARGIN, top - height - 3, W - 2 * MARGIN, height + 3, stroke=0, fill=1)
+    c.setFillColorRGB(0, 0, 0)
+    c.setLineWidth(1)
+    c.line(MARGIN, top, W - MARGIN, top)
+    c.setFont("Helvetica", 9)
+    y = top - 3
+    for r in range(rows):
+        for k in range(columns):
+            text = (" ".join(rng.choice(VOCAB) for _ in range(rng.randint(1, 2))).title() if r == 0 or k == 0
+                    else "%d" % rng.randint(1, 99999))
+            c.drawString(MARGIN + k * width + 4, y - 11, text)
+        y -= height
+        if r == 0:
+            c.setLineWidth(0.5)
+            c.line(MARGIN, y, W - MARGIN, y)
+    c.setLineWidth(1)
+    c.line(MARGIN, y - 3, W - MARGIN, y - 3)
+    return y - 3
+
+
+def price_list(c, rng, top, rows):
+    """An unruled list: item, unit, price in three aligned columns; returns its bottom."""
+    c.setFont("Helvetica", 10)
+    y = top
+    for _ in range(rows):
+        y -= 14
+        c.drawString(MARGIN, y, " ".join(rng.choice(VOCAB) for _ in range(rng.randint(1, 3))).title())
+        c.drawString(MARGIN + 250, y, rng.choice(["box", "piece", "kg", "metre", "pack"]))
+        c.drawRightString(W - MARGIN, y, "%.2f" % (rng.random() * 500))
+    return y - 10
+
+
+def tables_document(path, pages):
+    """Pages of prose with ruled, rules-across and unruled tables between."""
+    c = new_canvas(path)
+    for n in range(1, pages + 1):
+        rng = random.Random(19000 + n)
+        y = H - MARGIN
+        for make in (ruled_table, booktabs_table, price_list):
+            para = " ".join(sentence(rng) for _ in range(2))
+            c.setFont("Times-Roman", 11)
+            for line in wrap(para, "Times-Roman", 11, W - 2 * MARGIN):
+                y -= 14
+                c.drawString(MARGIN, y, line)
+            y -= 12
+            if make is price_list:
+                y = make(c, rng, y, rng.randint(5, 8))
+            else:
+                y = make(c, rng, y, rng.randint(3, 5), rng.randint(4, 7))
+            y -= 10
+        page_number(c, n)
+        c.showPage()
+    c.save()
+
+
 DOCUMENTS = [
     ("text500", lambda p: text_document(p, 500)),
     ("text50", lambda p: text_document(p, 50)),
@@ -272,6 +355,7 @@ DOCUMENTS = [
     ("vectors", lambda p: vector_document(p, 20)),
     ("twocol", lambda p: two_column_document(p, 20)),
     ("cjk", lambda p: cjk_document(p, 20)),
+    ("tables", lambda p: tables_document(p, 10)),
 ]
 
 

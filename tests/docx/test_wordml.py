@@ -37,6 +37,12 @@ SOUND_BODY = ('<w:p><w:pPr><w:tabs><w:tab w:val="left" w:pos="720"/></w:tabs>'
               '<w:r><w:rPr><w:b/><w:color w:val="FF0000"/><w:w w:val="99"/><w:sz w:val="22"/></w:rPr>'
               '<w:tab/><w:t>x</w:t></w:r>'
               '<w:r><w:pict><v:shape><v:imagedata r:id="rIdImg"/></v:shape></w:pict></w:r></w:p>'
+              '<w:tbl><w:tblPr><w:tblW w:w="2000" w:type="dxa"/><w:tblInd w:w="720" w:type="dxa"/>'
+              '<w:tblLayout w:type="fixed"/></w:tblPr><w:tblGrid><w:gridCol w:w="1000"/><w:gridCol w:w="1000"/>'
+              '</w:tblGrid><w:tr><w:trPr><w:trHeight w:val="400" w:hRule="exact"/></w:trPr>'
+              '<w:tc><w:tcPr><w:tcW w:w="2000" w:type="dxa"/><w:gridSpan w:val="2"/><w:tcBorders>'
+              '<w:top w:val="single" w:sz="6" w:space="0" w:color="000000"/><w:bottom w:val="nil"/></w:tcBorders>'
+              '</w:tcPr><w:p/></w:tc></w:tr></w:tbl><w:p/>'
               '<w:sectPr><w:pgSz w:w="12240" w:h="15840"/><w:pgMar w:top="0" w:right="0" w:bottom="0" '
               'w:left="0" w:header="0" w:footer="0" w:gutter="0"/><w:cols w:num="2"><w:col w:w="100"/>'
               '</w:cols></w:sectPr>')
@@ -88,6 +94,19 @@ class CheckerCatchesFaults(unittest.TestCase):
              dict(body=SOUND_BODY.replace('<w:pgSz w:w="12240" w:h="15840"/>', '')
                   .replace('</w:cols>', '</w:cols><w:pgSz w:w="12240" w:h="15840"/>')),
              "w:sectPr: child pgSz out of schema order"),
+            ("decimal border width", dict(body=SOUND_BODY.replace('w:sz="6"', 'w:sz="6.5"')),
+             "w:top/@w:sz is not an integer"),
+            ("grid before the table's properties",
+             dict(body=SOUND_BODY.replace('<w:tbl><w:tblPr>', '<w:tbl><w:tblGrid/><w:tblPr>')),
+             "w:tbl: child tblPr out of schema order"),
+            ("borders before the span", dict(body=SOUND_BODY.replace('<w:gridSpan w:val="2"/><w:tcBorders>',
+                                                                     '<w:tcBorders>').replace(
+                '</w:tcBorders>', '</w:tcBorders><w:gridSpan w:val="2"/>')),
+             "w:tcPr: child gridSpan out of schema order"),
+            ("row short of the grid", dict(body=SOUND_BODY.replace('<w:gridSpan w:val="2"/>', '')),
+             "row 1 spans 1 grid columns of 2"),
+            ("cell without a paragraph", dict(body=SOUND_BODY.replace('</w:tcPr><w:p/></w:tc>', '</w:tcPr></w:tc>')),
+             "does not end with a paragraph"),
             ("unknown run property", dict(body=SOUND_BODY.replace('<w:b/>', '<w:bold/>')),
              "w:rPr holds a child the schema does not allow"),
             ("dangling r:id", dict(body=SOUND_BODY.replace('r:id="rIdImg"', 'r:id="rIdNone"')),

@@ -6,7 +6,8 @@ check_package(path) returns a list of problems, empty when the package is sound:
 - a relationship id (r:id, r:embed, ...) resolves to nothing, or a relationship
   points at a part the package lacks,
 - a content-type Override names a part the package lacks, or a part has no
-  content type.
+  content type,
+- a table's rows do not fill its grid, or a cell does not end with a paragraph.
 """
 import posixpath
 import re
@@ -26,7 +27,9 @@ INTEGER_ATTRIBUTES = {
     "pgSz": ["w", "h", "code"],
     "pgMar": ["top", "right", "bottom", "left", "header", "footer", "gutter"],
     "cols": ["num", "space"], "col": ["w", "space"], "tab": ["pos"],
-    "tblInd": ["w"], "top": ["w"], "left": ["w"], "bottom": ["w"], "right": ["w"],
+    "tblInd": ["w"], "top": ["w", "sz", "space"], "left": ["w", "sz", "space"], "bottom": ["w", "sz", "space"],
+    "right": ["w", "sz", "space"], "tblW": ["w"], "tcW": ["w"], "gridCol": ["w"], "trHeight": ["val"],
+    "gridSpan": ["val"],
 }
 INTEGER = re.compile(r"^(0|-?[1-9][0-9]*)$")
 
@@ -48,6 +51,18 @@ CHILD_ORDER = {
                "paperSrc", "pgBorders", "lnNumType", "pgNumType", "cols", "formProt", "vAlign", "noEndnote",
                "titlePg", "textDirection", "bidi", "rtlGutter", "docGrid", "printerSettings", "sectPrChange"],
     "docDefaults": ["rPrDefault", "pPrDefault"],
+    "tbl": ["tblPr", "tblGrid", "*"],
+    "tblPr": ["tblStyle", "tblpPr", "tblOverlap", "bidiVisual", "tblStyleRowBandSize", "tblStyleColBandSize", "tblW",
+              "jc", "tblCellSpacing", "tblInd", "tblBorders", "shd", "tblLayout", "tblCellMar", "tblLook",
+              "tblCaption", "tblDescription", "tblPrChange"],
+    "tblGrid": ["gridCol", "tblGridChange"],
+    "tr": ["tblPrEx", "trPr", "*"],
+    "tc": ["tcPr", "*"],
+    "tcPr": ["cnfStyle", "tcW", "gridSpan", "hMerge", "vMerge", "tcBorders", "shd", "noWrap", "tcMar",
+             "textDirection", "tcFitText", "vAlign", "hideMark", "headers", "cellIns", "cellDel", "cellMerge",
+             "tcPrChange"],
+    "tcBorders": ["top", "start", "left", "bottom", "end", "right", "insideH", "insideV", "tl2br", "tr2bl"],
+    "tblCellMar": ["top", "start", "left", "bottom", "end", "right"],
     "pgMar": [], "pgSz": [], "sz": [], "szCs": [], "ind": [],
 }
 
@@ -93,6 +108,24 @@ def check_order(part, root):
                 problems.append("%s: w:%s: child %s out of schema order (%s)" %
                                 (part, local(e.tag), name or child.tag, [local(c.tag) for c in e]))
             last = max(last, at)
+    return problems
+
+
+def check_tables(part, root):
+    """Every row of a table spans its grid's columns; every cell ends with a paragraph."""
+    problems = []
+    for tbl in root.iter("{%s}tbl" % W):
+        grid = tbl.find("{%s}tblGrid" % W)
+        columns = len(grid.findall("{%s}gridCol" % W)) if grid is not None else 0
+        for n, tr in enumerate(tbl.findall("{%s}tr" % W)):
+            spans = 0
+            for tc in tr.findall("{%s}tc" % W):
+                span = tc.find("{%s}tcPr/{%s}gridSpan" % (W, W))
+                spans += int(span.get("{%s}val" % W)) if span is not None else 1
+                if len(tc) == 0 or local(tc[-1].tag) != "p":
+                    problems.append("%s: a cell of row %d does not end with a paragraph" % (part, n + 1))
+            if spans != columns:
+                problems.append("%s: row %d spans %d grid columns of %d" % (part, n + 1, spans, columns))
     return problems
 
 
@@ -167,5 +200,6 @@ def check_package(path):
             root = ET.fromstring(z.read(part))
             problems += check_measures(part, root)
             problems += check_order(part, root)
+            problems += check_tables(part, root)
             problems += check_relationships(z, names, part, root)
     return problems

@@ -14,6 +14,7 @@
 #include "docx/RunningParts.h"
 #include "docx/RunWriter.h"
 #include "docx/StructureEmission.h"
+#include "docx/TableEmission.h"
 #include "docx/Vml.h"
 #include "layout/BlockDetection.h"
 #include "layout/PageLayout.h"
@@ -36,6 +37,12 @@ constexpr double kFlowRightSlack = 1.5;
 constexpr double kLoneLinePitchSizes = 1.2;
 
 const char kSoftHyphen[] = "\u00AD";
+
+// A reader starts a cell's text below its top border: the text is placed from there.
+int CellBorderTwips(const CellBorder& border) {
+    if (!border.drawn()) return 0;
+    return ToTwips(border.style == BorderStyle::kDouble ? 3 * border.width : border.width);
+}
 
 const char* JustificationOf(BlockAlignment alignment) {
     switch (alignment) {
@@ -88,6 +95,11 @@ public:
                XmlWriter& xml, std::vector<PageGraphic>& pictures, const PageLayout& layout)
         : state_(state), document_(document), page_(page), records_(records), xml_(xml), pictures_(pictures),
           layout_(layout) {
+        for (const TextTable& table : layout_.tables)
+            for (std::size_t g : table.graphics) {
+                if (hiddenGraphics_.size() <= g) hiddenGraphics_.resize(g + 1, 0);
+                hiddenGraphics_[g] = 1;
+            }
         if (!state_.structure) return;
         anchorsByLine_ = AnchorsByLine(layout_, state_.structure->anchors);
         for (const LinkSpan& span : state_.structure->links) links_.push_back({span.relationshipId, span.anchor});
@@ -104,8 +116,25 @@ private:
     };
     const CharRecord& head(std::size_t line) const { return records_[layout_.lines[line].glyphs.front()]; }
     Box wordColumn(const TextSection& section, const TextColumn& column) const;
-    void emitColumn(const TextColumn& column, const Box& box, LineStack& stack, bool ownGapFirst, bool headZone,
-                    bool footZone);
+    // What a column holds, top to bottom: blocks of lines, and tables (table >= 0).
+    struct Item {
+        TextBlock block;
+        int table = -1;
+    };
+    // How a stretch of items is placed: baselines moved by shiftTwips, no
+    // line below limitTwips, and where running heads and footers may be.
+    struct Placement {
+        int shiftTwips = 0;
+        int limitTwips = 0;
+        bool ownGapFirst = false;
+        bool headZone = false, footZone = false;
+    };
+    std::vector<Item> itemsOf(const TextColumn& column, bool inCell);
+    int firstBaselineTwips(const Item& item) const;
+    void emitItems(const std::vector<Item>& items, const Box& box, LineStack& stack, const Placement& place);
+    void emitTable(const TextTable& table, LineStack& stack);
+    void emitCell(const TextTable& table, const TableCell& cell, int topTwips, int bottomTwips, int shiftTwips);
+    void emitVerticalCell(const TextTable& table, const TableCell& cell);
     int runningCandidate(const TextBlock& block, FlowDocument::Zone zone);
     ParagraphLook emitBlock(const TextBlock& block, const Box& box, const LineSpacing& spacing, int lineTwips,
                             bool floats);
@@ -133,6 +162,9 @@ private:
     double bodySize_ = 0;
     int limit_ = 0;
     PageRunning running_;
+    // Shapes that became table borders and fills: not drawn again.
+    std::vector<char> hiddenGraphics_;
+    bool afterTable_ = false;  // the last element written is a table
 };
 
 std::string RunningKey(const std::vector<CharRecord>& records, const TextLine& line, FlowDocument::Zone zone) {
@@ -175,11 +207,16 @@ void FlowWriter::emitSections() {
                 stack.skip(kBreakLineTwips);
             }
             const bool single = section.columns.size() == 1;
-            emitColumn(section.columns[j], wordColumn(section, section.columns[j]), stack,
-                       j == 0 && section.columns.size() >= 2, single && s == 0,
-                       single && s + 1 == layout_.sections.size());
+            Placement place;
+            place.limitTwips = limit_;
+            place.ownGapFirst = j == 0 && section.columns.size() >= 2;
+            place.headZone = single && s == 0;
+            place.footZone = single && s + 1 == layout_.sections.size();
+            emitItems(itemsOf(section.columns[j], false), wordColumn(section, section.columns[j]), stack, place);
             sectionBottom = std::max(sectionBottom, stack.bottom());
         }
+        // The document's body cannot end with a table.
+        if (afterTable_ && state_.lastPageFlag && s + 1 == layout_.sections.size()) emitGaps(kBreakLineTwips);
         emitSectionBreak(s);
         sectionTop = sectionBottom;
     }
@@ -195,48 +232,84 @@ int FlowWriter::runningCandidate(const TextBlock& block, FlowDocument::Zone zone
     return document_.runningCandidate(zone, RunningKey(records_, line, zone), page_);
 }
 
-void FlowWriter::emitColumn(const TextColumn& column, const Box& box, LineStack& stack, bool ownGapFirst,
-                            bool headZone, bool footZone) {
+std::vector<FlowWriter::Item> FlowWriter::itemsOf(const TextColumn& column, bool inCell) {
     double textLeft = kFarTop, textRight = -kFarTop;
     for (std::size_t l : column) {
+        if (!inCell && layout_.lines[l].table >= 0) continue;
         textLeft = std::min(textLeft, LineLeft(records_, layout_.lines[l]));
         textRight = std::max(textRight, LineRight(records_, layout_.lines[l]));
     }
-    const std::vector<TextBlock> blocks = DetectBlocks(records_, layout_, column, textLeft, textRight, bodySize_);
+    std::vector<Item> items;
+    TextColumn run;
+    auto flush = [&] {
+        if (run.empty()) return;
+        for (TextBlock& block : DetectBlocks(records_, layout_, run, textLeft, textRight, bodySize_))
+            items.push_back({std::move(block), -1});
+        run.clear();
+    };
+    for (std::size_t t = 0; t < column.size(); ++t) {
+        const int table = layout_.lines[column[t]].table;
+        if (inCell || table < 0) {
+            run.push_back(column[t]);
+            continue;
+        }
+        // A table's lines stand together in its column: it is one item.
+        flush();
+        items.push_back({TextBlock(), table});
+        while (t + 1 < column.size() && layout_.lines[column[t + 1]].table == table) ++t;
+    }
+    flush();
+    return items;
+}
+
+int FlowWriter::firstBaselineTwips(const Item& item) const {
+    if (item.table >= 0) return ToTwips(layout_.tables[static_cast<std::size_t>(item.table)].top());
+    return ToTwips(layout_.lines[item.block.lines.front()].baseline);
+}
+
+void FlowWriter::emitItems(const std::vector<Item>& items, const Box& box, LineStack& stack, const Placement& place) {
     // A running head or footer leaves room for the page's pictures in another paragraph.
-    const std::size_t count = blocks.size();
-    const int headId = headZone && count >= 2 ? runningCandidate(blocks.front(), FlowDocument::Zone::Head) : -1;
-    const int footId = footZone && count >= (headId >= 0 ? 3u : 2u)
-                           ? runningCandidate(blocks.back(), FlowDocument::Zone::Foot)
+    const std::size_t count = items.size();
+    auto candidate = [&](const Item& item, FlowDocument::Zone zone) {
+        return item.table < 0 ? runningCandidate(item.block, zone) : -1;
+    };
+    const int headId = place.headZone && count >= 2 ? candidate(items.front(), FlowDocument::Zone::Head) : -1;
+    const int footId = place.footZone && count >= (headId >= 0 ? 3u : 2u)
+                           ? candidate(items.back(), FlowDocument::Zone::Foot)
                            : -1;
-    for (std::size_t b = 0; b < blocks.size(); ++b) {
-        const TextBlock& block = blocks[b];
+    for (std::size_t b = 0; b < count; ++b) {
+        if (items[b].table >= 0) {
+            emitTable(layout_.tables[static_cast<std::size_t>(items[b].table)], stack);
+            continue;
+        }
+        const TextBlock& block = items[b].block;
         const int runningId = b == 0 && headId >= 0 ? headId : b + 1 == count && footId >= 0 ? footId : -1;
         const TextLine& first = layout_.lines[block.lines.front()];
         const std::size_t n = block.lines.size();
         int next = LineStack::kNoNextLine;
         if (n >= 2)
-            next = ToTwips(layout_.lines[block.lines[1]].baseline);
-        else if (b + 1 < blocks.size())
-            next = ToTwips(layout_.lines[blocks[b + 1].lines.front()].baseline);
+            next = ToTwips(layout_.lines[block.lines[1]].baseline) + place.shiftTwips;
+        else if (b + 1 < count)
+            next = firstBaselineTwips(items[b + 1]) + place.shiftTwips;
         int height = n >= 2 ? ToTwips(block.pitch) : ToTwips(kLoneLinePitchSizes * block.fontSize);
         if (block.kind == BlockKind::Fixed) height = ToTwips(first.baseline - first.minTop);
-        LineSpacing spacing = stack.place(ToTwips(first.baseline), height, next);
+        LineSpacing spacing = stack.place(ToTwips(first.baseline) + place.shiftTwips, height, next);
         // A reader starts every column of a section where its first
         // paragraph's space before ends: that space goes into a paragraph of its own.
-        if (b == 0 && ownGapFirst) {
+        if (b == 0 && place.ownGapFirst) {
             spacing.gapTwips += spacing.beforeTwips;
             spacing.beforeTwips = 0;
         }
         int line = spacing.lineTwips;
         const int top = stack.bottom() - line;
-        if (n >= 2 && top + static_cast<std::int64_t>(line) * static_cast<std::int64_t>(n) > limit_)
-            line = std::max(kBreakLineTwips, (limit_ - top) / static_cast<int>(n));
+        if (n >= 2 && top + static_cast<std::int64_t>(line) * static_cast<std::int64_t>(n) > place.limitTwips)
+            line = std::max(kBreakLineTwips, (place.limitTwips - top) / static_cast<int>(n));
         if (n >= 2) stack.skip(line * static_cast<int>(n - 1));
         // The candidate's paragraph and the gaps above it leave the body together.
         if (runningId >= 0) xml_.raw(RunningStartMarker(runningId));
         emitGaps(spacing.gapTwips);
         const ParagraphLook look = emitBlock(block, box, spacing, line, runningId < 0);
+        afterTable_ = false;
         if (runningId < 0) continue;
         xml_.raw(kRunningEndMarker);
         if (document_.wantsRunningSample(runningId)) document_.keepRunningSample(runningId, runningParagraph(block, look));
@@ -250,6 +323,104 @@ void FlowWriter::emitColumn(const TextColumn& column, const Box& box, LineStack&
             running_.footTop = top;
             running_.footBottom = bottom;
         }
+    }
+}
+
+// The table stands where the line stack has come to, after empty paragraphs
+// that bring it down to its top. The page's pictures go into the first of
+// them when no paragraph came before; two tables are parted by a paragraph.
+void FlowWriter::emitTable(const TextTable& table, LineStack& stack) {
+    const int top = ToTwips(table.top());
+    int gap = std::max(top - stack.bottom(), 0);
+    const bool floats = page_ != state_.lastPicturePage;
+    if (floats || afterTable_) gap = std::max(gap, kBreakLineTwips);
+    if (floats) {
+        const int first = std::min(gap, kMostBeforeTwips);
+        ParagraphLook look;
+        look.lineTwips = first;
+        look.writeRight = false;
+        xml_.start("w:p");
+        emitProperties(look);
+        emitPageFloats();
+        xml_.end();
+        stack.skip(first);
+        gap -= first;
+    }
+    emitGaps(gap);
+    stack.skip(gap);
+
+    const int tableTop = stack.bottom();
+    const std::vector<int> heights = RowTwips(table);
+    const std::vector<int> slots = CellsBySlot(table);
+    StartTable(xml_, table);
+    int rowTop = tableTop;
+    for (int r = 0; r < table.rows(); ++r) {
+        StartTableRow(xml_, heights[static_cast<std::size_t>(r)]);
+        for (int c = 0; c < table.columns(); ++c) {
+            const int k = slots[static_cast<std::size_t>(r * table.columns() + c)];
+            if (k < 0) continue;
+            const TableCell& cell = table.cells[static_cast<std::size_t>(k)];
+            if (cell.column != c) continue;
+            const bool continuation = cell.row != r;
+            StartTableCell(xml_, table, cell, continuation);
+            int bottom = rowTop;
+            for (int s = r; s < cell.row + cell.rowSpan && s < table.rows(); ++s)
+                bottom += heights[static_cast<std::size_t>(s)];
+            if (!continuation && cell.vertical)
+                emitVerticalCell(table, cell);
+            else if (continuation || cell.lines.empty())
+                emitGaps(kBreakLineTwips);
+            else
+                emitCell(table, cell, rowTop + CellBorderTwips(cell.borders[kSideTop]), bottom, tableTop - top);
+            xml_.end();  // w:tc
+        }
+        xml_.end();  // w:tr
+        rowTop += heights[static_cast<std::size_t>(r)];
+    }
+    xml_.end();  // w:tbl
+    // A reader draws the bottom border below the last row.
+    int bottomBorder = 0;
+    for (const TableCell& cell : table.cells)
+        if (cell.row + cell.rowSpan == table.rows())
+            bottomBorder = std::max(bottomBorder, CellBorderTwips(cell.borders[kSideBottom]));
+    stack.skip(rowTop - tableTop + bottomBorder);
+    afterTable_ = true;
+}
+
+// A cell's blocks, stacked from its top as a column's are from the page's,
+// their measures inside the cell.
+void FlowWriter::emitCell(const TextTable& table, const TableCell& cell, int topTwips, int bottomTwips,
+                          int shiftTwips) {
+    const Box box{layout_.lines[cell.lines.front()].columnOrigin,
+                  table.columnX[static_cast<std::size_t>(cell.column + cell.columnSpan)]};
+    LineStack stack(topTwips, bottomTwips);
+    Placement place;
+    place.shiftTwips = shiftTwips;
+    place.limitTwips = bottomTwips;
+    emitItems(itemsOf(cell.lines, true), box, stack, place);
+}
+
+// Text read bottom to top: the reader turns the cell, so its lines stack
+// from the cell's left edge and each starts its indent above the cell's bottom.
+void FlowWriter::emitVerticalCell(const TextTable& table, const TableCell& cell) {
+    int cursor = ToTwips(table.columnX[static_cast<std::size_t>(cell.column)]);
+    const double bottom = table.rowY[static_cast<std::size_t>(cell.row + cell.rowSpan)];
+    for (const RotatedLine& line : cell.verticalLines) {
+        const int height = std::max((ToTwips(line.originX) - cursor) * 5 / 4, kBreakLineTwips);
+        cursor += height;
+        const CharRecord& first = records_[line.glyphs.front()];
+        ParagraphLook look;
+        look.lineTwips = height;
+        look.writeRight = false;
+        look.left = bottom - line.originY;
+        look.mark.font = first.fontName;
+        look.mark.halfPoints = std::max(ToHalfPoints(first.fontSize), 1);
+        xml_.start("w:p");
+        emitProperties(look);
+        RunWriter runs(xml_);
+        lineRuns_.write(records_, line.glyphs, false, runs);
+        runs.flush();
+        xml_.end();
     }
 }
 
@@ -268,7 +439,8 @@ ParagraphLook FlowWriter::lookOf(const TextBlock& block, const Box& box) {
     look.justification = JustificationOf(block.alignment);
     look.left = block.left - box.left;
     look.first = block.firstIndent();
-    double right = block.right + kFlowRightSlack;
+    // Never so much room that a word the PDF moved down would fit after all.
+    double right = block.right + std::clamp(block.overrun / 2, 0.0, kFlowRightSlack);
     if (block.lines.size() == 1 && block.alignment == BlockAlignment::Left) right = std::max(right, box.right);
     if (block.alignment == BlockAlignment::Right) {
         right = block.right;
@@ -429,7 +601,7 @@ void FlowWriter::emitColumnBreak() {
 
 void FlowWriter::emitPageFloats() {
     if (page_ == state_.lastPicturePage) return;
-    EmitPageGraphics(pictures_, xml_);
+    EmitPageGraphics(pictures_, xml_, hiddenGraphics_);
     emitRotatedLines();
     state_.lastPicturePage = page_;
 }
@@ -499,7 +671,7 @@ void FlowWriter::emitSectionBreak(std::size_t section) {
 void EmitFlowPage(EmissionState& state, FlowDocument& document, int page, std::vector<CharRecord>& records,
                   XmlWriter& xml, std::vector<PageGraphic>& pictures) {
     document.countPage();
-    const PageLayout layout = LayoutPage(records);
+    const PageLayout layout = LayoutPage(records, pictures);
     if (layout.sections.empty()) {
         EmitLaidOutPage(state, page, records, layout, xml, pictures);
         return;

@@ -13,6 +13,7 @@
 #include "docx/RotatedTextBox.h"
 #include "docx/RunWriter.h"
 #include "docx/StructureEmission.h"
+#include "docx/TableEmission.h"
 #include "docx/Vml.h"
 #include "pictures/PicturePreparation.h"
 
@@ -31,6 +32,11 @@ public:
     PageWriter(EmissionState& state, int page, std::vector<CharRecord>& records, XmlWriter& xml,
                std::vector<PageGraphic>& pictures, const PageLayout& layout)
         : state_(state), page_(page), records_(records), xml_(xml), pictures_(pictures), layout_(layout) {
+        for (const TextTable& table : layout_.tables)
+            for (std::size_t g : table.graphics) {
+                if (hiddenGraphics_.size() <= g) hiddenGraphics_.resize(g + 1, 0);
+                hiddenGraphics_[g] = 1;
+            }
         if (!state_.structure) return;
         anchorsByLine_ = AnchorsByLine(layout_, state_.structure->anchors);
         for (const LinkSpan& span : state_.structure->links) links_.push_back({span.relationshipId, span.anchor});
@@ -45,6 +51,10 @@ private:
     void emitGaps(int twips);
     void emitLine(std::size_t line, const LineSpacing& spacing);
     void emitLineRuns(const std::vector<std::size_t>& glyphs, bool upright);
+    void emitTable(const TextTable& table, LineStack& stack);
+    void emitTableCell(const TextTable& table, const TableCell& cell, int topTwips, int bottomTwips, int shiftTwips);
+    void emitEmptyParagraph(int twips);
+    void emitVerticalCell(const TextTable& table, const TableCell& cell, int bottomTwips);
     void emitPageFloats();
     void emitRotatedLines();
     void emitRotatedParagraph(const RotatedLine& line);
@@ -66,10 +76,20 @@ private:
     // The page's bookmarks by line and its links in the run writer's terms.
     std::vector<std::vector<const PageAnchor*>> anchorsByLine_;
     std::vector<RunLink> links_;
+    // Shapes that became table borders and fills: not drawn again.
+    std::vector<char> hiddenGraphics_;
+    bool afterTable_ = false;  // the last element written is a table
     LineRuns lineRuns_;
 };
 
 const std::vector<const PageAnchor*> kNoAnchors;
+
+// A reader starts a cell's text below its top border: the text is placed
+// from there.
+int BorderTwips(const CellBorder& border) {
+    if (!border.drawn()) return 0;
+    return ToTwips(border.style == BorderStyle::kDouble ? 3 * border.width : border.width);
+}
 
 // The paragraph mark's properties: the line's font and size.
 RunStyle MarkStyle(const std::string& font, double fontSize) {
@@ -95,6 +115,12 @@ void PageWriter::emitSections() {
             }
             for (std::size_t t = 0; t < column.size(); ++t) {
                 const TextLine& l = layout_.lines[column[t]];
+                if (l.table >= 0) {
+                    // A table's lines stand together in its column: it is written once, whole.
+                    emitTable(layout_.tables[static_cast<std::size_t>(l.table)], stack);
+                    while (t + 1 < column.size() && layout_.lines[column[t + 1]].table == l.table) ++t;
+                    continue;
+                }
                 const int next = t + 1 < column.size() ? ToTwips(layout_.lines[column[t + 1]].baseline)
                                                        : LineStack::kNoNextLine;
                 LineSpacing spacing = stack.place(ToTwips(l.baseline), ToTwips(l.baseline - l.minTop), next);
@@ -107,9 +133,12 @@ void PageWriter::emitSections() {
                 }
                 emitGaps(spacing.gapTwips);
                 emitLine(column[t], spacing);
+                afterTable_ = false;
             }
             sectionBottom = std::max(sectionBottom, stack.bottom());
         }
+        // The document's body cannot end with a table.
+        if (afterTable_ && state_.lastPageFlag && s + 1 == layout_.sections.size()) emitEmptyParagraph(kBreakLineTwips);
         emitSectionBreak(s);
         sectionTop = sectionBottom;
     }
@@ -124,6 +153,105 @@ void PageWriter::emitGaps(int twips) {
         xml_.end();
         twips -= height;
     }
+}
+
+void PageWriter::emitEmptyParagraph(int twips) {
+    xml_.start("w:p");
+    emitParagraphProperties({}, 0, 0, twips, 0, RunStyle());
+    xml_.end();
+    afterTable_ = false;
+}
+
+// The table stands where the line stack has come to, after empty paragraphs
+// that bring it down to its top. The page's pictures go into the first of
+// them when no line came before; two tables are parted by a paragraph.
+void PageWriter::emitTable(const TextTable& table, LineStack& stack) {
+    const int top = ToTwips(table.top());
+    int gap = std::max(top - stack.bottom(), 0);
+    const bool floats = page_ != state_.lastPicturePage;
+    if (floats || afterTable_) gap = std::max(gap, kBreakLineTwips);
+    if (floats) {
+        const int first = std::min(gap, kMostBeforeTwips);
+        xml_.start("w:p");
+        emitParagraphProperties({}, 0, 0, first, 0, RunStyle());
+        emitPageFloats();
+        xml_.end();
+        stack.skip(first);
+        gap -= first;
+    }
+    emitGaps(gap);
+    stack.skip(gap);
+
+    const int tableTop = stack.bottom();
+    const std::vector<int> heights = RowTwips(table);
+    const std::vector<int> slots = CellsBySlot(table);
+    StartTable(xml_, table);
+    int rowTop = tableTop;
+    for (int r = 0; r < table.rows(); ++r) {
+        StartTableRow(xml_, heights[static_cast<std::size_t>(r)]);
+        for (int c = 0; c < table.columns(); ++c) {
+            const int k = slots[static_cast<std::size_t>(r * table.columns() + c)];
+            if (k < 0) continue;
+            const TableCell& cell = table.cells[static_cast<std::size_t>(k)];
+            if (cell.column != c) continue;
+            const bool continuation = cell.row != r;
+            StartTableCell(xml_, table, cell, continuation);
+            int bottom = rowTop;
+            for (int s = r; s < cell.row + cell.rowSpan && s < table.rows(); ++s) bottom += heights[static_cast<std::size_t>(s)];
+            if (!continuation && cell.vertical)
+                emitVerticalCell(table, cell, bottom);
+            else if (continuation || cell.lines.empty())
+                emitEmptyParagraph(kBreakLineTwips);
+            else
+                emitTableCell(table, cell, rowTop + BorderTwips(cell.borders[kSideTop]), bottom, tableTop - top);
+            xml_.end();  // w:tc
+        }
+        xml_.end();  // w:tr
+        rowTop += heights[static_cast<std::size_t>(r)];
+    }
+    xml_.end();  // w:tbl
+    // A reader draws the bottom border below the last row.
+    int bottomBorder = 0;
+    for (const TableCell& cell : table.cells)
+        if (cell.row + cell.rowSpan == table.rows()) bottomBorder = std::max(bottomBorder, BorderTwips(cell.borders[kSideBottom]));
+    stack.skip(rowTop - tableTop + bottomBorder);
+    afterTable_ = true;
+}
+
+// A cell's lines, stacked from its top as a column's are from the page's.
+void PageWriter::emitTableCell(const TextTable& table, const TableCell& cell, int topTwips, int bottomTwips,
+                               int shiftTwips) {
+    (void)table;
+    LineStack stack(topTwips, bottomTwips);
+    for (std::size_t t = 0; t < cell.lines.size(); ++t) {
+        const TextLine& l = layout_.lines[cell.lines[t]];
+        const int next = t + 1 < cell.lines.size() ? ToTwips(layout_.lines[cell.lines[t + 1]].baseline) + shiftTwips
+                                                   : LineStack::kNoNextLine;
+        const LineSpacing spacing =
+            stack.place(ToTwips(l.baseline) + shiftTwips, ToTwips(l.baseline - l.minTop), next);
+        emitGaps(spacing.gapTwips);
+        emitLine(cell.lines[t], spacing);
+    }
+}
+
+// Text read bottom to top: the reader turns the cell, so its lines stack
+// from the cell's left edge and each starts its indent above the cell's bottom.
+void PageWriter::emitVerticalCell(const TextTable& table, const TableCell& cell, int bottomTwips) {
+    const std::size_t c = static_cast<std::size_t>(cell.column);
+    // Readers give a turned paragraph no space before: each line's exact
+    // height alone brings its baseline (four fifths down) to its place.
+    int cursor = ToTwips(table.columnX[c]);
+    const double bottom = table.rowY[static_cast<std::size_t>(cell.row + cell.rowSpan)];
+    for (const RotatedLine& line : cell.verticalLines) {
+        const int height = std::max((ToTwips(line.originX) - cursor) * 5 / 4, kBreakLineTwips);
+        cursor += height;
+        const CharRecord& first = records_[line.glyphs.front()];
+        xml_.start("w:p");
+        emitParagraphProperties({}, 0, 0, height, bottom - line.originY, MarkStyle(first.fontName, first.fontSize));
+        emitLineRuns(line.glyphs, false);
+        xml_.end();
+    }
+    (void)bottomTwips;
 }
 
 // The break ends the column; its paragraph mark opens the next one as a
@@ -154,7 +282,7 @@ void PageWriter::emitLine(std::size_t line, const LineSpacing& spacing) {
 // The page's pictures and rotated text boxes, once, in its first paragraph.
 void PageWriter::emitPageFloats() {
     if (page_ == state_.lastPicturePage) return;
-    EmitPageGraphics(pictures_, xml_);
+    EmitPageGraphics(pictures_, xml_, hiddenGraphics_);
     emitRotatedLines();
     state_.lastPicturePage = page_;
 }
@@ -305,7 +433,7 @@ void EmitBlankPage(EmissionState& state, double pageWidth, double pageHeight, Xm
 
 void EmitPage(EmissionState& state, int page, std::vector<CharRecord>& records, XmlWriter& xml,
               std::vector<PageGraphic>& pictures) {
-    EmitLaidOutPage(state, page, records, LayoutPage(records), xml, pictures);
+    EmitLaidOutPage(state, page, records, LayoutPage(records, pictures), xml, pictures);
 }
 
 void EmitLaidOutPage(EmissionState& state, int page, std::vector<CharRecord>& records, const PageLayout& layout,

@@ -169,12 +169,12 @@ void WriteShapeVml(const PageGraphic& g, int zIndex, XmlWriter& xml) {
 
 }  // namespace
 
-void EmitPageGraphics(const std::vector<PageGraphic>& graphics, XmlWriter& xml) {
+void EmitPageGraphics(const std::vector<PageGraphic>& graphics, XmlWriter& xml, const std::vector<char>& hidden) {
     for (std::size_t i = 0; i < graphics.size(); ++i) {
         const PageGraphic& g = graphics[i];
         // Later records lie above earlier ones, all below the text.
         const int zIndex = g.zIndex + static_cast<int>(i);
-        if (g.isSoftMask) continue;
+        if (g.isSoftMask || (i < hidden.size() && hidden[i])) continue;
         if (g.isShape)
             WriteShapeVml(g, zIndex, xml);
         else

@@ -7,7 +7,10 @@
 
 namespace lexaro {
 
-// Writes one run per picture or shape into the paragraph being written.
-void EmitPageGraphics(const std::vector<PageGraphic>& graphics, XmlWriter& xml);
+// Writes one run per picture or shape into the paragraph being written; a
+// graphic whose entry in hidden is set (shapes that became table borders and
+// fills) is left out.
+void EmitPageGraphics(const std::vector<PageGraphic>& graphics, XmlWriter& xml,
+                      const std::vector<char>& hidden = {});
 
 }  // namespace lexaro

@@ -217,7 +217,7 @@ private:
         const double measure = std::max(block_.right, LineRight(records_, next));
         const CharRecord& first = records_[next.glyphs.front()];
         const double room = measure - LineRight(records_, previous);
-        return room > first.spaceWidth + FirstWordWidth(records_, next) + kJustifyFillTolerance;
+        return room >= first.spaceWidth + FirstWordWidth(records_, next);
     }
 
     const std::vector<CharRecord>& records_;
@@ -375,6 +375,12 @@ std::vector<TextBlock> DetectBlocks(const std::vector<CharRecord>& records, cons
         const TextLine& first = layout.lines[block.lines.front()];
         if (b > 0) block.spaceBefore = first.minTop - layout.lines[blocks[b - 1].lines.back()].bottom;
         if (block.kind == BlockKind::Fixed) continue;
+        for (std::size_t k = 0; k + 1 < block.lines.size(); ++k) {
+            const TextLine& next = layout.lines[block.lines[k + 1]];
+            const double room = block.right - LineRight(records, layout.lines[block.lines[k]]);
+            const double wanted = records[next.glyphs.front()].spaceWidth + FirstWordWidth(records, next);
+            block.overrun = std::min(block.overrun, wanted - room);
+        }
         block.alignment = AlignmentOf(records, layout, block, columnLeft, columnRight);
         if (block.alignment == BlockAlignment::Centre || block.alignment == BlockAlignment::Right) {
             // Centred and flush-right lines have no indent: the measure holds them all.

@@ -43,6 +43,10 @@ struct TextBlock {
     double spaceBefore = 0;      // from the previous block's last line's bottom to this block's first top; 0 first
     double fontSize = 0;         // the size most of its glyphs have
     bool bold = false;           // every glyph with text is bold
+    // The least by which a line's next word overran the measure (the room
+    // it lacked after the line); a reader's measure wider than right by this
+    // much would pull that word up. Very large for a block of one line.
+    double overrun = 1e9;
     ListMarker marker;           // kind None unless a list item
 
     // Positive: the first line starts right of the others; negative: a hanging indent.

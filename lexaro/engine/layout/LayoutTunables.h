@@ -29,6 +29,8 @@ constexpr double kRotatedAngleTolerance = 0.5;
 constexpr double kRotatedBaseShift = 0.3;
 // font sizes: a glyph starting further back than this from a rotated line's end starts another.
 constexpr double kRotatedBackStep = 0.5;
+// font sizes: the least space width of a rotated line.
+constexpr double kRotatedLeastSpace = 0.25;
 // font sizes: a glyph starting further on than this from a rotated line's end starts another.
 constexpr double kRotatedWordGap = 3;
 
@@ -59,5 +61,62 @@ constexpr double kListNestStep = 6.0;
 constexpr double kRunningZone = 0.12;
 // list levels: the deepest level a list item takes (0-based).
 constexpr int kListMostLevel = 8;
+
+}  // namespace lexaro
+
+namespace lexaro {
+
+// Tables (layout/TableDetection).
+// points: a stroke or filled rectangle at most this thick is a rule.
+constexpr double kRuleMaxThickness = 3;
+// points: an edge whose ends differ by at most this across its direction is level (or upright).
+constexpr double kRuleSlantTolerance = 0.25;
+// points: a rule is at least this long.
+constexpr double kRuleMinLength = 4;
+// points: rules whose positions differ by at most this lie on one line.
+constexpr double kRuleAlignTolerance = 1.5;
+// points: collinear rules whose ends are at most this apart are one rule.
+constexpr double kRuleJoinGap = 2;
+// points: two parallel rules of equal extent at most this apart are one double rule.
+constexpr double kDoubleRuleGap = 3.5;
+// points: rules and fills closer than this belong to one table's drawing.
+constexpr double kTableTouchTolerance = 2;
+// points: a filled rectangle at least this wide and this high is a fill, not a rule.
+constexpr double kFillMinSize = 3;
+// fraction: a cell takes a fill that covers at least this much of its area.
+constexpr double kFillCellCover = 0.8;
+// fraction: a rule along a cell side covering at least this much of it is the side's border.
+constexpr double kBorderSideCover = 0.6;
+// space widths: a gap this wide between glyphs separates two cells of a row.
+constexpr double kCellGapSpaces = 2.5;
+// points: the least gap between two cells of a row, whatever the font.
+constexpr double kCellMinGap = 6;
+// rows: an unruled table has at least this many rows and columns.
+constexpr int kUnruledMinRows = 3;
+constexpr int kUnruledMinColumns = 3;
+// font sizes: an unruled table's rows are at most this far apart, baseline to baseline.
+constexpr double kUnruledRowPitch = 2.5;
+// words: a stretch of text with more words than this is prose, not a cell of an unruled table.
+constexpr int kUnruledMaxCellWords = 6;
+// points: the extra room above and below an unruled table's text rows.
+constexpr double kUnruledRowPad = 1;
+// leader glyphs: a run of at least this many dots or rules is a leader.
+constexpr int kLeaderMinGlyphs = 4;
+// fraction: in a ruled table, at least this share of the cells hold text (a chart's grid holds almost none).
+constexpr double kRuledFilledCells = 0.25;
+// fraction: in an unruled table, at least this share of the slots hold text.
+constexpr double kUnruledFilledSlots = 0.6;
+// points: a run of dots or a rule of leaders longer than this makes a line a
+// table-of-contents entry, never a table row.
+constexpr double kLeaderMinLength = 24;
+// a page drawing more rules and fills than this is a drawing, not tables.
+constexpr std::size_t kMaxTablePrimitives = 4000;
+// fraction of a table's width: a line with a stretch of text this wide between two rules is prose, not a row.
+constexpr double kProseChunkShare = 0.7;
+// most tables a page keeps.
+constexpr std::size_t kMaxTablesPerPage = 64;
+// most rows and columns a table keeps.
+constexpr int kMaxTableRows = 512;
+constexpr int kMaxTableColumns = 64;
 
 }  // namespace lexaro

@@ -5,6 +5,7 @@
 
 #include "base/AsciiText.h"
 #include "layout/ColumnDetection.h"
+#include "layout/TableDetection.h"
 
 namespace lexaro {
 
@@ -169,6 +170,13 @@ bool IsOneRow(const std::vector<TextLine>& lines, std::size_t k, std::size_t end
     return lowestTop < highestBottom;
 }
 
+// A table's stand-in stands among [k, end): a table is never joined into a line.
+bool HoldsTable(const std::vector<TextLine>& lines, std::size_t k, std::size_t end) {
+    for (std::size_t l = k; l < end; ++l)
+        if (lines[l].table >= 0) return true;
+    return false;
+}
+
 TextLine JoinRow(std::vector<CharRecord>& records, const std::vector<TextLine>& lines, std::size_t k,
                  std::size_t end) {
     TextLine row;
@@ -191,7 +199,7 @@ void JoinSingleRowColumns(std::vector<CharRecord>& records, std::vector<TextLine
     joined.reserve(lines.size());
     for (std::size_t k = 0; k < lines.size();) {
         const std::size_t end = SectionEnd(lines, k);
-        if (HasColumns(lines[k]) && end - k >= 2 && IsOneRow(lines, k, end)) {
+        if (HasColumns(lines[k]) && end - k >= 2 && IsOneRow(lines, k, end) && !HoldsTable(lines, k, end)) {
             joined.push_back(JoinRow(records, lines, k, end));
         } else {
             for (std::size_t l = k; l < end; ++l) joined.push_back(std::move(lines[l]));
@@ -336,17 +344,104 @@ void LinkPreviousLines(const std::vector<CharRecord>& records, std::vector<TextL
     }
 }
 
-PageLayout LayoutPage(std::vector<CharRecord>& records) {
+namespace {
+
+// A table as one line while columns are found: its glyphs, left to right,
+// spanning the table's box.
+TextLine TableStandIn(const std::vector<CharRecord>& records, const std::vector<TextLine>& lines,
+                      const TextTable& table, int index) {
+    TextLine standIn;
+    for (const TableCell& cell : table.cells)
+        for (std::size_t l : cell.lines) standIn.glyphs.insert(standIn.glyphs.end(), lines[l].glyphs.begin(), lines[l].glyphs.end());
+    std::stable_sort(standIn.glyphs.begin(), standIn.glyphs.end(),
+                     [&](std::size_t a, std::size_t b) { return records[a].x < records[b].x; });
+    standIn.top = table.top();
+    standIn.bottom = table.top() + table.height();
+    standIn.minTop = standIn.top;
+    standIn.baseline = standIn.bottom;
+    standIn.width = table.left() + table.width() - records[standIn.glyphs.front()].x;
+    standIn.table = index;
+    return standIn;
+}
+
+// The page's lines with each table's lines replaced by its stand-in, by top.
+std::vector<TextLine> FlowLines(const std::vector<CharRecord>& records, std::vector<TextLine>& lines,
+                                const std::vector<TextTable>& tables) {
+    std::vector<TextLine> flow;
+    for (TextLine& line : lines)
+        if (line.table < 0) flow.push_back(std::move(line));
+    for (std::size_t t = 0; t < tables.size(); ++t) {
+        TextLine standIn = TableStandIn(records, lines, tables[t], static_cast<int>(t));
+        auto at = std::upper_bound(flow.begin(), flow.end(), standIn.top,
+                                   [&](double top, const TextLine& l) { return top < records[l.glyphs.front()].top; });
+        flow.insert(at, std::move(standIn));
+    }
+    return flow;
+}
+
+// Puts each table's lines where its stand-in stands, in the line list and in
+// its column, and renumbers the cells' lines. A table whose stand-in was
+// joined into a row of other lines is dropped: its text stays in that row.
+void ExpandTables(std::vector<TextLine>& flow, std::vector<TextLine>& cellLines, std::vector<TextSection>& sections,
+                  std::vector<TextTable>& tables) {
+    std::vector<TextLine> lines;
+    std::vector<std::vector<std::size_t>> newIndex(flow.size());
+    std::vector<int> kept(tables.size(), -1);
+    std::vector<TextTable> keptTables;
+    for (std::size_t f = 0; f < flow.size(); ++f) {
+        TextLine& line = flow[f];
+        if (line.table < 0 || line.cell >= 0) {
+            newIndex[f].push_back(lines.size());
+            lines.push_back(std::move(line));
+            continue;
+        }
+        const std::size_t t = static_cast<std::size_t>(line.table);
+        kept[t] = static_cast<int>(keptTables.size());
+        keptTables.push_back(std::move(tables[t]));
+        TextTable& table = keptTables.back();
+        table.columnOrigin = line.columnOrigin;
+        for (std::size_t c = 0; c < table.cells.size(); ++c)
+            for (std::size_t& l : table.cells[c].lines) {
+                TextLine cellLine = std::move(cellLines[l]);
+                cellLine.table = kept[t];
+                cellLine.sectionStart = newIndex[f].empty() && line.sectionStart;
+                if (newIndex[f].empty()) cellLine.columnRects = line.columnRects;
+                l = lines.size();
+                newIndex[f].push_back(lines.size());
+                lines.push_back(std::move(cellLine));
+            }
+    }
+    for (TextSection& section : sections)
+        for (TextColumn& column : section.columns) {
+            TextColumn expanded;
+            for (std::size_t f : column) expanded.insert(expanded.end(), newIndex[f].begin(), newIndex[f].end());
+            column.swap(expanded);
+        }
+    flow.swap(lines);
+    tables.swap(keptTables);
+}
+
+}  // namespace
+
+PageLayout LayoutPage(std::vector<CharRecord>& records, const std::vector<PageGraphic>& graphics) {
     PageLayout layout;
     layout.lines = BuildLines(records);
     SortLines(records, layout.lines);
     MeasureLines(records, layout.lines);
+    layout.tables = DetectTables(records, layout.lines, graphics);
+    std::vector<TextLine> cellLines;
+    if (!layout.tables.empty()) {
+        cellLines.swap(layout.lines);
+        layout.lines = FlowLines(records, cellLines, layout.tables);
+    }
     DetectColumns(records, layout.lines);
     JoinSingleRowColumns(records, layout.lines);
-    FillLineGaps(records, layout.lines);
     layout.sections = BuildSections(records, layout.lines);
+    if (!layout.tables.empty()) ExpandTables(layout.lines, cellLines, layout.sections, layout.tables);
+    FillLineGaps(records, layout.lines);
     LinkPreviousLines(records, layout.lines, layout.sections);
     layout.rotatedLines = BuildRotatedLines(records);
+    TakeVerticalLines(records, layout.rotatedLines, layout.tables);
     return layout;
 }
 

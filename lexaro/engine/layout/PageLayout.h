@@ -5,6 +5,8 @@
 
 #include "layout/LayoutTunables.h"
 #include "layout/RotatedText.h"
+#include "layout/TextTable.h"
+#include "pictures/PageGraphic.h"
 #include "text/CharRecord.h"
 
 namespace lexaro {
@@ -28,9 +30,15 @@ struct TextLine {
     bool columnBreakBefore = false;   // first line of a column past the first
     bool sectionStart = false;        // opens a section
     std::vector<ColumnRect> columnRects;  // a section owner's columns, sorted by x, at most kMaxColumns
+    // A line inside a table cell: the table (index into PageLayout::tables)
+    // and the cell (index into its cells); -1 for the page's other lines.
+    // A cell line's columnOrigin is its cell's left edge.
+    int table = -1;
+    int cell = -1;
 };
 
-// A column: indices into the page's line list, top to bottom.
+// A column: indices into the page's line list, top to bottom. A table's
+// lines stand in the column together, where the table stands.
 using TextColumn = std::vector<std::size_t>;
 
 // A section: its non-empty columns, left to right, and the Word column
@@ -45,14 +53,17 @@ struct TextSection {
 
 // What the layout finds on a page, read by the emitter.
 struct PageLayout {
-    std::vector<TextLine> lines;  // sorted by top
+    std::vector<TextLine> lines;  // sorted by top; a table's lines in its place, cell by cell
+    std::vector<TextTable> tables;  // by top; each sits in one column of one section
     std::vector<TextSection> sections;
     std::vector<RotatedLine> rotatedLines;  // text at other angles, in drawing order
 };
 
-// Groups a page's records into lines, columns and sections and marks raised
-// glyphs and tab positions on the records; space records are appended to the list.
-PageLayout LayoutPage(std::vector<CharRecord>& records);
+// Groups a page's records into lines, tables, columns and sections and marks
+// raised glyphs and tab positions on the records; space records are appended
+// to the list. Tables are found from the page's rules and fills (graphics)
+// and from aligned text.
+PageLayout LayoutPage(std::vector<CharRecord>& records, const std::vector<PageGraphic>& graphics = {});
 
 // The steps of LayoutPage, in their order.
 std::vector<TextLine> BuildLines(std::vector<CharRecord>& records);

@@ -1,5 +1,6 @@
 #include "layout/RotatedText.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "base/AsciiText.h"
@@ -45,7 +46,10 @@ void AppendGlyph(std::vector<CharRecord>& records, OpenLine& open, std::size_t i
         const CharRecord& previous = records[line.glyphs.back()];
         const double gap = f.t - open.end;
         const bool spaced = IsAllSpace(previous.text) || IsAllSpace(records[index].text);
-        if (!spaced && gap > kSpaceGapWidths * previous.spaceWidth) {
+        // A turned glyph's space width can come out as nothing (its box has
+        // no width across the page): a quarter em is the least a space is.
+        const double spaceWidth = std::max(previous.spaceWidth, previous.fontSize * kRotatedLeastSpace);
+        if (!spaced && gap > kSpaceGapWidths * spaceWidth) {
             CharRecord space = previous;
             space.text = " ";
             space.charSpacing = 0;

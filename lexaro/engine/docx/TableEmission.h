@@ -1,0 +1,25 @@
+#pragma once
+
+#include <vector>
+
+#include "docx/XmlWriter.h"
+#include "layout/TextTable.h"
+
+namespace lexaro {
+
+// The table's properties and grid: w:tbl is opened, its rows follow. Its left
+// edge stands columnOrigin points from the left of its page column.
+void StartTable(XmlWriter& xml, const TextTable& table);
+// A row of exact height (twips); w:tr is left open.
+void StartTableRow(XmlWriter& xml, int heightTwips);
+// A cell's properties: width, spans, borders, fill, text direction; w:tc is
+// left open for its paragraphs. A continuation of a cell merged down
+// (continuation true) is written with the same look and no content of its own.
+void StartTableCell(XmlWriter& xml, const TextTable& table, const TableCell& cell, bool continuation);
+// For each grid slot, row by row, the index of the cell covering it.
+std::vector<int> CellsBySlot(const TextTable& table);
+// The rows' exact heights in twips, from the rounded edges so that no
+// rounding accumulates down the table.
+std::vector<int> RowTwips(const TextTable& table);
+
+}  // namespace lexaro
