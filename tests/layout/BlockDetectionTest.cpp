@@ -244,3 +244,19 @@ TEST(DetectBlocks, LinesWithTabStopsStandAlone) {
     ASSERT_EQ(blocks.size(), 3u);
     EXPECT_EQ(blocks[1].kind, BlockKind::Fixed);
 }
+
+// Chinese lines break between any two characters: a line that ends a
+// character's width or more short of the measure ends its paragraph.
+TEST(DetectBlocks, IdeographicLinesEndWhereTheNextCharacterWouldHaveFitted) {
+    std::string full, shortLine;
+    for (int k = 0; k < 40; ++k) full += "\u5B57";
+    for (int k = 0; k < 30; ++k) shortLine += "\u5B57";
+    Page page;
+    page.line(full, 72, 100);
+    page.line(full, 72, 112);
+    page.line(shortLine + "\u3002", 72, 124);  // ends its paragraph
+    page.line(full, 72, 136);
+    page.line(full.substr(0, full.size() - 6) + "\u3002", 72, 148);  // a character short: ends too
+    page.line(shortLine, 72, 160);
+    EXPECT_EQ(LineCounts(page.blocks()), (std::vector<std::size_t>{3, 2, 1}));
+}

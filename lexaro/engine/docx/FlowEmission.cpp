@@ -564,7 +564,10 @@ void FlowWriter::emitBlockRuns(const TextBlock& block) {
                 last.text = kSoftHyphen;
         }
         lineRuns_.write(records_, glyphs, true, runs);
-        if (more && !hyphen && !IsAllSpace(last.text)) {
+        // Ideographic text runs on without a blank between its lines.
+        const std::string& nextText = records_[layout_.lines[block.lines[std::min(k + 1, block.lines.size() - 1)]].glyphs.front()].text;
+        const bool ideographic = IsIdeographic(last.text) || IsIdeographic(nextText);
+        if (more && !hyphen && !ideographic && !IsAllSpace(last.text)) {
             RunStyle join = GlyphRunStyle(last);
             join.spacingTwips = 0;
             runs.add(join, " ");

@@ -2,15 +2,19 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cstdint>
 #include <cmath>
 #include <map>
 
 #include "base/AsciiText.h"
+#include "base/Utf8.h"
 #include "layout/LayoutTunables.h"
 
 namespace lexaro {
 
 namespace {
+
+double FirstWordWidth(const std::vector<CharRecord>& records, const TextLine& line);
 
 const char* const kBullets[] = {"\u2022", "\u25E6", "\u25AA", "\u25AB", "\u25CF", "\u25CB", "\u25A0", "\u25A1",
                                 "\u2013", "\u2014", "-",      "*",      "\u00B7", "\u2023", "\u2043", "\u27A2",
@@ -121,6 +125,15 @@ void LineLook(const std::vector<CharRecord>& records, const TextLine& line, doub
         }
 }
 
+// The room the line's first word needs after the line before: a blank and
+// the word (its glyphs up to the first blank or tab); an ideograph alone, as
+// Chinese and Japanese lines break between any two of them.
+double BreakWidth(const std::vector<CharRecord>& records, const TextLine& line) {
+    const CharRecord& first = records[line.glyphs.front()];
+    if (IsIdeographic(first.text)) return first.width;
+    return first.spaceWidth + FirstWordWidth(records, line);
+}
+
 // The width of the line's first word (its glyphs up to the first blank or tab).
 double FirstWordWidth(const std::vector<CharRecord>& records, const TextLine& line) {
     const double left = records[line.glyphs.front()].x;
@@ -215,9 +228,8 @@ public:
 private:
     bool endedParagraph(const TextLine& previous, const TextLine& next) const {
         const double measure = std::max(block_.right, LineRight(records_, next));
-        const CharRecord& first = records_[next.glyphs.front()];
         const double room = measure - LineRight(records_, previous);
-        return room >= first.spaceWidth + FirstWordWidth(records_, next);
+        return room >= BreakWidth(records_, next);
     }
 
     const std::vector<CharRecord>& records_;
@@ -290,6 +302,14 @@ BlockKind KindOf(const std::vector<CharRecord>& records, const PageLayout& layou
 }
 
 }  // namespace
+
+bool IsIdeographic(const std::string& text) {
+    std::size_t at = 0;
+    if (text.empty()) return false;
+    const std::uint32_t c = NextUtf8CodePoint(text, at);
+    return (c >= 0x2E80 && c <= 0x9FFF) || (c >= 0xF900 && c <= 0xFAFF) || (c >= 0xFF00 && c <= 0xFFEF) ||
+           (c >= 0x20000 && c <= 0x3FFFF);
+}
 
 double LineLeft(const std::vector<CharRecord>& records, const TextLine& line) {
     return records[line.glyphs.front()].x;
@@ -378,7 +398,7 @@ std::vector<TextBlock> DetectBlocks(const std::vector<CharRecord>& records, cons
         for (std::size_t k = 0; k + 1 < block.lines.size(); ++k) {
             const TextLine& next = layout.lines[block.lines[k + 1]];
             const double room = block.right - LineRight(records, layout.lines[block.lines[k]]);
-            const double wanted = records[next.glyphs.front()].spaceWidth + FirstWordWidth(records, next);
+            const double wanted = BreakWidth(records, next);
             block.overrun = std::min(block.overrun, wanted - room);
         }
         block.alignment = AlignmentOf(records, layout, block, columnLeft, columnRight);

@@ -53,6 +53,11 @@ struct TextBlock {
     double firstIndent() const { return firstLeft - left; }
 };
 
+// True when text starts with a character of the scripts that break lines
+// between any two characters (CJK ideographs, kana, their punctuation and
+// full-width forms).
+bool IsIdeographic(const std::string& text);
+
 // A line's left and right edges (points).
 double LineLeft(const std::vector<CharRecord>& records, const TextLine& line);
 double LineRight(const std::vector<CharRecord>& records, const TextLine& line);
