@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include <QAbstractItemView>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
@@ -75,6 +76,8 @@ OptionsPanel::OptionsPanel(FileList* list, QWidget* parent) : QWidget(parent), l
     combo->setItemHeight(19);
     combo->addSkinItem("Word document, exact layout (.docx)", "Res/Option/ComboBox/docx.png", 0);
     combo->addSkinItem("Word document, editable layout (.docx)", "Res/Option/ComboBox/docx.png", 4);
+    // The list shows the entries whole, wider than the box when it must.
+    combo->view()->setMinimumWidth(combo->fontMetrics().horizontalAdvance(combo->itemText(1)) + 48);
     combo->setAccessibleName("Output format");
     formatCombo = combo;
 
