@@ -260,3 +260,17 @@ TEST(DetectBlocks, IdeographicLinesEndWhereTheNextCharacterWouldHaveFitted) {
     page.line(shortLine, 72, 160);
     EXPECT_EQ(LineCounts(page.blocks()), (std::vector<std::size_t>{3, 2, 1}));
 }
+
+// A bullet a tab away from its item's text is still a list item; other
+// lines with tab stops stay alone.
+TEST(DetectBlocks, MarkerBeforeATabStillMakesAListItem) {
+    Page page;
+    page.line("\u2022", 72, 100);
+    page.line(Words(60), 96, 100);
+    page.line(Words(20), 96, 112);
+    const std::vector<TextBlock> blocks = page.blocks();
+    ASSERT_EQ(blocks.size(), 1u);
+    EXPECT_EQ(blocks[0].kind, BlockKind::ListItem);
+    EXPECT_DOUBLE_EQ(blocks[0].marker.textLeft, 96);
+    EXPECT_EQ(blocks[0].lines.size(), 2u);
+}

@@ -148,6 +148,10 @@ double FirstWordWidth(const std::vector<CharRecord>& records, const TextLine& li
 
 bool Near(double a, double b) { return std::fabs(a - b) <= kBlockEdgeTolerance; }
 
+bool TabOnlyAfterMarker(const TextLine& line, const ListMarker& marker) {
+    return marker.kind != ListKind::None && line.tabStops.size() == 1 && Near(line.tabStops.front(), marker.textLeft);
+}
+
 // A block as it grows: its lines and what the next line is compared with.
 class BlockBuilder {
 public:
@@ -175,7 +179,7 @@ public:
     bool extend(std::size_t line, const ListMarker& marker) {
         const TextLine& l = layout_.lines[line];
         const TextLine& previous = layout_.lines[block_.lines.back()];
-        if (!l.tabStops.empty()) return false;
+        if (!l.tabStops.empty() && !TabOnlyAfterMarker(l, marker)) return false;
         double size;
         bool bold;
         LineLook(records_, l, size, bold);
@@ -377,11 +381,13 @@ std::vector<TextBlock> DetectBlocks(const std::vector<CharRecord>& records, cons
         const TextLine& l = layout.lines[line];
         ListMarker marker = FindListMarker(records, l);
         ResolveLetterOrRoman(marker, lastMarker);
-        if (!builder.empty() && l.tabStops.empty() && builder.extend(line, marker)) continue;
+        // A list item's marker may stand a tab away from its text.
+        const bool tabbed = !l.tabStops.empty() && !TabOnlyAfterMarker(l, marker);
+        if (!builder.empty() && !tabbed && builder.extend(line, marker)) continue;
         close();
         builder.start(line, marker);
         if (marker.kind != ListKind::None) lastMarker = marker;
-        if (!l.tabStops.empty()) {
+        if (tabbed) {
             // A line with tab stops stands alone.
             close();
             blocks.back().kind = BlockKind::Fixed;
