@@ -166,7 +166,12 @@ void PageWriter::emitEmptyParagraph(int twips) {
 // that bring it down to its top. The page's pictures go into the first of
 // them when no line came before; two tables are parted by a paragraph.
 void PageWriter::emitTable(const TextTable& table, LineStack& stack) {
-    const int top = ToTwips(table.top());
+    // A reader draws a row's top border below the row's edge: the table
+    // stands half a border higher, so the rules fall where the PDF has them.
+    int topBorder = 0;
+    for (const TableCell& cell : table.cells)
+        if (cell.row == 0) topBorder = std::max(topBorder, BorderTwips(cell.borders[kSideTop]));
+    const int top = ToTwips(table.top()) - topBorder / 2;
     int gap = std::max(top - stack.bottom(), 0);
     const bool floats = page_ != state_.lastPicturePage;
     if (floats || afterTable_) gap = std::max(gap, kBreakLineTwips);

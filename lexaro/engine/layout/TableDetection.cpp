@@ -375,24 +375,26 @@ std::vector<Cluster> TableFinder::clusters() {
     UnionFind sets(n);
     for (std::size_t a = 0; a < n; ++a) {
         if (!member[a]) continue;
-        for (std::size_t b = a + 1; b < n; ++b) {
-            if (!member[b]) continue;
-            if (Near(boxes[a], boxes[b], kTableTouchTolerance)) {
-                sets.join(a, b);
-                continue;
-            }
-            // Level rules and fills of one extent, one above the other, with
-            // no prose between them: the rules of one table (top, middle and
-            // bottom rules; banded rows).
-            const bool levelA = a >= rules.size() || rules[a].horizontal;
-            const bool levelB = b >= rules.size() || rules[b].horizontal;
-            if (!levelA || !levelB) continue;
-            const Box& p = boxes[a];
-            const Box& q = boxes[b];
-            if (std::fabs(p.left - q.left) > 2 * kRuleJoinGap || std::fabs(p.right - q.right) > 2 * kRuleJoinGap) continue;
-            if (sets.find(a) == sets.find(b)) continue;
-            const double top = std::min(p.bottom, q.bottom), bottom = std::max(p.top, q.top);
-            if (!proseBetween(top, bottom, std::min(p.left, q.left), std::max(p.right, q.right))) sets.join(a, b);
+        for (std::size_t b = a + 1; b < n; ++b)
+            if (member[b] && Near(boxes[a], boxes[b], kTableTouchTolerance)) sets.join(a, b);
+    }
+    // Level rules and fills of one extent, one above the other, with no
+    // prose between them: the rules of one table (top, middle and bottom
+    // rules; banded rows). Each is linked to the next one down.
+    std::vector<std::size_t> level;
+    for (std::size_t i = 0; i < n; ++i)
+        if (member[i] && (i >= rules.size() || rules[i].horizontal)) level.push_back(i);
+    std::stable_sort(level.begin(), level.end(), [&](std::size_t a, std::size_t b) { return boxes[a].top < boxes[b].top; });
+    const double sameEdge = 2 * kRuleJoinGap;
+    for (std::size_t k = 0; k < level.size(); ++k) {
+        const Box& p = boxes[level[k]];
+        for (std::size_t m = k + 1; m < level.size(); ++m) {
+            const Box& q = boxes[level[m]];
+            if (std::fabs(p.left - q.left) > sameEdge || std::fabs(p.right - q.right) > sameEdge) continue;
+            if (sets.find(level[k]) != sets.find(level[m]) && !proseBetween(p.bottom, q.top, std::min(p.left, q.left),
+                                                                            std::max(p.right, q.right)))
+                sets.join(level[k], level[m]);
+            break;  // the next one of the same extent only
         }
     }
     std::vector<Cluster> out;
