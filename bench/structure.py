@@ -16,6 +16,7 @@ PDF back into .docx (--layout), compared with the key:
 import collections
 import gzip
 import os
+import re
 import shutil
 import subprocess
 import tempfile
@@ -90,7 +91,15 @@ def compare(key, out):
     return paragraph_f1, heading_recall, list_recall, cell_f1
 
 
+def local_only(markdown):
+    """The Markdown without pictures on the network (badges), which pandoc would fetch."""
+    markdown = re.sub(r"!\[([^\]]*)\]\((?:https?|ftp):[^)]*\)", r"\1", markdown)
+    return re.sub(r"<img\b[^>]*>", "", markdown, flags=re.I)
+
+
 def render(office, docs, outdir, profile, timeout):
+    if not docs:  # soffice without documents would wait for good
+        return
     subprocess.run([office, "-env:UserInstallation=file://" + profile, "--headless", "--convert-to", "pdf",
                     "--outdir", outdir] + docs, capture_output=True, timeout=timeout)
 
@@ -109,11 +118,10 @@ def run(args, scratch):
         name = source.split("/")[4].replace(".", "-")
         md = os.path.join(work, name + ".md")
         opener = gzip.open if source.endswith(".gz") else open
-        with opener(source, "rb") as f, open(md, "wb") as out:
-            out.write(f.read())
+        with opener(source, "rb") as f, open(md, "w", encoding="utf-8") as out:
+            out.write(local_only(f.read().decode("utf-8", errors="replace")))
         key = os.path.join(work, name + ".docx")
-        # --sandbox: pictures the Markdown names on the network are not fetched.
-        if subprocess.run(["pandoc", "--sandbox", md, "-o", key], capture_output=True).returncode == 0:
+        if subprocess.run(["pandoc", md, "-o", key], capture_output=True).returncode == 0:
             keys.append((name, key))
     render(office, [k for _, k in keys], work, profile, args.timeout)
     outputs = []
