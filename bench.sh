@@ -5,6 +5,8 @@
 #                             libreoffice-writer-nogui the first time)
 #   ./bench.sh --batch        lexaro-batch on a local cluster against
 #                             lexaro-convert -j 2, and 1 against 2 workers
+#   ./bench.sh --structure    paragraphs, headings, lists and table cells of
+#                             known documents converted back (--layout)
 #   ./bench.sh --reps 5 ...   more runs per figure; --help for the rest
 # The PDFs are generated once into build/bench-data/.
 set -euo pipefail
@@ -30,7 +32,7 @@ type=$(sed -n 's/^CMAKE_BUILD_TYPE:[A-Z]*=//p' "$build/CMakeCache.txt")
 [ "$type" = "Release" ] || echo "bench.sh: warning: $build is a '$type' build, not Release; the times mean little" >&2
 
 for arg in "$@"; do
-  if [ "$arg" = "--fidelity" ]; then
+  if [ "$arg" = "--fidelity" ] || [ "$arg" = "--structure" ]; then
     "$top/bench/install-libreoffice.sh"
   fi
 done

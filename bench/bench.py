@@ -241,10 +241,14 @@ def main():
     parser.add_argument("--fidelity", action="store_true", help="round-trip check through LibreOffice")
     parser.add_argument("--batch", action="store_true",
                         help="lexaro-batch on a local cluster against lexaro-convert -j 2 on %d files" % BATCH_FILES)
+    parser.add_argument("--structure", action="store_true",
+                        help="paragraphs, headings, lists and cells of known documents, converted back")
     parser.add_argument("--reps", type=int, default=3, help="runs per figure (median)")
     parser.add_argument("--app", default=os.path.join(TOP, "build", "app"), help="folder of lexaro-convert")
     parser.add_argument("--data", default=os.path.join(TOP, "build", "bench-data"), help="cache of the PDFs")
     parser.add_argument("--only", nargs="+", choices=common.DOCUMENTS + ["scanned"], help="measure these documents only")
+    parser.add_argument("--layout", choices=["exact", "editable"], default="exact",
+                        help="the layout --fidelity and --structure convert with")
     parser.add_argument("--timeout", type=int, default=900, help="seconds LibreOffice may take per document")
     args = parser.parse_args()
     args.app = os.path.abspath(args.app)
@@ -258,6 +262,9 @@ def main():
         pdfs = {k: v for k, v in pdfs.items() if k in keep}
     scratch = tempfile.mkdtemp(prefix="lexaro-bench-")
     try:
+        if args.structure:
+            import structure
+            return structure.run(args, scratch)
         if args.fidelity:
             import fidelity
             return fidelity.run(args, pdfs, scratch)

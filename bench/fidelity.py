@@ -159,7 +159,8 @@ def render_docx(office, docx, outdir, profile, timeout):
 
 def check(args, name, pdf, office, profile, scratch):
     work = tempfile.mkdtemp(dir=scratch, prefix=name + "-")
-    _, _, code, out, _ = common.measure([os.path.join(args.app, "lexaro-convert"), "-o", work, pdf])
+    _, _, code, out, _ = common.measure([os.path.join(args.app, "lexaro-convert"), "--layout", args.layout,
+                                     "-o", work, pdf])
     docx = out.strip().splitlines()[-1] if code == 0 and out.strip() else None
     if not docx:
         return None
@@ -181,7 +182,7 @@ def run(args, pdfs, scratch):
         print("LibreOffice is not installed (./bench.sh --fidelity installs libreoffice-writer-nogui)")
         return 1
     profile = tempfile.mkdtemp(dir=scratch, prefix="lo-profile-")
-    print("Round trip PDF -> .docx -> LibreOffice -> PDF, compared with the source\n")
+    print("Round trip PDF -> .docx (%s layout) -> LibreOffice -> PDF, compared with the source\n" % args.layout)
     header = "%-9s %7s %8s %7s %7s %7s %7s" % ("document", "pages", "recall", "order", "in 6pt", "raster", "size")
     print(header)
     print("-" * len(header))

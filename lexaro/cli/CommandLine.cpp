@@ -6,6 +6,7 @@
 #include <cctype>
 #include <string>
 
+#include "job/LayoutChoice.h"
 #include "job/PageRange.h"
 #include "text/RecognitionLanguages.h"
 
@@ -73,6 +74,13 @@ const OptionRow kOptions[] = {
      [](CliOptions& o, const std::string& v, std::string&) {
          o.pageRange = v;
          return true;
+     }},
+    {0, "layout", "LAYOUT",
+     "exact (default): every line stays where the PDF has\nit; editable: paragraphs that wrap, headings and\nlists, for a document to edit",
+     [](CliOptions& o, const std::string& v, std::string& error) {
+         if (ParseLayoutChoice(v, o.layout)) return true;
+         error = "option --layout needs exact or editable, not \"" + v + "\"";
+         return false;
      }},
     {0, "timestamp", nullptr,
      "name each .docx after its PDF and the time of the\nconversion (report 2026-12-18 07-35-44.docx)",

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "job/PageRecognition.h"
+#include "job/LayoutChoice.h"
 
 namespace lexaro {
 
@@ -18,6 +19,7 @@ struct CliOptions {
     bool version = false;
     bool quiet = false;  // no progress line
     bool embedFonts = false;  // carry the runs' faces in the .docx
+    LayoutChoice layout = LayoutChoice::Exact;  // --layout
     int jobs = 1;  // worker processes; 1 converts in this process
     RecognitionOptions recognition;  // --ocr, --ocr-lang
     bool recognitionReport = false;  // --ocr-report

@@ -96,6 +96,7 @@ bool ConvertPages(ConvertJob& job, const std::string& configPath, const CliOptio
     const std::vector<int> pages = SelectedPages(options.pageRange, pageCount);
     job.setDatedName(options.datedName);
     job.setPages(pages);
+    job.setLayout(options.layout);
     ProgressLine progress(options.quiet);
     std::size_t entry = 0;
     job.setRecognitionNotice([&](int) { progress.show(file, entry + 1, pages.size(), entry, true); });

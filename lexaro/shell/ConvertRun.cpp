@@ -153,6 +153,7 @@ void StatusBar::convertRow(RowId id, const RowTexts& row, const std::string& out
     // A scanned page takes seconds to read: the row says which one.
     job.setRecognitionNotice(
         [this, id](int page) { writeRow(id, Status, QString(kStatusRecognising).arg(page)); });
+    job.setLayout(LayoutOfFormatKey(row.format.toStdString()));
     const int m = static_cast<int>(pages.size());
     for (int r = 0; r < m; ++r) {
         if (StopRequested()) {  // the program is ending by a signal: nothing is left behind

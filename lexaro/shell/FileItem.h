@@ -48,9 +48,9 @@ inline QString pagesText(const QString& count) { return count + (count.trimmed()
 
 // The texts of a freshly added row.
 inline QStringList newFileItem(const QString& fileName, const QString& sizeText, const QString& pageCountText,
-                               const QString& path) {
+                               const QString& path, const QString& format = "docx") {
     QStringList fields;
-    fields << fileName << sizeText << pageCountText << kAllPages << "0%" << "docx" << kStatusReady << path
+    fields << fileName << sizeText << pageCountText << kAllPages << "0%" << format << kStatusReady << path
            << QString();
     return fields;
 }

@@ -461,6 +461,11 @@ void MainWindow::restoreSettings() {
         option->writeControls();
     }
     option->embedFonts->setChecked(settings->value("output/embedFonts", false).toBool());
+    const QString format = settings->value("output/format").toString();
+    if (OptionsPanel::formatKey(OptionsPanel::comboIndexOf(format)) == format) {
+        option->lastFormat = format;
+        option->selectFormat(format);
+    }
     if (!settings->value("window/optionsPanel", true).toBool()) {
         optionPanelShown = false;
         updateMinimumSize();
@@ -484,6 +489,7 @@ void MainWindow::saveSettings() const {
     option->readControls();
     settings->setValue("output/folder", option->outputFolderText);
     settings->setValue("output/embedFonts", option->embedFonts->isChecked());
+    settings->setValue("output/format", option->lastFormat);
 }
 
 void MainWindow::dragEnterEvent(QDragEnterEvent* event) {

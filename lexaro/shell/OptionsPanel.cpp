@@ -1,5 +1,8 @@
 #include "OptionsPanel.h"
 
+#include <algorithm>
+
+#include <QAbstractItemView>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
@@ -75,7 +78,10 @@ OptionsPanel::OptionsPanel(FileList* list, QWidget* parent) : QWidget(parent), l
     combo->setObjectName("formatCombo");
     combo->setGeometry(14, 62, 242, 28);
     combo->setItemHeight(19);
-    combo->addSkinItem("Microsoft Word (.docx)", "Res/Option/ComboBox/docx.png", 0);
+    combo->addSkinItem("Word document, exact layout (.docx)", "Res/Option/ComboBox/docx.png", 0);
+    combo->addSkinItem("Word document, editable layout (.docx)", "Res/Option/ComboBox/docx.png", 4);
+    // The list shows the entries whole, wider than the box when it must.
+    combo->view()->setMinimumWidth(combo->fontMetrics().horizontalAdvance(combo->itemText(1)) + 48);
     combo->setAccessibleName("Output format");
     formatCombo = combo;
 
@@ -168,14 +174,18 @@ void OptionsPanel::writeControls() {
 }
 
 QString OptionsPanel::formatKey(int comboIndex) {
-    static const char* const keys[] = {"docx", "txt", "html", "rtf"};
-    return comboIndex >= 0 && comboIndex < 4 ? keys[comboIndex] : "docx";
+    static const char* const keys[] = {"docx", "txt", "html", "rtf", "docx-flow"};
+    return comboIndex >= 0 && comboIndex < 5 ? keys[comboIndex] : "docx";
 }
 
 int OptionsPanel::comboIndexOf(const QString& key) {
-    for (int i = 0; i < 4; ++i)
+    for (int i = 0; i < 5; ++i)
         if (formatKey(i) == key) return i;
     return 0;
+}
+
+void OptionsPanel::selectFormat(const QString& key) {
+    formatCombo->setCurrentIndex(std::max(formatCombo->findData(comboIndexOf(key)), 0));
 }
 
 void OptionsPanel::setCurrentRowField(int column, const QString& text) {
@@ -186,11 +196,13 @@ void OptionsPanel::setCurrentRowField(int column, const QString& text) {
 void OptionsPanel::onApplyToAll() {
     if (!applyToAll->isChecked()) return;
     const QString key = formatKey(formatCombo->currentData().toInt());
+    lastFormat = key;
     for (int r = 0; r < list_->rowCount(); ++r) list_->setField(r, Format, key);
 }
 
 void OptionsPanel::onFormatChanged(int index) {
     const QString key = formatKey(formatCombo->itemData(index).toInt());
+    lastFormat = key;
     if (applyToAll->isChecked()) {
         for (int r = 0; r < list_->rowCount(); ++r) list_->setField(r, Format, key);
     } else {
@@ -289,7 +301,7 @@ void OptionsPanel::loadRowIntoPanel(int row) {
         rangeText = range;
         writeControls();
     }
-    formatCombo->setCurrentIndex(comboIndexOf(list_->field(row, Format).trimmed()));
+    selectFormat(list_->field(row, Format).trimmed());
     showRangeProblem();
     update();
 }
@@ -297,7 +309,7 @@ void OptionsPanel::loadRowIntoPanel(int row) {
 void OptionsPanel::resetForCleanAll() {
     rangeText = "1";
     writeControls();
-    formatCombo->setCurrentIndex(0);
+    selectFormat(lastFormat);
     nameLabel.clear();
     infoLabel.clear();
     applyToAll->setChecked(false);

@@ -45,6 +45,8 @@ public:
 
     QString rangeText = "1";
     QString outputFolderText;
+    // The format chosen last: new rows take it, and the settings keep it.
+    QString lastFormat = "docx";
     QString nameLabel;
     QString infoLabel;
     bool noSelection = true;
@@ -71,7 +73,9 @@ public:
     QString effectiveOutputFolder() const;
 
     static QString formatKey(int comboIndex);
-    static int comboIndexOf(const QString& key);
+    static int comboIndexOf(const QString& key);  // the item data of a format key
+    // Shows the format box's entry of a format key (the first entry for an unknown one).
+    void selectFormat(const QString& key);
 
 protected:
     void paintEvent(QPaintEvent* event) override;

@@ -118,7 +118,7 @@ void RowPainter::paintRow(QPainter* p, const QRect& row, int r, bool selected) c
 
     const QString format = list_->field(r, Format).trimmed();
     const bool converted = !list_->field(r, OutputFile).isEmpty();
-    if (format == "docx" || format == "txt" || format == "html" || format == "rtf")
+    if (format == "docx" || format == "docx-flow" || format == "txt" || format == "html" || format == "rtf")
         drawRowPicture(*p, RowGeometry::outputIcon(row), format, state(RowGeometry::outputIcon(row), converted));
     drawRowPicture(*p, RowGeometry::searchIcon(row), "search", state(RowGeometry::searchIcon(row), converted));
 }

@@ -206,7 +206,7 @@ bool StatusBar::addPdfFile(const QString& path, int index, QString& problem) {
         pageCountText = promptPageCount;
         password = promptPassword;
     }
-    list_->addRow(index, newFileItem(name, sizeText, pageCountText, path), password);
+    list_->addRow(index, newFileItem(name, sizeText, pageCountText, path, option_->lastFormat), password);
     return true;
 }
 

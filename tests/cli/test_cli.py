@@ -167,6 +167,9 @@ class CliTest(unittest.TestCase):
             (["--quiet=yes", "x.pdf"], "option --quiet takes no value"),
             (["-j", "0", "x.pdf"], "option -j needs a number of worker processes from 1 to 64"),
             (["-o", "result.docx", "x.pdf"], "option -o takes a folder; to name the .docx itself use -O result.docx"),
+            (["--layout"], "option --layout needs a value"),
+            (["--layout", "flow", "x.pdf"], 'option --layout needs exact or editable, not "flow"'),
+            (["--layout", "", "x.pdf"], 'option --layout needs exact or editable, not ""'),
         ]
         for args, message in cases:
             with self.subTest(args=args):
@@ -192,6 +195,20 @@ class CliTest(unittest.TestCase):
                 self.assertIn("2", plain)
                 self.assertEqual(plain.count("\f"), 0)
                 os.remove(target)
+
+    def test_layouts(self):
+        # Both layouts convert; the editable one writes other paragraphs.
+        parts = {}
+        for layout in ("exact", "editable"):
+            out = os.path.join(self.out, layout)
+            r = run(["--layout", layout, "-o", out, self.stage("plain.pdf")])
+            self.assertEqual(r.returncode, 0, r.stderr)
+            with zipfile.ZipFile(r.stdout.strip()) as z:
+                parts[layout] = z.read("word/document.xml")
+        self.assertNotEqual(parts["exact"], parts["editable"])
+        r = run(["-o", os.path.join(self.out, "default"), self.stage("plain.pdf")])
+        with zipfile.ZipFile(r.stdout.strip()) as z:
+            self.assertEqual(z.read("word/document.xml"), parts["exact"])
 
 
 if __name__ == "__main__":

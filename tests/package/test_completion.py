@@ -37,6 +37,7 @@ class CompletionTest(unittest.TestCase):
     def test_cases(self):
         cases = [
             (["lexaro-convert", "--p"], ["--pages", "--password", "--password-stdin"]),
+            (["lexaro-convert", "--l"], ["--layout"]),
             (["lexaro-convert", "-"], None),  # checked below: every option
             (["lexaro-convert", ""], ["-x.pdf", "SCAN.PDF", "folder", "report.pdf", "ten.pdf"]),
             (["lexaro-convert", "r"], ["report.pdf"]),
@@ -50,6 +51,8 @@ class CompletionTest(unittest.TestCase):
             (["lexaro-convert", "-p", ""], ["all"]),
             (["lexaro-convert", "ten.pdf", "-p", ""], ["1-10", "all"]),
             (["lexaro-convert", "--t"], ["--timestamp"]),
+            (["lexaro-convert", "--layout", ""], ["editable", "exact"]),
+            (["lexaro-convert", "--layout", "ed"], ["editable"]),
             (["lexaro-convert", "ten.pdf", "--pages", "1"], ["1-10"]),
             # After "--" a word starting with a dash is a file.
             (["lexaro-convert", "--", "-"], ["-x.pdf"]),

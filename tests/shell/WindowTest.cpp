@@ -494,6 +494,46 @@ private slots:
         QCOMPARE(Column(*w->list, Format), QStringList({"docx", "docx", "docx"}));
     }
 
+    // Both Word layouts in the format box; the editable one converts with
+    // flowing paragraphs (a right indent on each), new rows take the last
+    // choice, and a restart keeps it.
+    void editableLayoutIsChosenConvertedAndRemembered() {
+        QTemporaryDir config;
+        QTemporaryDir out;
+        {
+            auto w = MakeMainWindow(config.path());
+            QComboBox* combo = w->option->formatCombo;
+            QCOMPARE(combo->count(), 2);
+            QCOMPARE(combo->itemText(0), QString("Word document, exact layout (.docx)"));
+            QCOMPARE(combo->itemText(1), QString("Word document, editable layout (.docx)"));
+            AddByDialog(*w, log, {scratch.Copy("alpha.pdf")});
+            w->list->selectOnly(0);
+            emit combo->activated(1);
+            QCOMPARE(w->list->field(0, Format), QString("docx-flow"));
+            AddByDialog(*w, log, {scratch.Copy("bravo.pdf")});
+            QCOMPARE(Column(*w->list, Format), QStringList({"docx-flow", "docx-flow"}));
+            w->list->selectOnly(1);
+            emit combo->activated(0);
+            QCOMPARE(Column(*w->list, Format), QStringList({"docx-flow", "docx"}));
+            w->list->selectOnly(0);
+            QCOMPARE(combo->currentIndex(), 1);
+            SetOutputFolder(*w, out.path());
+            StartRun(*w);
+            QVERIFY(waitIdle(*w));
+            const QString editable = DocumentXml(w->list->field(0, OutputFile));
+            const QString exact = DocumentXml(w->list->field(1, OutputFile));
+            QVERIFY(editable.contains(QRegularExpression("<w:ind w:left=\"\\d+\" w:right=")));
+            QVERIFY(!exact.contains(QRegularExpression("<w:ind w:left=\"\\d+\" w:right=")));
+            emit combo->activated(1);
+            QVERIFY(w->close());
+        }
+        auto w = MakeMainWindow(config.path());
+        QCOMPARE(w->option->lastFormat, QString("docx-flow"));
+        QCOMPARE(w->option->formatCombo->currentIndex(), 1);
+        AddByDialog(*w, log, {scratch.Copy("charlie.pdf")});
+        QCOMPARE(w->list->field(0, Format), QString("docx-flow"));
+    }
+
     void dropsOnTheListOrPlaceholderReachTheWindow() {
         // Drops go to the nearest widget that accepts them: the main window.
         auto w = MakeMainWindow();

@@ -5,11 +5,10 @@
 
 #include "base/AsciiText.h"
 #include "layout/PageLayout.h"
-#include "docx/AdvanceEmission.h"
-#include "docx/GapSpacing.h"
-#include "docx/GlyphRunStyle.h"
+#include "docx/LineRuns.h"
 #include "docx/LineStack.h"
 #include "docx/Measures.h"
+#include "docx/PageSetup.h"
 #include "docx/PictureRegistry.h"
 #include "docx/RotatedTextBox.h"
 #include "docx/RunWriter.h"
@@ -41,6 +40,7 @@ public:
         if (!state_.structure) return;
         anchorsByLine_ = AnchorsByLine(layout_, state_.structure->anchors);
         for (const LinkSpan& span : state_.structure->links) links_.push_back({span.relationshipId, span.anchor});
+        lineRuns_.setLinks(&state_.structure->links, &links_);
     }
 
     void emitSections();
@@ -62,7 +62,6 @@ private:
                                  double lineTwips, double leftPoints, const RunStyle& mark, int outlineLevel = -1);
     void emitBookmarkStarts(const std::vector<const PageAnchor*>& anchors);
     void emitBookmarkEnds(const std::vector<const PageAnchor*>& anchors);
-    const RunLink* linkOf(const CharRecord& glyph) const;
     void emitColumnBreak();
     void emitSectionBreak(std::size_t section);
     void writePageSetup(const CharRecord& f, const TextSection& section, bool continuous);
@@ -80,12 +79,7 @@ private:
     // Shapes that became table borders and fills: not drawn again.
     std::vector<char> hiddenGraphics_;
     bool afterTable_ = false;  // the last element written is a table
-    // A line's run styles, links and compensation, buffers kept from line to line.
-    std::vector<RunStyle> lineStyles_;
-    std::vector<const RunLink*> lineLinks_;
-    std::vector<bool> compensated_;
-    std::vector<char> lineCopied_;  // a glyph's style is the one before's
-    AdvanceCompensator compensator_;
+    LineRuns lineRuns_;
 };
 
 const std::vector<const PageAnchor*> kNoAnchors;
@@ -103,17 +97,6 @@ RunStyle MarkStyle(const std::string& font, double fontSize) {
     mark.font = font;
     mark.halfPoints = std::max(ToHalfPoints(fontSize), 1);
     return mark;
-}
-
-void WritePageSize(XmlWriter& xml, double width, double height) {
-    xml.empty("w:pgSz", {{"w:w", Twips(width)}, {"w:h", Twips(height)}});
-    xml.empty("w:pgMar", {{"w:top", "0"},
-                          {"w:right", "0"},
-                          {"w:bottom", "0"},
-                          {"w:left", "0"},
-                          {"w:header", "0"},
-                          {"w:footer", "0"},
-                          {"w:gutter", "0"}});
 }
 
 void PageWriter::emitSections() {
@@ -342,12 +325,6 @@ void PageWriter::emitBookmarkEnds(const std::vector<const PageAnchor*>& anchors)
     for (const PageAnchor* a : anchors) xml_.empty("w:bookmarkEnd", {{"w:id", IntegerText(a->id)}});
 }
 
-const RunLink* PageWriter::linkOf(const CharRecord& glyph) const {
-    if (links_.empty()) return nullptr;
-    const int link = LinkOfGlyph(state_.structure->links, glyph);
-    return link >= 0 ? &links_[static_cast<std::size_t>(link)] : nullptr;
-}
-
 // Children in the schema's pPr order: tabs, spacing, ind, jc, outlineLvl, rPr.
 void PageWriter::emitParagraphProperties(const std::vector<double>& tabStops, double columnOrigin,
                                          double beforeTwips, double lineTwips, double leftPoints,
@@ -371,41 +348,8 @@ void PageWriter::emitParagraphProperties(const std::vector<double>& tabStops, do
 }
 
 void PageWriter::emitLineRuns(const std::vector<std::size_t>& glyphs, bool upright) {
-    std::vector<RunStyle>& styles = lineStyles_;
-    std::vector<const RunLink*>& links = lineLinks_;
-    // Grown, never shrunk: a shorter line keeps the styles' strings for the next.
-    if (styles.size() < glyphs.size()) styles.resize(glyphs.size());
-    if (links.size() < glyphs.size()) links.resize(glyphs.size());
-    std::vector<char>& copied = lineCopied_;
-    copied.assign(glyphs.size(), 0);
-    for (std::size_t k = 0; k < glyphs.size(); ++k) {
-        const CharRecord& c = records_[glyphs[k]];
-        copied[k] = k > 0 && SameRunStyleInputs(c, records_[glyphs[k - 1]]);
-        if (copied[k])
-            styles[k] = styles[k - 1];
-        else
-            styles[k] = GlyphRunStyle(c);
-        links[k] = linkOf(c);
-    }
-    if (upright)
-        compensator_.compensate(records_, glyphs, links, styles, compensated_, copied);
-    else
-        compensated_.assign(glyphs.size(), false);
     RunWriter runs(xml_);
-    GapSpacing gaps;
-    int previousSpacing = 0;
-    for (std::size_t k = 0; k < glyphs.size(); ++k) {
-        const CharRecord& c = records_[glyphs[k]];
-        RunStyle& style = styles[k];
-        if (c.tabBefore) gaps.reset();
-        const bool blank = IsAllSpace(c.text);
-        if (blank && !compensated_[k]) style.spacingTwips = gaps.place(GlyphSpacingTwips(c), previousSpacing);
-        previousSpacing = style.spacingTwips;
-        runs.setLink(links[k]);
-        // A blank glyph after a gap holds a tab stop like any other: without
-        // its tab every later tab lands one stop early.
-        runs.add(style, c.text, c.tabBefore);
-    }
+    lineRuns_.write(records_, glyphs, upright, runs);
     runs.flush();
 }
 
@@ -438,18 +382,7 @@ void PageWriter::writePageSize(double width, double height) { WritePageSize(xml_
 void PageWriter::writePageSetup(const CharRecord& f, const TextSection& section, bool continuous) {
     if (continuous) xml_.empty("w:type", {{"w:val", "continuous"}});
     writePageSize(f.pageWidth, f.pageHeight);
-    if (section.columnCount == 1 || section.columnWidth.empty()) return;
-    const std::size_t count = section.columnWidth.size();
-    xml_.start("w:cols");
-    xml_.attr("w:num", IntegerText(static_cast<int>(count)));
-    xml_.attr("w:equalWidth", "0");
-    for (std::size_t j = 0; j < count; ++j) {
-        xml_.start("w:col");
-        xml_.attr("w:w", Twips(std::max(section.columnWidth[j], 0.0)));
-        if (j + 1 < count) xml_.attr("w:space", Twips(std::max(section.columnSpace[j], 0.0)));
-        xml_.end();
-    }
-    xml_.end();
+    WriteSectionColumns(xml_, section);
 }
 
 void PageWriter::emitPictureOnlyPage() {
@@ -505,7 +438,11 @@ void EmitBlankPage(EmissionState& state, double pageWidth, double pageHeight, Xm
 
 void EmitPage(EmissionState& state, int page, std::vector<CharRecord>& records, XmlWriter& xml,
               std::vector<PageGraphic>& pictures) {
-    const PageLayout layout = LayoutPage(records, pictures);
+    EmitLaidOutPage(state, page, records, LayoutPage(records, pictures), xml, pictures);
+}
+
+void EmitLaidOutPage(EmissionState& state, int page, std::vector<CharRecord>& records, const PageLayout& layout,
+                     XmlWriter& xml, std::vector<PageGraphic>& pictures) {
     PageWriter writer(state, page, records, xml, pictures, layout);
     if (!layout.sections.empty())
         writer.emitSections();

@@ -5,6 +5,7 @@
 #include "text/CharRecord.h"
 #include "pictures/PageGraphic.h"
 #include "docx/XmlWriter.h"
+#include "layout/PageLayout.h"
 #include "structure/PageStructure.h"
 
 namespace lexaro {
@@ -25,5 +26,8 @@ void EmitBlankPage(EmissionState& state, double pageWidth, double pageHeight, Xm
 // which stands inside w:body.
 void EmitPage(EmissionState& state, int page, std::vector<CharRecord>& records, XmlWriter& xml,
               std::vector<PageGraphic>& pictures);
+// EmitPage with the page's layout made already.
+void EmitLaidOutPage(EmissionState& state, int page, std::vector<CharRecord>& records, const PageLayout& layout,
+                     XmlWriter& xml, std::vector<PageGraphic>& pictures);
 
 }  // namespace lexaro

@@ -18,6 +18,7 @@
 #include "docx/DocumentFonts.h"
 #include "docx/DocumentPart.h"
 #include "docx/FontUsage.h"
+#include "docx/FlowEmission.h"
 #include "job/SinglePassDevice.h"
 #include "pictures/PageGraphicsDevice.h"
 #include "language/LanguageData.h"
@@ -272,9 +273,12 @@ bool ConvertJob::writePageContent(bool lastEntry, double pageWidth, double pageH
     if (!pageXml_) pageXml_ = std::make_unique<XmlWriter>();
     XmlWriter& xml = *pageXml_;
     xml.clear();
+    if (layout_ == LayoutChoice::Editable && !flow_) flow_ = std::make_unique<FlowDocument>();
     const FontUsage::Recording recording(fonts_.get());
     if (textDevice_->records().empty() && pictures.empty())
         EmitBlankPage(state, pageWidth, pageHeight, xml);
+    else if (flow_)
+        EmitFlowPage(state, *flow_, currentPage_, textDevice_->records(), xml, pictures);
     else
         EmitPage(state, currentPage_, textDevice_->records(), xml, pictures);
     return DocumentPart::append(documentPartPath_, xml.finish());
@@ -306,6 +310,11 @@ std::string ConvertJob::finish() {
     if (convertedPages_ == 0) return failFinish("no page was converted");
     releasePages();
     errno = 0;
+    if (flow_ && !flow_->writeParts(folders_.packageFolder)) {
+        noteWriteFailure(errno);
+        return failFinish("the .docx could not be written into the output folder: " + writeFailure_);
+    }
+    errno = 0;
     if (!DocumentPart::seal(documentPartPath_) ||
         !WriteDocumentFonts(folders_.packageFolder, *fonts_, embedFonts_, &fontsNotEmbedded_) ||
         !ZipPackage(zip_, folders_.packageFolder, folders_.archivePath)) {
@@ -334,6 +343,7 @@ void ConvertJob::releasePages() {
 void ConvertJob::close() {
     releasePages();
     fonts_.reset();
+    flow_.reset();
     working_.remove();
     SaveFontAnswers();
 }

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "job/PageRecognition.h"
+#include "job/LayoutChoice.h"
 #include "job/ResultCodes.h"
 #include "job/WorkingFolder.h"
 #include "structure/DocumentStructure.h"
@@ -18,6 +19,7 @@ class TextDevice;
 class FontUsage;
 class PageGraphicsDevice;
 class XmlWriter;
+class FlowDocument;
 struct ZipLibrary;
 class PopplerDocumentLock;
 
@@ -100,6 +102,9 @@ public:
     // (style): why".
     const std::vector<std::string>& fontsNotEmbedded() const { return fontsNotEmbedded_; }
 
+    // The layout the pages are written in; set before the first page.
+    void setLayout(LayoutChoice layout) { layout_ = layout; }
+
     int pageCount() const { return pageCount_; }
     int currentPage() const { return currentPage_; }
     int failedPages() const { return failedPages_; }
@@ -140,6 +145,9 @@ private:
     bool embedFonts_ = false;
     std::unique_ptr<FontUsage> fonts_;  // the fonts the runs name, for the font table
     std::vector<std::string> fontsNotEmbedded_;
+    LayoutChoice layout_ = LayoutChoice::Exact;
+    // The editable layout's state across pages; made with the first page.
+    std::unique_ptr<FlowDocument> flow_;
     std::unique_ptr<PageGraphicsDevice> graphicsDevice_;
     std::unique_ptr<TextDevice> textDevice_;
     WorkingFolder working_;

@@ -27,7 +27,7 @@ QString rowPicturePath(const QString& name, PictureState state) {
         if (state == PictureState::Disable) state = PictureState::Normal;
         return "Res/ListCtrl/" + name + "/" + stateFile(state);
     }
-    if (name == "docx") return "Res/ListCtrl/doc/" + stateFile(state);
+    if (name == "docx" || name == "docx-flow") return "Res/ListCtrl/doc/" + stateFile(state);
     if (name == "txt" || name == "html" || name == "rtf" || name == "search")
         return "Res/ListCtrl/" + name + "/" + stateFile(state);
     if (name == "waiting" || name == "success" || name == "failure" || name == "converting")
