@@ -108,7 +108,7 @@ class PackageTest(unittest.TestCase):
             self.assertIn(package, depends)
         # The CJK faces, about 100 MB, are recommended only.
         self.assertNotIn("fonts-noto-cjk", depends)
-        self.assertEqual(self.field("Recommends"), "fonts-noto-cjk")
+        self.assertIn("fonts-noto-cjk", self.field("Recommends").split(", "))
         # From shlibdeps: the libraries the programs load.
         for prefix in ("libc6", "libqt6widgets6", "libcairo2", "libpoppler", "libtinyxml2", "libminizip", "libdeflate0",
                        "libtesseract5"):

@@ -117,7 +117,7 @@ class ChannelOwnerTest(unittest.TestCase):
             shutil.copy(os.path.join(FIX, "plain.pdf"), other)
             second = subprocess.run([os.path.join(APP, "lexaro"), other], env=self.victim_env(),
                                     capture_output=True, timeout=60)
-            self.assertEqual(second.returncode, 1)
+            self.assertEqual(second.returncode, 0)  # handed over: the file was added
             self.assertEqual(self.received(), b"")
             with socket.socket(socket.AF_UNIX) as s:
                 s.connect(os.path.join(own, MARKER))
