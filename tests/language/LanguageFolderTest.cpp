@@ -65,6 +65,26 @@ TEST(LanguageDataFolder, IsTheUsersCacheFolderEvenWhenTheApplicationFolderCanBeW
     EXPECT_EQ(TreeOf(temp.path() + "cache/lexaro/").size(), LanguageFilesCount);
 }
 
+// Poppler reads its configuration from the folder: one that others may write
+// (or a link to one) is not used, and Poppler's own data serves instead.
+TEST(LanguageDataFolder, IsNeverACacheFolderOthersMayWrite) {
+    TempFolder temp;
+    const std::string app = temp.path() + "app/";
+    MakeDirs(app);
+    const std::string shared = temp.path() + "shared/";
+    MakeDirs(shared + "lexaro");
+    chmod((shared + "lexaro").c_str(), 0777);
+    MakeDirs(temp.path() + "linked");
+    ASSERT_EQ(symlink((shared + "lexaro").c_str(), (temp.path() + "linked/lexaro").c_str()), 0);
+    for (const char* cache : {"shared", "linked"}) {
+        ScopedEnv cacheHome("XDG_CACHE_HOME", (temp.path() + cache).c_str());
+        EXPECT_EQ(LanguageDataFolder(app), "") << cache;
+        EXPECT_EQ(LanguageConfigPath(app), "") << cache;
+        ExtractLanguageFiles(LanguageDataFolder(app));
+        EXPECT_TRUE(TreeOf(shared + "lexaro/").empty()) << cache;
+    }
+}
+
 TEST(LanguageDataFolder, KeepsAnApplicationFolderThatShipsTheSet) {
     TempFolder temp;
     const std::string app = temp.path() + "app/";

@@ -15,7 +15,7 @@ import unittest
 
 APP = os.environ["LEXARO_APP_DIR"]
 FIX = os.environ["LEXARO_FIXTURES"]
-MARKER = "tavo pdf convert 20150708143056"
+MARKER = "lexaro-instance"  # SingleInstance::kMarker
 NOBODY = 65534
 
 # The other user's side: a lock that looks held by a live process of the

@@ -12,6 +12,8 @@
 #include <thread>
 
 #include "job/Paths.h"
+#include "job/PrivateFolder.h"
+#include "language/CachedDataFolder.h"
 
 namespace lexaro {
 
@@ -32,10 +34,6 @@ std::string TemporaryNameFor(const std::string& path) {
 bool HasLanguageSet(const std::string& folder) {
     return FileExists(folder + LanguageFiles[0].name) || FileExists(folder + kConfigName);
 }
-
-// The user's own cache folder, root's included: the program's folder belongs
-// to the package, and what is written there outlives a purge.
-std::string UserCacheFolder() { return UserFolder("XDG_CACHE_HOME", ".cache/"); }
 
 // Two processes starting at once in the same folder: the second waits for
 // the first and then finds the probes. The lock is on the folder itself, so
@@ -113,7 +111,14 @@ void ExtractLanguageFiles(const std::string& folder) {
 std::string LanguageDataFolder(const std::string& appFolder) {
     const std::string folder = WithSlash(appFolder);
     if (FileExists(folder + kConfigName)) return folder;  // shipped whole
-    return UserCacheFolder();
+    // Else the user's own cache folder, root's included: the program's folder
+    // belongs to the package, and what is written there outlives a purge.
+    // Poppler reads its configuration from here, so only a folder nobody else
+    // can write will do; without one Poppler's own data serves.
+    const std::string cache = UserCacheFolder();
+    if (cache.empty()) return std::string();
+    MakeDirs(FolderOf(WithoutSlash(cache)));
+    return EnsurePrivateFolder(cache) ? cache : std::string();
 }
 
 std::string LanguageConfigPath(const std::string& appFolder) {

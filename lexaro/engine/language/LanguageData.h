@@ -31,8 +31,9 @@ std::vector<std::string> LanguageFilePaths(const std::string& folder);
 
 // The folder that holds (or receives) CMAP/: the application folder when the
 // set is shipped there whole, else the user's cache folder
-// ($XDG_CACHE_HOME/lexaro/, by default ~/.cache/lexaro/; empty when the user
-// has no home). Nothing is ever written into the application folder.
+// ($XDG_CACHE_HOME/lexaro/, by default ~/.cache/lexaro/, made 0700; empty
+// when the user has no home or that folder is not private to the user).
+// Nothing is ever written into the application folder.
 std::string LanguageDataFolder(const std::string& appFolder);
 // The configuration path a conversion hands to the job:
 // LanguageDataFolder(appFolder) + "CMAP/cmapfile", or empty (Poppler's own
