@@ -139,6 +139,7 @@ TEST(LanguageExtraction, StartsAWorkerOnlyForASetWithoutItsConfiguration) {
         ScopedEnv cacheHome("XDG_CACHE_HOME", (temp.path() + "cache").c_str());
         const std::string user = temp.path() + "cache/lexaro/";
         MakeDirs(user);
+        chmod(user.c_str(), 0700);  // the user's own, as the program makes it
         if (k.first) WriteMapFile(user + LanguageFiles[0].name, LanguageFiles[0].id);
         if (k.configuration) WriteMapFile(LanguageConfigPath(app.path()), kLanguageConfigId);
         const int fd = open(user.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
