@@ -149,7 +149,7 @@ def speed(args, pdfs, scratch):
           % (len(batch), fmt(one, "%.3f"), fmt(two, "%.3f"), fmt(one and two and one / two, "%.2f")))
     print("  CPU time of the batch: -j 1 %s s, -j 2 %s s"
           % (fmt(median([r[1] for r in ones]), "%.3f"), fmt(median([r[1] for r in twos]), "%.3f")))
-    print("CPU targets (x cpu): <= 1.0 on text500, text50, twocol and cjk, <= 1.2 on images and vectors")
+    print("CPU targets (x cpu): <= 1.0 on text500, text50, twocol, cjk, truetype, cff and cidcjk, <= 1.2 on images and vectors")
     print("(x cpu: the same ratio on user+system CPU time, which the load of the machine moves less)")
     failed = any(r[0] is None for r in rows.values()) or one is None or two is None
     if not args.only or "scanned" in args.only:

@@ -6,7 +6,9 @@ Documents: text500 (500 pages of running text), text50 (its first 50 pages),
 images (photos and flat pictures), vectors (charts and line art), twocol (two
 text columns) and cjk (Chinese text in a non-embedded CID font with a
 predefined CMap). Each is built from a seeded random source, and reportlab's
-invariant mode keeps dates and ids out of the files.
+invariant mode keeps dates and ids out of the files. Dense text in embedded
+fonts, written through Cairo (make_embedded.py): truetype (subset TrueType),
+cff (subset CFF) and cidcjk (Chinese in a CID-keyed CFF font).
 """
 import io
 import math
@@ -20,6 +22,8 @@ from reportlab.lib.utils import ImageReader
 from reportlab.pdfbase import pdfmetrics
 from reportlab.pdfbase.cidfonts import UnicodeCIDFont
 from reportlab.pdfgen import canvas
+
+import make_embedded
 
 W, H = A4
 MARGIN = 72
@@ -356,6 +360,9 @@ DOCUMENTS = [
     ("twocol", lambda p: two_column_document(p, 20)),
     ("cjk", lambda p: cjk_document(p, 20)),
     ("tables", lambda p: tables_document(p, 10)),
+    ("truetype", lambda p: make_embedded.latin_document(p, 200, "Liberation Serif", "Liberation Sans", VOCAB, sentence)),
+    ("cff", lambda p: make_embedded.latin_document(p, 200, "Latin Modern Roman", "Latin Modern Sans", VOCAB, sentence)),
+    ("cidcjk", lambda p: make_embedded.cjk_document(p, 50, HANZI)),
 ]
 
 
