@@ -2,9 +2,11 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <numeric>
 
 #include "layout/PageLayout.h"
+#include "layout/RepeatedGlyphs.h"
 #include "Records.h"
 
 using namespace lexaro;
@@ -415,6 +417,43 @@ TEST(LayoutPage, RepeatedGlyphsOfFakeBoldAndShadowsAreDropped) {
             EXPECT_EQ(records[i].invisible, c.invisible) << c.name;
         }
     }
+}
+
+// A page packed with glyphs, one in every cell the search cuts the page into
+// and far more than its filter has bits: each later copy finds its own
+// original among its neighbours and only it; glyphs at no finite place stay.
+TEST(DropRepeatedGlyphs, DensePageEachCopyFindsItsOriginal) {
+    std::vector<CharRecord> records;
+    const auto glyph = [](double x, double baseline, char letter) {
+        CharRecord r;
+        r.text = std::string(1, letter);
+        r.fontSize = 10;  // copies lie within 1 point along, 2 points across
+        r.width = 2.5;
+        r.x = x;
+        r.baseline = baseline;
+        return r;
+    };
+    for (int row = 0; row < 300; ++row)
+        for (int column = 0; column < 200; ++column)
+            records.push_back(glyph(column * 2.5, row * 2.5, static_cast<char>('a' + (row * 200 + column) % 26)));
+    records.push_back(glyph(std::numeric_limits<double>::quiet_NaN(), 10, 'a'));
+    records.push_back(glyph(1e300, 10, 'a'));
+    const std::size_t originals = records.size();
+    for (std::size_t i = 0; i + 2 < originals; i += 7) {
+        CharRecord copy = records[i];
+        copy.x += 0.3;
+        copy.baseline += 0.4;
+        copy.red = 128;
+        records.push_back(copy);
+    }
+    DropRepeatedGlyphs(records);
+    ASSERT_EQ(records.size(), originals);
+    for (std::size_t i = 0; i + 2 < originals; ++i) {
+        EXPECT_EQ(records[i].red, i % 7 == 0 ? 128 : 0) << i;
+        EXPECT_EQ(records[i].x, (i % 200) * 2.5 + (i % 7 == 0 ? 0.3 : 0)) << i;
+    }
+    EXPECT_TRUE(std::isnan(records[originals - 2].x));
+    EXPECT_EQ(records[originals - 1].x, 1e300);
 }
 
 // Letters repeated a glyph apart on a dense line ("ll", "...") all stay.

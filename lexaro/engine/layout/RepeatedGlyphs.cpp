@@ -5,7 +5,6 @@
 #include <cstddef>
 #include <cstdint>
 #include <limits>
-#include <unordered_map>
 
 #include "layout/LayoutTunables.h"
 
@@ -20,9 +19,10 @@ bool SameColour(const CharRecord& a, const CharRecord& b) {
 bool Repeats(const CharRecord& kept, const CharRecord& r) {
     const double size = std::max(kept.fontSize, r.fontSize);
     const double shift = std::fabs(r.x - kept.x);
-    return kept.angle == 0 && r.text == kept.text && shift < kRepeatAdvance * size &&
-           shift <= kRepeatOverlap * std::max(kept.width, r.width) &&
-           std::fabs(r.baseline - kept.baseline) < kRepeatBaseShift * size;
+    // The places first: most glyphs near another are not copies of it.
+    return kept.angle == 0 && shift < kRepeatAdvance * size &&
+           std::fabs(r.baseline - kept.baseline) < kRepeatBaseShift * size &&
+           shift <= kRepeatOverlap * std::max(kept.width, r.width) && r.text == kept.text;
 }
 
 // Folds a later copy into the glyph kept for both: copies of one colour
@@ -63,6 +63,71 @@ private:
     double cell_;
 };
 
+constexpr std::size_t kNone = std::numeric_limits<std::size_t>::max();
+
+// The glyphs kept so far, by cell, the latest first. Every glyph of a page
+// looks in nine cells, most of them empty: one flat table probed in place
+// (open addressing) instead of a node per glyph and a division per look, and
+// before it a bit per hash that says most empty cells are empty from a block
+// small enough to stay in the first-level cache.
+class KeptGlyphs {
+public:
+    explicit KeptGlyphs(std::size_t glyphs) : next_(glyphs, kNone), seen_(kSeenBits / 64, 0) {
+        std::size_t slots = 16;
+        shift_ = 60;
+        while (slots < 2 * glyphs) {
+            slots *= 2;
+            --shift_;
+        }
+        slots_.assign(slots, Slot());
+        mask_ = slots - 1;
+    }
+
+    // The latest glyph kept in the cell (kNone: none); next() walks back.
+    std::size_t first(std::uint64_t cell) const {
+        const std::uint64_t hash = Hash(cell);
+        if (!(seen_[SeenWord(hash)] & SeenBit(hash))) return kNone;
+        return slots_[find(cell, hash)].head;
+    }
+    std::size_t next(std::size_t glyph) const { return next_[glyph]; }
+
+    void add(std::uint64_t cell, std::size_t glyph) {
+        const std::uint64_t hash = Hash(cell);
+        seen_[SeenWord(hash)] |= SeenBit(hash);
+        Slot& slot = slots_[find(cell, hash)];
+        slot.cell = cell;
+        next_[glyph] = slot.head;
+        slot.head = glyph;
+    }
+
+private:
+    static constexpr std::size_t kSeenBits = 1 << 15;  // 4 KiB
+    struct Slot {
+        std::uint64_t cell = 0;
+        std::size_t head = kNone;
+    };
+
+    // Multiplicative hashing: the slot from the product's top bits, the
+    // filter's bit from its middle ones.
+    static std::uint64_t Hash(std::uint64_t cell) { return cell * 0x9E3779B97F4A7C15ull; }
+    static std::size_t SeenWord(std::uint64_t hash) { return (hash >> 38) & (kSeenBits / 64 - 1); }
+    static std::uint64_t SeenBit(std::uint64_t hash) { return std::uint64_t{1} << ((hash >> 32) & 63); }
+
+    // The cell's slot, or the empty slot where it goes (the table is never
+    // more than half full).
+    std::size_t find(std::uint64_t cell, std::uint64_t hash) const {
+        std::size_t at = static_cast<std::size_t>(hash >> shift_);
+        while (slots_[at].head != kNone && slots_[at].cell != cell) at = (at + 1) & mask_;
+        return at;
+    }
+
+    std::vector<Slot> slots_;
+    std::vector<std::size_t> next_;
+    std::vector<std::uint64_t> seen_;
+    std::size_t mask_ = 0;
+    int shift_ = 60;
+};
+
 }  // namespace
 
 void DropRepeatedGlyphs(std::vector<CharRecord>& records) {
@@ -72,8 +137,7 @@ void DropRepeatedGlyphs(std::vector<CharRecord>& records) {
     const double cell = std::max(kRepeatAdvance, kRepeatBaseShift) * largest;
     if (!(cell > 0)) return;
     const CellGrid grid(cell);
-    std::unordered_multimap<std::uint64_t, std::size_t> kept;
-    kept.reserve(records.size());
+    KeptGlyphs kept(records.size());
     std::vector<char> drop(records.size(), 0);
     bool any = false;
     for (std::size_t i = 0; i < records.size(); ++i) {
@@ -81,19 +145,17 @@ void DropRepeatedGlyphs(std::vector<CharRecord>& records) {
         std::int64_t cx, cy;
         if (r.angle != 0 || !grid.place(r.x, r.baseline, cx, cy)) continue;
         for (std::int64_t dx = -1; dx <= 1 && !drop[i]; ++dx)
-            for (std::int64_t dy = -1; dy <= 1 && !drop[i]; ++dy) {
-                const auto range = kept.equal_range(CellGrid::key(cx + dx, cy + dy));
-                for (auto it = range.first; it != range.second; ++it)
-                    if (Repeats(records[it->second], r)) {
-                        Absorb(records[it->second], r);
+            for (std::int64_t dy = -1; dy <= 1 && !drop[i]; ++dy)
+                for (std::size_t k = kept.first(CellGrid::key(cx + dx, cy + dy)); k != kNone; k = kept.next(k))
+                    if (Repeats(records[k], r)) {
+                        Absorb(records[k], r);
                         drop[i] = 1;
                         break;
                     }
-            }
         if (drop[i])
             any = true;
         else
-            kept.emplace(CellGrid::key(cx, cy), i);
+            kept.add(CellGrid::key(cx, cy), i);
     }
     if (!any) return;
     std::size_t out = 0;
