@@ -73,6 +73,31 @@ TEST(GlyphRunStyle, RaiseAndSpacingInTheirUnits) {
     EXPECT_EQ(s.red, 0x1F);
 }
 
+// Written over the style of another glyph (as a line's styles are reused),
+// nothing of the old style stays: each glyph gets exactly its own style.
+TEST(GlyphRunStyle, SetOverAnotherStyleLeavesNothingOfIt) {
+    CharRecord plain = Glyph(10);
+    plain.fontName = "Arial";
+    CharRecord marked = Glyph(13.7, 0.8);
+    marked.fontName = "Noto Serif CJK SC Medium";
+    marked.raised = true;
+    marked.raise = -2;
+    marked.bold = marked.italic = marked.invisible = true;
+    marked.charSpacing = 0.5;
+    marked.blue = 0x80;
+    for (const CharRecord* over : {&plain, &marked}) {
+        for (const CharRecord* glyph : {&plain, &marked}) {
+            RunStyle s = GlyphRunStyle(*over);
+            s.characterStyle = "Hyperlink";
+            s.spacingTwips = 77;
+            SetGlyphRunStyle(s, *glyph);
+            EXPECT_EQ(s, GlyphRunStyle(*glyph));
+            EXPECT_EQ(s.font, glyph->fontName);
+            EXPECT_EQ(s.characterStyle, "");
+        }
+    }
+}
+
 TEST(GlyphRunStyle, NeighboursWithTheSameInputsHaveTheSameStyle) {
     // Emission copies the style of the glyph before when the inputs are the
     // same: every input that changes the style must count, and what does not

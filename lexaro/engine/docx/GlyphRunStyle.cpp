@@ -38,7 +38,18 @@ int GlyphScalePercent(const CharRecord& c, int halfPoints, bool sizeScaled) {
 
 RunStyle GlyphRunStyle(const CharRecord& c, bool sizeScaled) {
     RunStyle s;
-    s.font = c.fontName;
+    SetGlyphRunStyle(s, c, sizeScaled);
+    return s;
+}
+
+void SetGlyphRunStyle(RunStyle& s, const CharRecord& c, bool sizeScaled) {
+    // The font name is copied into the string s had: names longer than a
+    // string holds in place (most embedded fonts' families) would otherwise
+    // cost an allocation per glyph.
+    std::string font = std::move(s.font);
+    s = RunStyle();
+    font = c.fontName;
+    s.font = std::move(font);
     s.halfPoints = std::max(ToHalfPoints(c.fontSize), 1);
     s.red = c.red;
     s.green = c.green;
@@ -50,7 +61,6 @@ RunStyle GlyphRunStyle(const CharRecord& c, bool sizeScaled) {
     if (c.raised) s.raiseHalfPoints = ToHalfPoints(c.raise);
     // Invisible text stays searchable but hidden, so it does not paint over the page.
     s.vanish = c.invisible;
-    return s;
 }
 
 }  // namespace lexaro

@@ -11,6 +11,8 @@ namespace lexaro {
 // sizeScaled the scaling is the PDF's own only, for runs whose spacing makes
 // up their width (readers scale a rounded size less exactly than they space).
 RunStyle GlyphRunStyle(const CharRecord& c, bool sizeScaled = true);
+// The same, written over s (which keeps its strings' storage).
+void SetGlyphRunStyle(RunStyle& s, const CharRecord& c, bool sizeScaled = true);
 // True when a and b hold the same inputs of GlyphRunStyle, bit for bit, so
 // that their styles are equal (neighbouring glyphs mostly do).
 bool SameRunStyleInputs(const CharRecord& a, const CharRecord& b);

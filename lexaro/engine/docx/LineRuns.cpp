@@ -28,7 +28,7 @@ void LineRuns::write(const std::vector<CharRecord>& records, const std::vector<s
         if (copied[k])
             styles[k] = styles[k - 1];
         else
-            styles[k] = GlyphRunStyle(c);
+            SetGlyphRunStyle(styles[k], c);
         links[k] = linkOf(c);
     }
     if (upright)
