@@ -3,7 +3,9 @@ the round trip through LibreOffice. Run it through ./bench.sh.
 
 Each figure is the median of several runs. Times are also given as a ratio to
 the parse floor, measured in the same run on the same file: pdftotext plus
-pdfimages, the time Poppler needs just to read the text and the images. The
+pdfimages -list, the time Poppler needs just to read the text and find the
+pictures; and CPU time as a ratio to the fair floor for pictures, pdftotext
+plus pdfimages -all, which also writes every picture in its own format. The
 scanned document is measured against tesseract run alone on its page
 pictures.
 """
@@ -33,11 +35,19 @@ def time_conversion(app, pdf, scratch):
 
 
 def time_floor(pdf, scratch):
+    """(wall, cpu) of the parse floor, pdftotext and pdfimages -list, which
+    reads the text and finds the pictures; then (wall, cpu) of the fair floor
+    for pictures, pdftotext and pdfimages -all, which also writes every
+    picture in its own format (JPEG as it is, the rest as PNG), as a
+    conversion must."""
     out = tempfile.mkdtemp(dir=scratch)
     t_text, _, c1, _, cpu_text = common.measure(["pdftotext", pdf, os.path.join(out, "text.txt")])
-    t_img, _, c2, _, cpu_img = common.measure(["pdfimages", pdf, os.path.join(out, "img")])
+    t_list, _, c2, _, cpu_list = common.measure(["pdfimages", "-list", pdf])
+    t_all, _, c3, _, cpu_all = common.measure(["pdfimages", "-all", pdf, os.path.join(out, "img")])
     shutil.rmtree(out)
-    return (t_text + t_img, cpu_text + cpu_img) if c1 == 0 and c2 == 0 else (None, None)
+    if c1 != 0 or c2 != 0 or c3 != 0:
+        return None, None, None, None
+    return t_text + t_list, cpu_text + cpu_list, t_text + t_all, cpu_text + cpu_all
 
 
 def time_batch(app, files, jobs, scratch):
@@ -115,8 +125,9 @@ def speed(args, pdfs, scratch):
     load = os.getloadavg()
     print("lexaro-convert speed and memory, median of %d runs (%d CPUs, load %.1f %.1f %.1f)\n"
           % (args.reps, os.cpu_count(), *load))
-    header = "%-9s %5s %8s %7s %8s %8s %8s %7s %7s" % (
-        "document", "pages", "time s", "cpu s", "pages/s", "peak MiB", "floor s", "x floor", "x cpu")
+    header = "%-9s %5s %8s %7s %8s %8s %8s %7s %7s %8s %7s" % (
+        "document", "pages", "time s", "cpu s", "pages/s", "peak MiB", "floor s", "x floor", "x cpu",
+        "-all s", "x cpu")
     print(header)
     print("-" * len(header))
     warm_up(args.app, pdfs, scratch)
@@ -126,12 +137,13 @@ def speed(args, pdfs, scratch):
         runs = []
         for _ in range(args.reps):
             runs.append(time_conversion(args.app, pdf, scratch) + time_floor(pdf, scratch))
-        t, peak, cpu, floor, floor_cpu = (median([r[i] for r in runs]) for i in range(5))
+        t, peak, cpu, floor, floor_cpu, fair, fair_cpu = (median([r[i] for r in runs]) for i in range(7))
         rows[name] = (t, peak)
-        print("%-9s %5d %8s %7s %8s %8s %8s %7s %7s" % (
+        print("%-9s %5d %8s %7s %8s %8s %8s %7s %7s %8s %7s" % (
             name, pages, fmt(t, "%.3f", "FAILED"), fmt(cpu, "%.3f"), fmt(t and pages / t, "%.1f"),
             fmt(peak and peak / 1024, "%.1f"), fmt(floor, "%.3f"), fmt(t and floor and t / floor, "%.2f"),
-            fmt(cpu and floor_cpu and cpu / floor_cpu, "%.2f")))
+            fmt(cpu and floor_cpu and cpu / floor_cpu, "%.2f"), fmt(fair, "%.3f"),
+            fmt(cpu and fair_cpu and cpu / fair_cpu, "%.2f")))
         sys.stdout.flush()
 
     print()
@@ -149,8 +161,10 @@ def speed(args, pdfs, scratch):
           % (len(batch), fmt(one, "%.3f"), fmt(two, "%.3f"), fmt(one and two and one / two, "%.2f")))
     print("  CPU time of the batch: -j 1 %s s, -j 2 %s s"
           % (fmt(median([r[1] for r in ones]), "%.3f"), fmt(median([r[1] for r in twos]), "%.3f")))
-    print("CPU targets (x cpu): <= 1.0 on text500, text50, twocol, cjk, truetype, cff and cidcjk, <= 1.2 on images and vectors")
-    print("(x cpu: the same ratio on user+system CPU time, which the load of the machine moves less)")
+    print("CPU targets (x cpu): <= 1.0 of the parse floor on text500, text50, twocol, cjk, truetype, cff and cidcjk,")
+    print("  <= 1.2 on vectors; <= 1.0 of the -all floor on images")
+    print("(floor: pdftotext + pdfimages -list; -all: pdftotext + pdfimages -all, which writes the pictures;")
+    print(" x cpu: the same ratio on user+system CPU time, which the load of the machine moves less)")
     failed = any(r[0] is None for r in rows.values()) or one is None or two is None
     if not args.only or "scanned" in args.only:
         failed = scanned(args, scratch) != 0 or failed
