@@ -174,6 +174,50 @@ TEST(ImageDevice, BilevelImagesFollowTheColourMapAndStencilsPaintTheFillColour) 
     EXPECT_EQ(g[2].bitsPerComponent, 24);
 }
 
+// 8-bit pictures of gray samples are written as gray PNGs with their own
+// shades (inverted by a Decode array where it says so). A calibrated gray the
+// colour map tints (this white point) and an Indexed picture of one
+// component hold colours and stay RGB.
+TEST(ImageDevice, EightBitGrayPicturesBecomeGrayPngs) {
+    TempFolder tmp;
+    DisplayedPages shown = Display(Fixture("gray_kinds.pdf"), tmp.path());
+    const std::vector<PageGraphic>& g = shown.pages.at(0);
+    ASSERT_EQ(g.size(), 4u);
+    struct Expect {
+        const char* name;
+        int colourType;  // of the PNG header: 0 gray, 2 RGB
+        bool inverted;
+        bool red;
+    } expect[] = {{"DeviceGray", 0, false, false}, {"Decode [1 0]", 0, true, false},
+                  {"CalGray", 2, false, false}, {"Indexed reds", 2, false, true}};
+    for (std::size_t i = 0; i < 4; ++i) {
+        SCOPED_TRACE(expect[i].name);
+        EXPECT_EQ(g[i].mediaName, "page1-Image-00" + std::to_string(i) + ".png");
+        const std::string bytes = ReadAll(g[i].filePath);
+        ASSERT_GT(bytes.size(), 26u);
+        EXPECT_EQ(bytes.substr(12, 4), "IHDR");
+        EXPECT_EQ(static_cast<int>(bytes[24]), 8);  // bits per sample
+        EXPECT_EQ(static_cast<int>(bytes[25]), expect[i].colourType);
+        SurfacePtr png = LoadPng(g[i].filePath);
+        ASSERT_TRUE(png);
+        ASSERT_EQ(SurfaceWidth(png.get()), 32);
+        ASSERT_EQ(SurfaceHeight(png.get()), 16);
+        for (int x : {0, 9, 31}) {
+            const unsigned ramp = static_cast<unsigned>(x * 255 / 31);
+            const unsigned shade = expect[i].inverted ? 255 - ramp : ramp;
+            const std::uint32_t p = PixelAt(png.get(), x, 7);
+            if (expect[i].red) {
+                EXPECT_EQ(p & 0xFFFFFF, PackRgb(static_cast<unsigned char>(ramp), 0, 0) & 0xFFFFFF) << x;
+            } else if (expect[i].name == std::string("CalGray")) {
+                EXPECT_TRUE(x == 0 || Red(p) != Blue(p)) << x;  // black is black in any space
+            } else {
+                EXPECT_EQ(p & 0xFFFFFF, PackRgb(static_cast<unsigned char>(shade), static_cast<unsigned char>(shade),
+                                                static_cast<unsigned char>(shade)) & 0xFFFFFF) << x;
+            }
+        }
+    }
+}
+
 TEST(ImageDevice, PictureIsCutToASmallerClipPolygon) {
     TempFolder tmp;
     DisplayedPages shown = Display(Fixture("clipped.pdf"), tmp.path());

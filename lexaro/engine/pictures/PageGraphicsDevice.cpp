@@ -12,6 +12,7 @@
 #include <cmath>
 #include <cstring>
 
+#include "pictures/GrayPng.h"
 #include "pictures/ImageDecoding.h"
 #include "pictures/PathCapture.h"
 #include "job/Paths.h"
@@ -157,8 +158,20 @@ bool PageGraphicsDevice::reuseStoredPicture(PageGraphic& g, Object* ref, const s
     return true;
 }
 
+namespace {
+
+// Colour spaces whose one component is a shade of gray (an ICC profile of
+// one component is a gray profile).
+bool IsGrayColourSpace(const GfxColorSpace* space) {
+    if (!space) return false;
+    const GfxColorSpaceMode mode = space->getMode();
+    return mode == csDeviceGray || mode == csCalGray || (mode == csICCBased && space->getNComps() == 1);
+}
+
+}  // namespace
+
 void PageGraphicsDevice::writePicture(PageGraphic& g, Stream* str, const char* jpegFormat,
-                                  const std::function<SurfacePtr(PixelSize)>& decode) {
+                                  const std::function<SurfacePtr(PixelSize)>& decode, bool gray) {
     touch();
     const std::vector<const ClipPolygon*> clips = g.isPatternTile ? std::vector<const ClipPolygon*>() : ClipsThatCut(g);
     // Masks and tiles keep their own size: they are matched or repeated pixel by pixel.
@@ -186,7 +199,8 @@ void PageGraphicsDevice::writePicture(PageGraphic& g, Stream* str, const char* j
             g.pixelHeight = SurfaceHeight(pixels.get());
         }
         g.filePath = nextPictureName("page%d-%s-%03d.png");
-        SavePng(pixels.get(), g.filePath);
+        const bool grayPixels = gray && !pixelWorkDue && IsGraySurface(pixels.get());
+        if (!grayPixels || !SaveGrayPng(pixels.get(), g.filePath)) SavePng(pixels.get(), g.filePath);
     }
     g.mediaName = FileNameOf(g.filePath);
     graphics_.push_back(std::move(g));
@@ -204,11 +218,14 @@ void PageGraphicsDevice::drawImage(GfxState* state, Object* ref, Stream* str, in
     if (!inlineImg && reuseStoredPicture(g, ref, "")) return;
     const int comps = colorMap->getNumPixelComps();
     const bool jpeg = dumpJpeg_ && str->getKind() == strDCT && (comps == 1 || comps == 3) && !inlineImg;
-    writePicture(g, str, jpeg ? "page%d-%s-%03d.jpg" : nullptr, [&](PixelSize size) -> SurfacePtr {
-        if (comps == 1 && colorMap->getBits() == 1)
-            return DecodeBilevel(str, width, height, size, PixelOfSample(colorMap, 0), PixelOfSample(colorMap, 1));
-        return DecodeThroughColourMap(str, width, height, size, colorMap);
-    });
+    writePicture(
+        g, str, jpeg ? "page%d-%s-%03d.jpg" : nullptr,
+        [&](PixelSize size) -> SurfacePtr {
+            if (comps == 1 && colorMap->getBits() == 1)
+                return DecodeBilevel(str, width, height, size, PixelOfSample(colorMap, 0), PixelOfSample(colorMap, 1));
+            return DecodeThroughColourMap(str, width, height, size, colorMap);
+        },
+        comps == 1 && colorMap->getBits() == 8 && IsGrayColourSpace(colorMap->getColorSpace()));
 }
 
 void PageGraphicsDevice::drawImageMask(GfxState* state, Object* ref, Stream* str, int width, int height, bool invert,

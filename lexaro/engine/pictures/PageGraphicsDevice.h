@@ -98,9 +98,11 @@ private:
     PageGraphic graphicOfState(GfxState* state) const;
     PageGraphic newPicture(GfxState* state, int width, int height, double bitsPerComponent);
     // Writes the picture as stored JPEG data when jpegFormat is given and no
-    // pixel work is due, else decodes, cuts to the clips and writes PNG.
+    // pixel work is due, else decodes, cuts to the clips and writes PNG: a
+    // gray PNG when gray (its source holds 8-bit gray samples), no pixel
+    // work is due and every decoded pixel is gray.
     void writePicture(PageGraphic& picture, Stream* str, const char* jpegFormat,
-                      const std::function<SurfacePtr(PixelSize)>& decode);
+                      const std::function<SurfacePtr(PixelSize)>& decode, bool gray = false);
     void recordShape(GfxState* state, bool filled, bool evenOdd);
     // Adds the stroke of "B" and its kin to the fill just recorded; false
     // when the last record is not the fill of this path.
