@@ -162,7 +162,7 @@ def speed(args, pdfs, scratch):
     print("  CPU time of the batch: -j 1 %s s, -j 2 %s s"
           % (fmt(median([r[1] for r in ones]), "%.3f"), fmt(median([r[1] for r in twos]), "%.3f")))
     print("CPU targets (x cpu): <= 1.0 of the parse floor on text500, text50, twocol, cjk, truetype, cff and cidcjk,")
-    print("  <= 1.2 on vectors; <= 1.0 of the -all floor on images")
+    print("  <= 1.2 on vectors; <= 1.0 of the -all floor on images and scans")
     print("(floor: pdftotext + pdfimages -list; -all: pdftotext + pdfimages -all, which writes the pictures;")
     print(" x cpu: the same ratio on user+system CPU time, which the load of the machine moves less)")
     failed = any(r[0] is None for r in rows.values()) or one is None or two is None

@@ -8,7 +8,7 @@ import sys
 import time
 
 HERE = os.path.dirname(os.path.abspath(__file__))
-DOCUMENTS = ["text500", "text50", "images", "vectors", "twocol", "cjk", "tables", "truetype", "cff", "cidcjk"]
+DOCUMENTS = ["text500", "text50", "images", "vectors", "twocol", "cjk", "tables", "truetype", "cff", "cidcjk", "scans"]
 
 
 def ensure_data(data):

@@ -8,13 +8,16 @@ text columns) and cjk (Chinese text in a non-embedded CID font with a
 predefined CMap). Each is built from a seeded random source, and reportlab's
 invariant mode keeps dates and ids out of the files. Dense text in embedded
 fonts, written through Cairo (make_embedded.py): truetype (subset TrueType),
-cff (subset CFF) and cidcjk (Chinese in a CID-keyed CFF font).
+cff (subset CFF) and cidcjk (Chinese in a CID-keyed CFF font). scans: the
+first pages of text50 as 8-bit gray page pictures under invisible text.
 """
 import io
 import math
 import os
 import random
+import subprocess
 import sys
+import tempfile
 
 from PIL import Image, ImageDraw, ImageFilter
 from reportlab.lib.pagesizes import A4
@@ -269,6 +272,24 @@ def cjk_document(path, pages):
     c.save()
 
 
+def scan_document(path, pages, source):
+    """The first pages of source as a scanner with text recognition writes
+    them: an 8-bit gray picture a page at 300 dpi (Flate) under the same text
+    drawn invisibly."""
+    with tempfile.TemporaryDirectory() as folder:
+        subprocess.run(["pdftoppm", "-r", "300", "-gray", "-png", "-f", "1", "-l", str(pages), source,
+                        os.path.join(folder, "page")], check=True)
+        images = sorted(os.path.join(folder, f) for f in os.listdir(folder) if f.endswith(".png"))
+        c = new_canvas(path)
+        draw = c.drawString
+        c.drawString = lambda x, y, text, **_: draw(x, y, text, mode=3)
+        for n, image in enumerate(images, 1):
+            c.drawImage(ImageReader(Image.open(image).convert("L")), 0, 0, W, H)
+            text_column(c, random.Random(1000 + n), MARGIN, W - 2 * MARGIN, H - MARGIN, MARGIN)
+            c.showPage()
+        c.save()
+
+
 def ruled_table(c, rng, top, columns, rows):
     """A grid of rules (one segment per cell side) with a header row; returns its bottom."""
     widths = [(W - 2 * MARGIN) / columns] * columns
@@ -363,6 +384,7 @@ DOCUMENTS = [
     ("truetype", lambda p: make_embedded.latin_document(p, 200, "Liberation Serif", "Liberation Sans", VOCAB, sentence)),
     ("cff", lambda p: make_embedded.latin_document(p, 200, "Latin Modern Roman", "Latin Modern Sans", VOCAB, sentence)),
     ("cidcjk", lambda p: make_embedded.cjk_document(p, 50, HANZI)),
+    ("scans", lambda p: scan_document(p, 4, os.path.join(os.path.dirname(p), "text50.pdf"))),
 ]
 
 
