@@ -10,6 +10,7 @@
 #include "text/PageRecognizer.h"
 #include "text/RecognisedGlyphs.h"
 #include "text/RecognitionLanguages.h"
+#include "text/Speckles.h"
 
 using namespace lexaro;
 
@@ -128,6 +129,46 @@ TEST(RecognisedGlyphs, LineAreasAreMappedToTheSourcePicture) {
     EXPECT_DOUBLE_EQ(areas[0].bottom, 1800);
     EXPECT_NEAR(page.meanConfidence(), 80, 1e-9);
     EXPECT_EQ(page.wordCount(), 2u);
+}
+
+// A white picture with black strokes of print size (4 pixels wide) and a
+// dark dot every spacing pixels below them (none when spacing is 0).
+std::vector<unsigned char> SpeckledPicture(int width, int height, int spacing, int strokes) {
+    std::vector<unsigned char> pixels(static_cast<std::size_t>(width) * height, 0xFF);
+    for (int k = 0; k < strokes; ++k)
+        for (int y = 20; y < 60; ++y)
+            for (int x = 20 + 12 * k; x < 24 + 12 * k; ++x) pixels[static_cast<std::size_t>(y) * width + x] = 0;
+    // An odd spacing keeps the dots from lining up into strokes.
+    if (spacing > 0)
+        for (std::size_t i = static_cast<std::size_t>(80) * width; i < pixels.size() - width; i += spacing)
+            if (i % width != 0 && i % width != static_cast<std::size_t>(width - 1)) pixels[i] = 0x10;
+    return pixels;
+}
+
+TEST(Speckles, LoneDotsAreCountedAndPrintIsNot) {
+    const int w = 300, h = 300;
+    struct Case {
+        int spacing, strokes;
+        bool speckled;
+    } cases[] = {
+        {0, 0, false},      // blank paper
+        {0, 20, false},     // print only: every ink pixel has ink beside it
+        {31, 20, true},     // a noisy scanner: about 1 pixel in 40 alone
+        {601, 0, true},     // about 1 in 800 is still a dusty page
+        {4001, 20, false},  // about 1 in 5000 is a clean scan's dust
+    };
+    for (const Case& c : cases) {
+        const std::vector<unsigned char> pixels = SpeckledPicture(w, h, c.spacing, c.strokes);
+        const GreyPicture picture{pixels.data(), w, h, w, 300};
+        EXPECT_EQ(IsSpeckled(picture), c.speckled) << c.spacing << " " << IsolatedPixelShare(picture);
+    }
+    // A light dot inside ink stands alone as much as a dark one on paper.
+    std::vector<unsigned char> ink(100 * 100, 0);
+    ink[50 * 100 + 50] = 0xFF;
+    ink[20 * 100 + 70] = 0xFF;
+    ink[21 * 100 + 70] = 0xFF;  // two light pixels together are a gap in the ink, not a dot
+    EXPECT_DOUBLE_EQ(IsolatedPixelShare(GreyPicture{ink.data(), 100, 100, 100, 300}), 1.0 / (98 * 98));
+    EXPECT_EQ(IsolatedPixelShare(GreyPicture{ink.data(), 2, 2, 100, 300}), 0);  // no inner pixel
 }
 
 TEST(RecognitionLanguages, LocalesGiveTesseractNames) {

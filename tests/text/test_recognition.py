@@ -120,7 +120,7 @@ class ScannedPagesTest(unittest.TestCase):
         "turned90": (0.90, None),
         "skewed2": (0.90, None),
         # Words within 6 pt on the noisy page: see test_noisy_words_land_in_place.
-        "noisy": (0.90, None),
+        "noisy": (0.95, None),
         "twocol": (0.95, 0.85),
     }
 
@@ -192,12 +192,11 @@ class ScannedPagesTest(unittest.TestCase):
                 sys.stderr.write("%s: %.3f of the words within 6 pt\n" % (name, got))
                 self.assertGreaterEqual(got, least, "%s: %.3f of the words within 6 pt" % (name, got))
 
-    @unittest.expectedFailure
     def test_noisy_words_land_in_place(self):
-        """Known fault: on the speckled page 0.07 of the words land within
-        6 pt (the words are read, 0.93, but their lines are placed apart
-        from the scan's). Passing here means the fault is gone: move the
-        0.85 back into CASES."""
+        """On the speckled page the stray dots once became marks of their
+        own: lines of noise between the real ones pushed every line below
+        them down (0.07 of the words within 6 pt while 0.93 were read). The
+        page is smoothed before it is read."""
         got = share_in_place(word_boxes(self.source), word_boxes(self.round_trips["noisy"]), 6)
         sys.stderr.write("noisy: %.3f of the words within 6 pt\n" % got)
         self.assertGreaterEqual(got, 0.85)

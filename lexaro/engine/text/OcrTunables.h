@@ -23,6 +23,15 @@ constexpr double kScannedPageCoverage = 0.5;
 constexpr double kOrientationDpi = 140;
 // Tesseract's orientation confidence: below this the page is read as it lies.
 constexpr double kMinOrientationConfidence = 1.5;
+// grey level (0-255): below this a pixel is ink, when counting speckles.
+constexpr int kSpeckleInkLevel = 128;
+// share of a picture's pixels: this many standing alone (a dark dot on
+// paper, a light one in ink) make the picture speckled, and it is smoothed
+// (a 3 x 3 median) before it is read. Clean scans have next to none; one
+// pixel in a thousand is already a dusty page.
+constexpr double kSpeckledShare = 0.001;
+// pixels: the side of the median that smooths a speckled picture.
+constexpr int kDespeckleSide = 3;
 // x-heights and cap heights as fractions of the font size (about those of
 // common text faces), for a recognised line's size.
 constexpr double kXHeightPerEm = 0.48;

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "text/OcrTunables.h"
+#include "text/Speckles.h"
 
 namespace lexaro {
 
@@ -213,6 +214,13 @@ RecognitionResult PageRecognizer::recognise(const GreyPicture& picture, Recognis
         return RecognitionResult::TooSmall;
     PixPtr source = PixOf(picture);
     if (!source) return RecognitionResult::Failed;
+    // Stray dots read as marks of their own: they stretch words and lines
+    // and make lines of noise that push the real ones apart. A median takes
+    // them out and leaves strokes of print size as they are.
+    if (IsSpeckled(picture)) {
+        source.reset(pixMedianFilter(source.get(), kDespeckleSide, kDespeckleSide));
+        if (!source) return RecognitionResult::Failed;
+    }
 
     const int quarters = engines_->orientationReady ? UprightQuarters(engines_->orientation, source.get()) : 0;
     PixPtr turned(quarters == 0 ? pixClone(source.get()) : pixRotateOrth(source.get(), quarters));
