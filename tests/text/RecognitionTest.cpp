@@ -11,6 +11,8 @@
 #include "text/RecognisedGlyphs.h"
 #include "text/RecognitionLanguages.h"
 #include "text/Speckles.h"
+#include "text/WordShape.h"
+#include "pictures/InkColour.h"
 
 using namespace lexaro;
 
@@ -169,6 +171,92 @@ TEST(Speckles, LoneDotsAreCountedAndPrintIsNot) {
     ink[21 * 100 + 70] = 0xFF;  // two light pixels together are a gap in the ink, not a dot
     EXPECT_DOUBLE_EQ(IsolatedPixelShare(GreyPicture{ink.data(), 100, 100, 100, 300}), 1.0 / (98 * 98));
     EXPECT_EQ(IsolatedPixelShare(GreyPicture{ink.data(), 2, 2, 100, 300}), 0);  // no inner pixel
+}
+
+// A row of letter-like shapes on a 1-bit mask: count upright stems of
+// stem pixels, 40 pixels high (the x-height band from y 60 to 100), each
+// with a bar of bar pixels across its top and a foot of bar pixels, as the
+// letters of a face with that stem and hairline weight.
+InkMask LetterRow(int count, int stem, int bar) {
+    InkMask mask;
+    mask.width = 40 + count * (stem + 14);
+    mask.height = 140;
+    mask.ink.assign(static_cast<std::size_t>(mask.width) * mask.height, 0);
+    auto fill = [&](int x0, int y0, int x1, int y1) {
+        for (int y = y0; y < y1; ++y)
+            for (int x = x0; x < x1; ++x) mask.ink[static_cast<std::size_t>(y) * mask.width + x] = 1;
+    };
+    for (int k = 0; k < count; ++k) {
+        const int x = 20 + k * (stem + 14);
+        fill(x, 60, x + stem, 100);             // the stem
+        fill(x - 4, 60, x + stem + 4, 60 + bar);  // a bar across its top
+        fill(x - 4, 100 - bar, x + stem + 4, 100);  // and a foot
+    }
+    return mask;
+}
+
+TEST(WordShape, StemsAgainstTheXHeightTellBold) {
+    struct Case {
+        int stem;
+        bool bold;
+    } cases[] = {
+        {6, false},   // 0.15 of the x-height: a regular book face
+        {8, false},   // 0.20
+        {11, true},   // 0.275: bold
+        {13, true},   // 0.325
+    };
+    for (const Case& c : cases) {
+        const InkMask mask = LetterRow(8, c.stem, 2);
+        const PixelBox word{0, 50, double(mask.width), 110};
+        const double stem = StemWidth(mask, word, 100, 40);
+        EXPECT_DOUBLE_EQ(stem, c.stem);
+        EXPECT_EQ(LooksBold(stem, 40), c.bold) << c.stem;
+    }
+    // Two letters hold too few stems to weigh; nothing is made bold on no evidence.
+    const InkMask two = LetterRow(2, 13, 2);
+    EXPECT_EQ(StemWidth(two, PixelBox{0, 50, double(two.width), 110}, 100, 40), 0);
+    EXPECT_FALSE(LooksBold(0, 40));
+}
+
+TEST(WordShape, HairlineBarsTellSerifs) {
+    // Hairline bars on heavier stems (a book face with serifs) against bars
+    // as heavy as the stems (a sans face).
+    const InkMask serif = LetterRow(30, 6, 2), sans = LetterRow(30, 5, 5);
+    const PixelBox line{0, 40, double(serif.width), 120};
+    EXPECT_TRUE(LooksSerif(StrokeContrast(serif, line)));
+    EXPECT_FALSE(LooksSerif(StrokeContrast(sans, PixelBox{0, 40, double(sans.width), 120})));
+    // A line too short to tell keeps serifs.
+    const InkMask word = LetterRow(2, 5, 5);
+    EXPECT_EQ(StrokeContrast(word, PixelBox{0, 40, double(word.width), 120}), 0);
+    EXPECT_TRUE(LooksSerif(0));
+}
+
+TEST(InkColour, TheStrokesCoresGiveTheInk) {
+    struct Case {
+        std::array<unsigned char, 3> paper, ink, want;
+    } cases[] = {
+        {{255, 255, 255}, {204, 0, 0}, {204, 0, 0}},       // red on white
+        {{250, 245, 225}, {0, 51, 178}, {0, 51, 178}},     // blue on cream
+        {{255, 255, 255}, {40, 40, 40}, {0, 0, 0}},        // a scanner's black
+        {{255, 255, 255}, {150, 150, 150}, {150, 150, 150}},  // a light grey is kept
+        {{255, 255, 255}, {230, 230, 230}, {0, 0, 0}},     // too faint to be ink
+    };
+    const int w = 60, h = 20;
+    for (const Case& c : cases) {
+        std::vector<unsigned char> rgb(static_cast<std::size_t>(w) * h * 3);
+        for (int y = 0; y < h; ++y)
+            for (int x = 0; x < w; ++x) {
+                // 3-pixel strokes every 10 pixels, with a blended edge pixel on each side.
+                const int m = x % 10;
+                const double share = m >= 4 && m <= 6 ? 1 : (m == 3 || m == 7 ? 0.5 : 0);
+                for (int k = 0; k < 3; ++k)
+                    rgb[(static_cast<std::size_t>(y) * w + x) * 3 + k] =
+                        static_cast<unsigned char>(std::lround(c.paper[k] + share * (c.ink[k] - c.paper[k])));
+            }
+        const auto got = InkColour(RgbView{rgb.data(), w, h, w * 3}, PixelBox{0, 0, double(w), double(h)});
+        for (int k = 0; k < 3; ++k) EXPECT_NEAR(got[k], c.want[k], 2) << int(c.ink[0]) << " channel " << k;
+    }
+    EXPECT_EQ(InkColour(RgbView{}, PixelBox{0, 0, 10, 10}), (std::array<unsigned char, 3>{0, 0, 0}));
 }
 
 TEST(RecognitionLanguages, LocalesGiveTesseractNames) {

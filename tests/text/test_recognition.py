@@ -239,6 +239,90 @@ class ScannedPagesTest(unittest.TestCase):
 
 
 
+class FacesFromTheScanTest(unittest.TestCase):
+    """Lines set in known faces, weights and colours, scanned in colour: the
+    recognised words take their face (serif or sans), weight and ink from
+    the scan's pixels."""
+    # tag word: (face, bold, ink)
+    LINES = {
+        "One": ("Times-Roman", False, (0, 0, 0)),
+        "Two": ("Times-Bold", True, (0, 0, 0)),
+        "Three": ("Helvetica", False, (0, 0, 0)),
+        "Four": ("Helvetica-Bold", True, (0, 0, 0)),
+        "Five": ("Times-Roman", False, (204, 0, 0)),
+        "Six": ("Helvetica", False, (0, 51, 178)),
+        "Seven": ("Times-Bold", True, (0, 115, 0)),
+    }
+    TEXT = "quiet rivers bend around the old mill where children gather stones"
+
+    @classmethod
+    def setUpClass(cls):
+        cls.work = tempfile.mkdtemp()
+        source = os.path.join(cls.work, "faces.pdf")
+        c = canvas.Canvas(source, pagesize=letter)
+        y = 700
+        for tag, (face, _, ink) in cls.LINES.items():
+            c.setFont(face, 11)
+            c.setFillColorRGB(*(v / 255 for v in ink))
+            c.drawString(72, y, tag + " " + cls.TEXT)
+            y -= 28
+        c.showPage()
+        c.save()
+        cls.docs = {}
+        for dpi in (300, 150):
+            stem = os.path.join(cls.work, "faces-%d" % dpi)
+            subprocess.run(["pdftoppm", "-r", str(dpi), "-png", "-singlefile", source, stem], check=True)
+            scan = stem + ".pdf"
+            image_pdf(scan, Image.open(stem + ".png"), letter)
+            r = subprocess.run([CONVERT, "--ocr-lang", "eng", "-O", stem + ".docx", scan], capture_output=True,
+                               text=True, timeout=300)
+            assert r.returncode == 0, r.stderr
+            cls.docs[dpi] = stem + ".docx"
+
+    @classmethod
+    def tearDownClass(cls):
+        shutil.rmtree(cls.work, ignore_errors=True)
+
+    @staticmethod
+    def runs_by_line(docx):
+        """tag word: [(text, font, bold, (r, g, b))] of the paragraph holding it."""
+        with zipfile.ZipFile(docx) as z:
+            xml = z.read("word/document.xml").decode()
+        lines = {}
+        for paragraph in re.findall(r"<w:p>.*?</w:p>", xml, flags=re.S):
+            runs = []
+            for run in re.findall(r"<w:r>(.*?)</w:r>", paragraph, flags=re.S):
+                text = "".join(re.findall(r"<w:t[^>]*>([^<]*)</w:t>", run))
+                if not text.strip():
+                    continue
+                font = re.search(r'w:ascii="([^"]*)"', run).group(1)
+                colour = re.search(r'<w:color w:val="([0-9A-Fa-f]{6})"', run)
+                rgb = tuple(int(colour.group(1)[i:i + 2], 16) for i in (0, 2, 4)) if colour else (0, 0, 0)
+                runs.append((text, font, "<w:b/>" in run, rgb))
+            words = words_of("".join(r[0] for r in runs))
+            if words and words[0] in FacesFromTheScanTest.LINES:
+                lines[words[0]] = runs
+        return lines
+
+    def test_each_line_takes_the_face_weight_and_ink_of_its_print(self):
+        for dpi, docx in self.docs.items():
+            lines = self.runs_by_line(docx)
+            for tag, (face, bold, ink) in self.LINES.items():
+                with self.subTest(dpi=dpi, line=tag):
+                    self.assertIn(tag, lines)
+                    letters = collections.Counter()
+                    for text, font, is_bold, rgb in lines[tag]:
+                        n = len(text.strip())
+                        letters["serif" if font == "Times New Roman" else "sans" if font == "Arial" else font] += n
+                        letters["bold" if is_bold else "regular"] += n
+                        letters["ink" if max(abs(a - b) for a, b in zip(rgb, ink)) <= 48 else "other ink"] += n
+                    total = sum(len(r[0].strip()) for r in lines[tag])
+                    want = "serif" if face.startswith("Times") else "sans"
+                    self.assertGreaterEqual(letters[want], 0.9 * total, (tag, letters))
+                    self.assertGreaterEqual(letters["bold" if bold else "regular"], 0.9 * total, (tag, letters))
+                    self.assertGreaterEqual(letters["ink"], 0.9 * total, (tag, ink, lines[tag]))
+
+
 def picture_pdf(path, pictures, box=(612, 792)):
     """A one-page PDF of image XObjects: pictures holds (dictionary entries,
     stream bytes, placement matrix) triples, drawn in order."""

@@ -49,8 +49,11 @@ CharRecord GlyphAt(const std::string& text, double x, double width, const LineFr
                    const RecognisedWord& word, double pageWidth, double pageHeight) {
     CharRecord r;
     r.text = text;
-    r.fontName = word.fontKnown && !word.serif ? kRecognisedSansFace : kRecognisedSerifFace;
+    r.fontName = word.serif ? kRecognisedSerifFace : kRecognisedSansFace;
     r.bold = word.bold;
+    r.red = word.red;
+    r.green = word.green;
+    r.blue = word.blue;
     r.italic = word.italic;
     r.fontSize = size;
     r.horizScaling = 1;
@@ -123,24 +126,25 @@ std::vector<CharRecord> RecognisedGlyphs(const RecognisedPage& page, const Affin
     return records;
 }
 
+PixelBox SourceArea(const RecognisedPage& page, const PixelBox& b) {
+    const double xs[4] = {b.left, b.right, b.right, b.left};
+    const double ys[4] = {b.top, b.top, b.bottom, b.bottom};
+    PixelBox area{1e300, 1e300, -1e300, -1e300};
+    for (int k = 0; k < 4; ++k) {
+        double x, y;
+        MapPoint(page.uprightToSource, xs[k], ys[k], x, y);
+        area.left = std::min(area.left, x);
+        area.top = std::min(area.top, y);
+        area.right = std::max(area.right, x);
+        area.bottom = std::max(area.bottom, y);
+    }
+    return area;
+}
+
 std::vector<PixelBox> RecognisedLineAreas(const RecognisedPage& page) {
     std::vector<PixelBox> areas;
     areas.reserve(page.lines.size());
-    for (const RecognisedLine& line : page.lines) {
-        const PixelBox& b = line.box;
-        const double xs[4] = {b.left, b.right, b.right, b.left};
-        const double ys[4] = {b.top, b.top, b.bottom, b.bottom};
-        PixelBox area{1e300, 1e300, -1e300, -1e300};
-        for (int k = 0; k < 4; ++k) {
-            double x, y;
-            MapPoint(page.uprightToSource, xs[k], ys[k], x, y);
-            area.left = std::min(area.left, x);
-            area.top = std::min(area.top, y);
-            area.right = std::max(area.right, x);
-            area.bottom = std::max(area.bottom, y);
-        }
-        areas.push_back(area);
-    }
+    for (const RecognisedLine& line : page.lines) areas.push_back(SourceArea(page, line.box));
     return areas;
 }
 
