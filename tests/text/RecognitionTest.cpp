@@ -104,6 +104,28 @@ TEST(RecognisedGlyphs, ASkewedLineComesOutLevelAtItsMiddle) {
     EXPECT_NEAR(records[0].x, (middleX - 150) * kPointsPerPixel, 1e-9);
 }
 
+TEST(RecognisedGlyphs, RightToLeftWordsGetTheirBoxesInTheOrderSeen) {
+    // Hebrew "שלום עולם" as the recogniser reads it: words and letters in
+    // reading order, from the right.
+    RecognisedPage page = TwoWordPage();
+    RecognisedLine& line = page.lines[0];
+    RecognisedWord first, second;
+    first.symbols = {{"ש", {330, 220, 360, 250}}, {"ל", {300, 208, 328, 250}}, {"ו", {285, 220, 296, 250}},
+                     {"ם", {250, 220, 280, 250}}};
+    second.symbols = {{"ע", {190, 220, 220, 250}}, {"ו", {175, 220, 186, 250}}, {"ל", {145, 208, 173, 250}},
+                      {"ם", {110, 220, 140, 250}}};
+    line.words = {first, second};
+    const std::vector<CharRecord> records = RecognisedGlyphs(page, kPixelsToPoints, 612, 792);
+    ASSERT_EQ(Text(records), "םלוע םולש");
+    // Every glyph has its own width and starts at its box, left to right.
+    const double lefts[] = {110, 145, 175, 190, 220, 250, 285, 300, 330};
+    for (std::size_t i = 0; i < records.size(); ++i) {
+        EXPECT_GT(records[i].width, 0) << i;
+        EXPECT_NEAR(records[i].x, lefts[i] * kPointsPerPixel, 1e-9) << i;
+    }
+    EXPECT_NEAR(records.back().x + records.back().width, 360 * kPointsPerPixel, 1e-9);
+}
+
 TEST(RecognisedGlyphs, SizesComeFromXHeightAndCapHeight) {
     struct Case {
         double xHeight, capHeight, size;

@@ -323,6 +323,73 @@ class FacesFromTheScanTest(unittest.TestCase):
                     self.assertGreaterEqual(letters["ink"], 0.9 * total, (tag, ink, lines[tag]))
 
 
+HEBREW_DATA = "/usr/share/tesseract-ocr/5/tessdata/heb.traineddata"
+
+
+@unittest.skipUnless(os.path.exists(HEBREW_DATA), "the Hebrew recognition data (tesseract-ocr-heb) is not installed")
+class RightToLeftScanTest(unittest.TestCase):
+    """Hebrew lines on a scan: the recogniser reads them from the right; each
+    letter keeps its own box, so the lines stand where the scan shows them
+    and hold the same text as the page converted from its drawn text."""
+    LINES = ["שלום עולם זה מבחן של זיהוי טקסט", "הספר נמצא על השולחן בחדר הגדול", "ילדים משחקים בגן ליד הבית"]
+
+    @classmethod
+    def setUpClass(cls):
+        from reportlab.pdfbase import pdfmetrics
+        from reportlab.pdfbase.ttfonts import TTFont
+        cls.work = tempfile.mkdtemp()
+        pdfmetrics.registerFont(TTFont("DejaVuSans", "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf"))
+        cls.source = os.path.join(cls.work, "hebrew.pdf")
+        c = canvas.Canvas(cls.source, pagesize=letter)
+        for k, line in enumerate(cls.LINES):
+            c.setFont("DejaVuSans", 16)
+            # A PDF draws right-to-left text in the order it is seen.
+            c.drawRightString(540, 700 - 40 * k, line[::-1])
+        c.showPage()
+        c.save()
+        scan = os.path.join(cls.work, "hebrew-scan.pdf")
+        image_pdf(scan, rasterise(cls.source, 300, cls.work), letter)
+        out = os.path.join(cls.work, "out")
+        cls.scan_docx = os.path.join(out, "hebrew-scan.docx")
+        cls.drawn_docx = os.path.join(out, "hebrew.docx")
+        for pdf, docx in ((scan, cls.scan_docx), (cls.source, cls.drawn_docx)):
+            r = subprocess.run([CONVERT, "--ocr-lang", "heb", "-O", docx, pdf], capture_output=True, text=True,
+                               timeout=300)
+            assert r.returncode == 0, r.stderr
+        render_with_libreoffice([cls.scan_docx], out)
+        cls.round_trip = os.path.join(out, "hebrew-scan.pdf")
+
+    @classmethod
+    def tearDownClass(cls):
+        shutil.rmtree(cls.work, ignore_errors=True)
+
+    @staticmethod
+    def document_words(docx):
+        with zipfile.ZipFile(docx) as z:
+            xml = z.read("word/document.xml").decode()
+        return " ".join(re.findall(r"<w:t[^>]*>([^<]*)</w:t>", xml)).split()
+
+    @staticmethod
+    def line_extents(pdf):
+        """(left, right) of each line pdftotext finds, top to bottom."""
+        html = subprocess.run(["pdftotext", "-bbox-layout", pdf, "-"], capture_output=True, text=True,
+                              check=True).stdout
+        return [(float(m.group(1)), float(m.group(2)))
+                for m in re.finditer(r'<line xMin="([\d.]+)" yMin="[\d.]+" xMax="([\d.]+)"', html)]
+
+    def test_the_words_are_those_of_the_drawn_page(self):
+        got = recall(self.document_words(self.drawn_docx), self.document_words(self.scan_docx))
+        sys.stderr.write("hebrew: word recall %.3f\n" % got)
+        self.assertGreaterEqual(got, 0.9)
+
+    def test_the_lines_stand_where_the_scan_shows_them(self):
+        want, got = self.line_extents(self.source), self.line_extents(self.round_trip)
+        self.assertEqual(len(got), len(want), got)
+        for (left, right), (got_left, got_right) in zip(want, got):
+            self.assertLessEqual(abs(got_left - left), 6, (want, got))
+            self.assertLessEqual(abs(got_right - right), 6, (want, got))
+
+
 def picture_pdf(path, pictures, box=(612, 792)):
     """A one-page PDF of image XObjects: pictures holds (dictionary entries,
     stream bytes, placement matrix) triples, drawn in order."""

@@ -76,13 +76,32 @@ CharRecord GlyphAt(const std::string& text, double x, double width, const LineFr
     return r;
 }
 
+bool RunsRightToLeft(const std::vector<RecognisedSymbol>& symbols) {
+    return symbols.size() > 1 && symbols.front().box.left > symbols.back().box.left;
+}
+
+// The line's words and their symbols from left to right as they stand on
+// the picture. The recogniser gives them in reading order, which for
+// Arabic or Hebrew runs right to left; glyphs are placed by their boxes,
+// one after another, so they go in the order they are seen, as a PDF draws
+// such text.
+std::vector<RecognisedWord> VisualOrder(const std::vector<RecognisedWord>& words) {
+    std::vector<RecognisedWord> visual = words;
+    for (RecognisedWord& word : visual)
+        if (RunsRightToLeft(word.symbols)) std::reverse(word.symbols.begin(), word.symbols.end());
+    std::stable_sort(visual.begin(), visual.end(), [](const RecognisedWord& a, const RecognisedWord& b) {
+        return a.symbols.front().box.left < b.symbols.front().box.left;
+    });
+    return visual;
+}
+
 void AppendLine(const RecognisedLine& line, const AffineMap& uprightToPage, double pageWidth, double pageHeight,
                 std::vector<CharRecord>& records) {
     const LineFrame f = FrameOf(line, uprightToPage);
     const double size = LineFontSize(line, f.scale);
     if (size <= 0) return;
     double end = -1;  // upright x where the last glyph ended
-    for (const RecognisedWord& word : line.words) {
+    for (const RecognisedWord& word : VisualOrder(line.words)) {
         if (end >= 0) {
             const double start = word.symbols.front().box.left;
             records.push_back(GlyphAt(" ", end, std::max(start - end, 0.0), f, size, word, pageWidth, pageHeight));
