@@ -10,6 +10,9 @@
 #include "text/PageRecognizer.h"
 #include "text/RecognisedGlyphs.h"
 #include "text/RecognitionLanguages.h"
+#include "text/Speckles.h"
+#include "text/WordShape.h"
+#include "pictures/InkColour.h"
 
 using namespace lexaro;
 
@@ -101,6 +104,28 @@ TEST(RecognisedGlyphs, ASkewedLineComesOutLevelAtItsMiddle) {
     EXPECT_NEAR(records[0].x, (middleX - 150) * kPointsPerPixel, 1e-9);
 }
 
+TEST(RecognisedGlyphs, RightToLeftWordsGetTheirBoxesInTheOrderSeen) {
+    // Hebrew "שלום עולם" as the recogniser reads it: words and letters in
+    // reading order, from the right.
+    RecognisedPage page = TwoWordPage();
+    RecognisedLine& line = page.lines[0];
+    RecognisedWord first, second;
+    first.symbols = {{"ש", {330, 220, 360, 250}}, {"ל", {300, 208, 328, 250}}, {"ו", {285, 220, 296, 250}},
+                     {"ם", {250, 220, 280, 250}}};
+    second.symbols = {{"ע", {190, 220, 220, 250}}, {"ו", {175, 220, 186, 250}}, {"ל", {145, 208, 173, 250}},
+                      {"ם", {110, 220, 140, 250}}};
+    line.words = {first, second};
+    const std::vector<CharRecord> records = RecognisedGlyphs(page, kPixelsToPoints, 612, 792);
+    ASSERT_EQ(Text(records), "םלוע םולש");
+    // Every glyph has its own width and starts at its box, left to right.
+    const double lefts[] = {110, 145, 175, 190, 220, 250, 285, 300, 330};
+    for (std::size_t i = 0; i < records.size(); ++i) {
+        EXPECT_GT(records[i].width, 0) << i;
+        EXPECT_NEAR(records[i].x, lefts[i] * kPointsPerPixel, 1e-9) << i;
+    }
+    EXPECT_NEAR(records.back().x + records.back().width, 360 * kPointsPerPixel, 1e-9);
+}
+
 TEST(RecognisedGlyphs, SizesComeFromXHeightAndCapHeight) {
     struct Case {
         double xHeight, capHeight, size;
@@ -128,6 +153,132 @@ TEST(RecognisedGlyphs, LineAreasAreMappedToTheSourcePicture) {
     EXPECT_DOUBLE_EQ(areas[0].bottom, 1800);
     EXPECT_NEAR(page.meanConfidence(), 80, 1e-9);
     EXPECT_EQ(page.wordCount(), 2u);
+}
+
+// A white picture with black strokes of print size (4 pixels wide) and a
+// dark dot every spacing pixels below them (none when spacing is 0).
+std::vector<unsigned char> SpeckledPicture(int width, int height, int spacing, int strokes) {
+    std::vector<unsigned char> pixels(static_cast<std::size_t>(width) * height, 0xFF);
+    for (int k = 0; k < strokes; ++k)
+        for (int y = 20; y < 60; ++y)
+            for (int x = 20 + 12 * k; x < 24 + 12 * k; ++x) pixels[static_cast<std::size_t>(y) * width + x] = 0;
+    // An odd spacing keeps the dots from lining up into strokes.
+    if (spacing > 0)
+        for (std::size_t i = static_cast<std::size_t>(80) * width; i < pixels.size() - width; i += spacing)
+            if (i % width != 0 && i % width != static_cast<std::size_t>(width - 1)) pixels[i] = 0x10;
+    return pixels;
+}
+
+TEST(Speckles, LoneDotsAreCountedAndPrintIsNot) {
+    const int w = 300, h = 300;
+    struct Case {
+        int spacing, strokes;
+        bool speckled;
+    } cases[] = {
+        {0, 0, false},      // blank paper
+        {0, 20, false},     // print only: every ink pixel has ink beside it
+        {31, 20, true},     // a noisy scanner: about 1 pixel in 40 alone
+        {601, 0, true},     // about 1 in 800 is still a dusty page
+        {4001, 20, false},  // about 1 in 5000 is a clean scan's dust
+    };
+    for (const Case& c : cases) {
+        const std::vector<unsigned char> pixels = SpeckledPicture(w, h, c.spacing, c.strokes);
+        const GreyPicture picture{pixels.data(), w, h, w, 300};
+        EXPECT_EQ(IsSpeckled(picture), c.speckled) << c.spacing << " " << IsolatedPixelShare(picture);
+    }
+    // A light dot inside ink stands alone as much as a dark one on paper.
+    std::vector<unsigned char> ink(100 * 100, 0);
+    ink[50 * 100 + 50] = 0xFF;
+    ink[20 * 100 + 70] = 0xFF;
+    ink[21 * 100 + 70] = 0xFF;  // two light pixels together are a gap in the ink, not a dot
+    EXPECT_DOUBLE_EQ(IsolatedPixelShare(GreyPicture{ink.data(), 100, 100, 100, 300}), 1.0 / (98 * 98));
+    EXPECT_EQ(IsolatedPixelShare(GreyPicture{ink.data(), 2, 2, 100, 300}), 0);  // no inner pixel
+}
+
+// A row of letter-like shapes on a 1-bit mask: count upright stems of
+// stem pixels, 40 pixels high (the x-height band from y 60 to 100), each
+// with a bar of bar pixels across its top and a foot of bar pixels, as the
+// letters of a face with that stem and hairline weight.
+InkMask LetterRow(int count, int stem, int bar) {
+    InkMask mask;
+    mask.width = 40 + count * (stem + 14);
+    mask.height = 140;
+    mask.ink.assign(static_cast<std::size_t>(mask.width) * mask.height, 0);
+    auto fill = [&](int x0, int y0, int x1, int y1) {
+        for (int y = y0; y < y1; ++y)
+            for (int x = x0; x < x1; ++x) mask.ink[static_cast<std::size_t>(y) * mask.width + x] = 1;
+    };
+    for (int k = 0; k < count; ++k) {
+        const int x = 20 + k * (stem + 14);
+        fill(x, 60, x + stem, 100);             // the stem
+        fill(x - 4, 60, x + stem + 4, 60 + bar);  // a bar across its top
+        fill(x - 4, 100 - bar, x + stem + 4, 100);  // and a foot
+    }
+    return mask;
+}
+
+TEST(WordShape, StemsAgainstTheXHeightTellBold) {
+    struct Case {
+        int stem;
+        bool bold;
+    } cases[] = {
+        {6, false},   // 0.15 of the x-height: a regular book face
+        {8, false},   // 0.20
+        {11, true},   // 0.275: bold
+        {13, true},   // 0.325
+    };
+    for (const Case& c : cases) {
+        const InkMask mask = LetterRow(8, c.stem, 2);
+        const PixelBox word{0, 50, double(mask.width), 110};
+        const double stem = StemWidth(mask, word, 100, 40);
+        EXPECT_DOUBLE_EQ(stem, c.stem);
+        EXPECT_EQ(LooksBold(stem, 40), c.bold) << c.stem;
+    }
+    // Two letters hold too few stems to weigh; nothing is made bold on no evidence.
+    const InkMask two = LetterRow(2, 13, 2);
+    EXPECT_EQ(StemWidth(two, PixelBox{0, 50, double(two.width), 110}, 100, 40), 0);
+    EXPECT_FALSE(LooksBold(0, 40));
+}
+
+TEST(WordShape, HairlineBarsTellSerifs) {
+    // Hairline bars on heavier stems (a book face with serifs) against bars
+    // as heavy as the stems (a sans face).
+    const InkMask serif = LetterRow(30, 6, 2), sans = LetterRow(30, 5, 5);
+    const PixelBox line{0, 40, double(serif.width), 120};
+    EXPECT_TRUE(LooksSerif(StrokeContrast(serif, line)));
+    EXPECT_FALSE(LooksSerif(StrokeContrast(sans, PixelBox{0, 40, double(sans.width), 120})));
+    // A line too short to tell keeps serifs.
+    const InkMask word = LetterRow(2, 5, 5);
+    EXPECT_EQ(StrokeContrast(word, PixelBox{0, 40, double(word.width), 120}), 0);
+    EXPECT_TRUE(LooksSerif(0));
+}
+
+TEST(InkColour, TheStrokesCoresGiveTheInk) {
+    struct Case {
+        std::array<unsigned char, 3> paper, ink, want;
+    } cases[] = {
+        {{255, 255, 255}, {204, 0, 0}, {204, 0, 0}},       // red on white
+        {{250, 245, 225}, {0, 51, 178}, {0, 51, 178}},     // blue on cream
+        {{255, 255, 255}, {40, 40, 40}, {0, 0, 0}},        // a scanner's black
+        {{255, 255, 255}, {150, 150, 150}, {150, 150, 150}},  // a light grey is kept
+        {{255, 255, 255}, {230, 230, 230}, {0, 0, 0}},     // too faint to be ink
+    };
+    const int w = 60, h = 20;
+    for (const Case& c : cases) {
+        std::vector<unsigned char> rgb(static_cast<std::size_t>(w) * h * 3);
+        for (int y = 0; y < h; ++y)
+            for (int x = 0; x < w; ++x) {
+                // 3-pixel strokes every 10 pixels, with a blended edge pixel on each side.
+                const int m = x % 10;
+                const double share = m >= 4 && m <= 6 ? 1 : (m == 3 || m == 7 ? 0.5 : 0);
+                for (int k = 0; k < 3; ++k)
+                    rgb[(static_cast<std::size_t>(y) * w + x) * 3 + k] =
+                        static_cast<unsigned char>(std::lround(c.paper[k] + share * (c.ink[k] - c.paper[k])));
+            }
+        const auto got = InkColour(RgbView{rgb.data(), w, h, w * 3}, PixelBox{0, 0, double(w), double(h)});
+        for (int k = 0; k < 3; ++k) EXPECT_NEAR(got[k], c.want[k], 2) << int(c.ink[0]) << " channel " << k;
+    }
+    EXPECT_EQ(InkColour(RgbView{}, PixelBox{0, 0, 10, 10}), (std::array<unsigned char, 3>{0, 0, 0}));
 }
 
 TEST(RecognitionLanguages, LocalesGiveTesseractNames) {

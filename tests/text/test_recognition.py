@@ -120,7 +120,7 @@ class ScannedPagesTest(unittest.TestCase):
         "turned90": (0.90, None),
         "skewed2": (0.90, None),
         # Words within 6 pt on the noisy page: see test_noisy_words_land_in_place.
-        "noisy": (0.90, None),
+        "noisy": (0.95, None),
         "twocol": (0.95, 0.85),
     }
 
@@ -192,12 +192,11 @@ class ScannedPagesTest(unittest.TestCase):
                 sys.stderr.write("%s: %.3f of the words within 6 pt\n" % (name, got))
                 self.assertGreaterEqual(got, least, "%s: %.3f of the words within 6 pt" % (name, got))
 
-    @unittest.expectedFailure
     def test_noisy_words_land_in_place(self):
-        """Known fault: on the speckled page 0.07 of the words land within
-        6 pt (the words are read, 0.93, but their lines are placed apart
-        from the scan's). Passing here means the fault is gone: move the
-        0.85 back into CASES."""
+        """On the speckled page the stray dots once became marks of their
+        own: lines of noise between the real ones pushed every line below
+        them down (0.07 of the words within 6 pt while 0.93 were read). The
+        page is smoothed before it is read."""
         got = share_in_place(word_boxes(self.source), word_boxes(self.round_trips["noisy"]), 6)
         sys.stderr.write("noisy: %.3f of the words within 6 pt\n" % got)
         self.assertGreaterEqual(got, 0.85)
@@ -238,6 +237,157 @@ class ScannedPagesTest(unittest.TestCase):
         sys.stderr.write("dark share: scan %.4f, scan behind the text %.4f\n" % (scan, left))
         self.assertLess(left, scan / 20, "the scan's text still shows: %.4f of the page dark" % left)
 
+
+
+class FacesFromTheScanTest(unittest.TestCase):
+    """Lines set in known faces, weights and colours, scanned in colour: the
+    recognised words take their face (serif or sans), weight and ink from
+    the scan's pixels."""
+    # tag word: (face, bold, ink)
+    LINES = {
+        "One": ("Times-Roman", False, (0, 0, 0)),
+        "Two": ("Times-Bold", True, (0, 0, 0)),
+        "Three": ("Helvetica", False, (0, 0, 0)),
+        "Four": ("Helvetica-Bold", True, (0, 0, 0)),
+        "Five": ("Times-Roman", False, (204, 0, 0)),
+        "Six": ("Helvetica", False, (0, 51, 178)),
+        "Seven": ("Times-Bold", True, (0, 115, 0)),
+    }
+    TEXT = "quiet rivers bend around the old mill where children gather stones"
+
+    @classmethod
+    def setUpClass(cls):
+        cls.work = tempfile.mkdtemp()
+        source = os.path.join(cls.work, "faces.pdf")
+        c = canvas.Canvas(source, pagesize=letter)
+        y = 700
+        for tag, (face, _, ink) in cls.LINES.items():
+            c.setFont(face, 11)
+            c.setFillColorRGB(*(v / 255 for v in ink))
+            c.drawString(72, y, tag + " " + cls.TEXT)
+            y -= 28
+        c.showPage()
+        c.save()
+        cls.docs = {}
+        for dpi in (300, 150):
+            stem = os.path.join(cls.work, "faces-%d" % dpi)
+            subprocess.run(["pdftoppm", "-r", str(dpi), "-png", "-singlefile", source, stem], check=True)
+            scan = stem + ".pdf"
+            image_pdf(scan, Image.open(stem + ".png"), letter)
+            r = subprocess.run([CONVERT, "--ocr-lang", "eng", "-O", stem + ".docx", scan], capture_output=True,
+                               text=True, timeout=300)
+            assert r.returncode == 0, r.stderr
+            cls.docs[dpi] = stem + ".docx"
+
+    @classmethod
+    def tearDownClass(cls):
+        shutil.rmtree(cls.work, ignore_errors=True)
+
+    @staticmethod
+    def runs_by_line(docx):
+        """tag word: [(text, font, bold, (r, g, b))] of the paragraph holding it."""
+        with zipfile.ZipFile(docx) as z:
+            xml = z.read("word/document.xml").decode()
+        lines = {}
+        for paragraph in re.findall(r"<w:p>.*?</w:p>", xml, flags=re.S):
+            runs = []
+            for run in re.findall(r"<w:r>(.*?)</w:r>", paragraph, flags=re.S):
+                text = "".join(re.findall(r"<w:t[^>]*>([^<]*)</w:t>", run))
+                if not text.strip():
+                    continue
+                font = re.search(r'w:ascii="([^"]*)"', run).group(1)
+                colour = re.search(r'<w:color w:val="([0-9A-Fa-f]{6})"', run)
+                rgb = tuple(int(colour.group(1)[i:i + 2], 16) for i in (0, 2, 4)) if colour else (0, 0, 0)
+                runs.append((text, font, "<w:b/>" in run, rgb))
+            words = words_of("".join(r[0] for r in runs))
+            if words and words[0] in FacesFromTheScanTest.LINES:
+                lines[words[0]] = runs
+        return lines
+
+    def test_each_line_takes_the_face_weight_and_ink_of_its_print(self):
+        for dpi, docx in self.docs.items():
+            lines = self.runs_by_line(docx)
+            for tag, (face, bold, ink) in self.LINES.items():
+                with self.subTest(dpi=dpi, line=tag):
+                    self.assertIn(tag, lines)
+                    letters = collections.Counter()
+                    for text, font, is_bold, rgb in lines[tag]:
+                        n = len(text.strip())
+                        letters["serif" if font == "Times New Roman" else "sans" if font == "Arial" else font] += n
+                        letters["bold" if is_bold else "regular"] += n
+                        letters["ink" if max(abs(a - b) for a, b in zip(rgb, ink)) <= 48 else "other ink"] += n
+                    total = sum(len(r[0].strip()) for r in lines[tag])
+                    want = "serif" if face.startswith("Times") else "sans"
+                    self.assertGreaterEqual(letters[want], 0.9 * total, (tag, letters))
+                    self.assertGreaterEqual(letters["bold" if bold else "regular"], 0.9 * total, (tag, letters))
+                    self.assertGreaterEqual(letters["ink"], 0.9 * total, (tag, ink, lines[tag]))
+
+
+HEBREW_DATA = "/usr/share/tesseract-ocr/5/tessdata/heb.traineddata"
+
+
+@unittest.skipUnless(os.path.exists(HEBREW_DATA), "the Hebrew recognition data (tesseract-ocr-heb) is not installed")
+class RightToLeftScanTest(unittest.TestCase):
+    """Hebrew lines on a scan: the recogniser reads them from the right; each
+    letter keeps its own box, so the lines stand where the scan shows them
+    and hold the same text as the page converted from its drawn text."""
+    LINES = ["שלום עולם זה מבחן של זיהוי טקסט", "הספר נמצא על השולחן בחדר הגדול", "ילדים משחקים בגן ליד הבית"]
+
+    @classmethod
+    def setUpClass(cls):
+        from reportlab.pdfbase import pdfmetrics
+        from reportlab.pdfbase.ttfonts import TTFont
+        cls.work = tempfile.mkdtemp()
+        pdfmetrics.registerFont(TTFont("DejaVuSans", "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf"))
+        cls.source = os.path.join(cls.work, "hebrew.pdf")
+        c = canvas.Canvas(cls.source, pagesize=letter)
+        for k, line in enumerate(cls.LINES):
+            c.setFont("DejaVuSans", 16)
+            # A PDF draws right-to-left text in the order it is seen.
+            c.drawRightString(540, 700 - 40 * k, line[::-1])
+        c.showPage()
+        c.save()
+        scan = os.path.join(cls.work, "hebrew-scan.pdf")
+        image_pdf(scan, rasterise(cls.source, 300, cls.work), letter)
+        out = os.path.join(cls.work, "out")
+        cls.scan_docx = os.path.join(out, "hebrew-scan.docx")
+        cls.drawn_docx = os.path.join(out, "hebrew.docx")
+        for pdf, docx in ((scan, cls.scan_docx), (cls.source, cls.drawn_docx)):
+            r = subprocess.run([CONVERT, "--ocr-lang", "heb", "-O", docx, pdf], capture_output=True, text=True,
+                               timeout=300)
+            assert r.returncode == 0, r.stderr
+        render_with_libreoffice([cls.scan_docx], out)
+        cls.round_trip = os.path.join(out, "hebrew-scan.pdf")
+
+    @classmethod
+    def tearDownClass(cls):
+        shutil.rmtree(cls.work, ignore_errors=True)
+
+    @staticmethod
+    def document_words(docx):
+        with zipfile.ZipFile(docx) as z:
+            xml = z.read("word/document.xml").decode()
+        return " ".join(re.findall(r"<w:t[^>]*>([^<]*)</w:t>", xml)).split()
+
+    @staticmethod
+    def line_extents(pdf):
+        """(left, right) of each line pdftotext finds, top to bottom."""
+        html = subprocess.run(["pdftotext", "-bbox-layout", pdf, "-"], capture_output=True, text=True,
+                              check=True).stdout
+        return [(float(m.group(1)), float(m.group(2)))
+                for m in re.finditer(r'<line xMin="([\d.]+)" yMin="[\d.]+" xMax="([\d.]+)"', html)]
+
+    def test_the_words_are_those_of_the_drawn_page(self):
+        got = recall(self.document_words(self.drawn_docx), self.document_words(self.scan_docx))
+        sys.stderr.write("hebrew: word recall %.3f\n" % got)
+        self.assertGreaterEqual(got, 0.9)
+
+    def test_the_lines_stand_where_the_scan_shows_them(self):
+        want, got = self.line_extents(self.source), self.line_extents(self.round_trip)
+        self.assertEqual(len(got), len(want), got)
+        for (left, right), (got_left, got_right) in zip(want, got):
+            self.assertLessEqual(abs(got_left - left), 6, (want, got))
+            self.assertLessEqual(abs(got_right - right), 6, (want, got))
 
 
 def picture_pdf(path, pictures, box=(612, 792)):

@@ -1,6 +1,8 @@
 #include "job/PageRecognition.h"
 
 #include <algorithm>
+#include <array>
+#include <cstdlib>
 #include <cmath>
 
 #include "job/StopRequest.h"
@@ -73,6 +75,42 @@ std::string ProblemOf(RecognitionResult result) {
     case RecognitionResult::TooSmall: return "the page picture is too small to read";
     case RecognitionResult::Failed: return "the text recognition engine could not read the page picture";
     default: return std::string();
+    }
+}
+
+}  // namespace
+
+namespace {
+
+unsigned char MedianOf(std::vector<unsigned char> values) {
+    auto middle = values.begin() + static_cast<std::ptrdiff_t>(values.size() / 2);
+    std::nth_element(values.begin(), middle, values.end());
+    return *middle;
+}
+
+// Each word's colour from the scan's own pixels. Words of about the line's
+// colour take the line's, so that a line printed in one ink stays one run.
+void TakeInkColours(const RgbView& picture, RecognisedPage& page) {
+    for (RecognisedLine& line : page.lines) {
+        std::array<std::vector<unsigned char>, 3> inks;
+        for (RecognisedWord& word : line.words) {
+            const auto colour = InkColour(picture, SourceArea(page, word.box));
+            word.red = colour[0];
+            word.green = colour[1];
+            word.blue = colour[2];
+            for (int c = 0; c < 3; ++c) inks[c].push_back(colour[c]);
+        }
+        if (line.words.empty()) continue;
+        const std::array<unsigned char, 3> ink{MedianOf(inks[0]), MedianOf(inks[1]), MedianOf(inks[2])};
+        for (RecognisedWord& word : line.words) {
+            const std::array<unsigned char, 3> own{word.red, word.green, word.blue};
+            bool same = true;
+            for (int c = 0; c < 3; ++c) same = same && std::abs(int(own[c]) - int(ink[c])) <= kSameInkSpread;
+            if (!same) continue;
+            word.red = ink[0];
+            word.green = ink[1];
+            word.blue = ink[2];
+        }
     }
 }
 
@@ -152,6 +190,7 @@ PageRecognitionOutcome PageRecognition::recognise(PDFDoc& doc, int page, double 
     }
     const double pointsPerPixel = pointsPerInch / dpi;
     const AffineMap sourceToPage{pointsPerPixel, 0, 0, pointsPerPixel, 0, 0};
+    TakeInkColours(raster_->rgb(), read);
     records = RecognisedGlyphs(read, sourceToPage, pageWidth, pageHeight);
     for (const PixelBox& area : RecognisedLineAreas(read)) {
         const double margin = kCoverMarginPixels;

@@ -54,6 +54,11 @@ bool PageRaster::render(PDFDoc& doc, int page, double dpi, bool (*stop)()) {
     return true;
 }
 
+RgbView PageRaster::rgb() const {
+    if (!bitmap_) return RgbView();
+    return RgbView{bitmap_->getDataPtr(), width_, height_, bitmap_->getRowSize()};
+}
+
 GreyPicture PageRaster::grey() {
     if (!bitmap_) return GreyPicture();
     grey_.resize(static_cast<std::size_t>(width_) * height_);

@@ -4,6 +4,7 @@
 #include <memory>
 #include <vector>
 
+#include "pictures/InkColour.h"
 #include "text/PageRecognizer.h"
 #include "text/RecognisedPage.h"
 
@@ -31,6 +32,8 @@ public:
 
     // The grey picture the recogniser reads (kept until the next render).
     GreyPicture grey();
+    // The colour pixels, as drawn (kept until the next render).
+    RgbView rgb() const;
     // The colour around an area of the raster: per channel, the median of a
     // ring of pixels just outside it. plain: most of the ring is near that
     // colour (a background, not a photo).

@@ -23,6 +23,48 @@ constexpr double kScannedPageCoverage = 0.5;
 constexpr double kOrientationDpi = 140;
 // Tesseract's orientation confidence: below this the page is read as it lies.
 constexpr double kMinOrientationConfidence = 1.5;
+// grey level (0-255): below this a pixel is ink, when counting speckles.
+constexpr int kSpeckleInkLevel = 128;
+// share of a picture's pixels: this many standing alone (a dark dot on
+// paper, a light one in ink) make the picture speckled, and it is smoothed
+// (a 3 x 3 median) before it is read. Clean scans have next to none; one
+// pixel in a thousand is already a dusty page.
+constexpr double kSpeckledShare = 0.001;
+// pixels: the side of the median that smooths a speckled picture.
+constexpr int kDespeckleSide = 3;
+// share of the x-height: a word whose stems are at least this wide is bold
+// (book faces' regular stems are 0.14-0.20 of their x-height, bold ones
+// 0.25-0.32).
+constexpr double kBoldStemPerXHeight = 0.235;
+// strokes: a word whose letters cross fewer upright strokes than this a
+// row (about two letters) tells nothing of its weight.
+constexpr double kMinStemCrossings = 2.5;
+// quantiles: a line's thin strokes are the mean of its ink runs between
+// these (each way), leaving out specks and the long runs along strokes.
+constexpr double kContrastFromQuantile = 0.1;
+constexpr double kContrastToQuantile = 0.4;
+// thin vertical over thin horizontal ink runs: below this a line's face has
+// hairline bars and serifs (book faces with serifs), above it strokes of
+// one weight (sans faces).
+constexpr double kSerifStrokeContrast = 0.77;
+// ink runs each way: fewer in a line than this tell nothing of its face.
+constexpr int kMinContrastRuns = 150;
+// share of a word's pixels, darkest first: the paper's grey level is taken
+// at this quantile of the word's box.
+constexpr double kPaperQuantile = 0.9;
+// grey levels (0-255): a word box whose darkest pixel is not this much below
+// the paper holds no ink to take a colour from.
+constexpr int kMinInkContrast = 64;
+// share of the way from the darkest pixel to the paper: pixels up to here
+// are the cores of the strokes, whose colour is the ink's.
+constexpr double kInkCoreShare = 0.35;
+// colour steps (0-255): ink whose channels differ by less than this, and
+// whose lightest channel is below kBlackInkLevel, is black.
+constexpr int kNeutralInkChroma = 48;
+constexpr int kBlackInkLevel = 112;
+// colour steps (0-255), per channel: a word's ink this close to its line's
+// is the line's ink, measured a little differently.
+constexpr int kSameInkSpread = 24;
 // x-heights and cap heights as fractions of the font size (about those of
 // common text faces), for a recognised line's size.
 constexpr double kXHeightPerEm = 0.48;

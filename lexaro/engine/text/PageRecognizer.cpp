@@ -11,6 +11,8 @@
 #include <vector>
 
 #include "text/OcrTunables.h"
+#include "text/Speckles.h"
+#include "text/WordShape.h"
 
 namespace lexaro {
 
@@ -43,6 +45,25 @@ PixPtr PixOf(const GreyPicture& picture) {
     const int dpi = static_cast<int>(std::lround(picture.dpi));
     pixSetResolution(pix.get(), dpi, dpi);
     return pix;
+}
+
+// The recogniser's own black and white picture of the upright page.
+InkMask InkMaskOf(tesseract::TessBaseAPI& api) {
+    InkMask mask;
+    if (api.GetThresholdedImageScaleFactor() != 1) return mask;  // not in the words' pixels
+    PixPtr binary(api.GetThresholdedImage());
+    if (!binary || pixGetDepth(binary.get()) != 1) return mask;
+    mask.width = pixGetWidth(binary.get());
+    mask.height = pixGetHeight(binary.get());
+    mask.ink.resize(static_cast<std::size_t>(mask.width) * mask.height);
+    const l_uint32* data = pixGetData(binary.get());
+    const int wpl = pixGetWpl(binary.get());
+    for (int y = 0; y < mask.height; ++y) {
+        const l_uint32* line = data + static_cast<std::size_t>(y) * wpl;
+        for (int x = 0; x < mask.width; ++x)
+            mask.ink[static_cast<std::size_t>(y) * mask.width + x] = GET_DATA_BIT(line, x) ? 1 : 0;
+    }
+    return mask;
 }
 
 // The upright picture's pixels to those of a picture of width w and height h
@@ -94,8 +115,24 @@ RecognisedWord WordAt(const tesseract::ResultIterator& it) {
     int pointSize = 0, fontId = 0;
     word.fontKnown = it.WordFontAttributes(&word.bold, &word.italic, &underlined, &monospace, &word.serif,
                                            &smallcaps, &pointSize, &fontId) != nullptr;
-    if (!word.fontKnown) word.bold = word.italic = word.serif = false;
+    if (!word.fontKnown) {
+        word.bold = word.italic = false;
+        word.serif = true;
+    }
     return word;
+}
+
+// The face of each line and the weight of each word, from their strokes,
+// where the recogniser tells neither.
+void MeasureShapes(const InkMask& mask, RecognisedPage& page) {
+    for (RecognisedLine& line : page.lines) {
+        const bool serif = LooksSerif(StrokeContrast(mask, line.box));
+        for (RecognisedWord& word : line.words) {
+            if (word.fontKnown) continue;
+            word.serif = serif;
+            word.bold = LooksBold(StemWidth(mask, word.box, line.baseline, line.xHeight), line.xHeight);
+        }
+    }
 }
 
 void CollectLines(tesseract::TessBaseAPI& api, RecognisedPage& page) {
@@ -213,6 +250,13 @@ RecognitionResult PageRecognizer::recognise(const GreyPicture& picture, Recognis
         return RecognitionResult::TooSmall;
     PixPtr source = PixOf(picture);
     if (!source) return RecognitionResult::Failed;
+    // Stray dots read as marks of their own: they stretch words and lines
+    // and make lines of noise that push the real ones apart. A median takes
+    // them out and leaves strokes of print size as they are.
+    if (IsSpeckled(picture)) {
+        source.reset(pixMedianFilter(source.get(), kDespeckleSide, kDespeckleSide));
+        if (!source) return RecognitionResult::Failed;
+    }
 
     const int quarters = engines_->orientationReady ? UprightQuarters(engines_->orientation, source.get()) : 0;
     PixPtr turned(quarters == 0 ? pixClone(source.get()) : pixRotateOrth(source.get(), quarters));
@@ -242,7 +286,10 @@ RecognitionResult PageRecognizer::recognise(const GreyPicture& picture, Recognis
     };
     monitor.cancel_this = this;
     const int status = api.Recognize(&monitor);
-    if (status == 0) CollectLines(api, page);
+    if (status == 0) {
+        CollectLines(api, page);
+        MeasureShapes(InkMaskOf(api), page);
+    }
     api.Clear();
     if (cancel_ && cancel_()) return RecognitionResult::Cancelled;
     return status == 0 ? RecognitionResult::Ok : RecognitionResult::Failed;

@@ -49,8 +49,11 @@ CharRecord GlyphAt(const std::string& text, double x, double width, const LineFr
                    const RecognisedWord& word, double pageWidth, double pageHeight) {
     CharRecord r;
     r.text = text;
-    r.fontName = word.fontKnown && !word.serif ? kRecognisedSansFace : kRecognisedSerifFace;
+    r.fontName = word.serif ? kRecognisedSerifFace : kRecognisedSansFace;
     r.bold = word.bold;
+    r.red = word.red;
+    r.green = word.green;
+    r.blue = word.blue;
     r.italic = word.italic;
     r.fontSize = size;
     r.horizScaling = 1;
@@ -73,13 +76,32 @@ CharRecord GlyphAt(const std::string& text, double x, double width, const LineFr
     return r;
 }
 
+bool RunsRightToLeft(const std::vector<RecognisedSymbol>& symbols) {
+    return symbols.size() > 1 && symbols.front().box.left > symbols.back().box.left;
+}
+
+// The line's words and their symbols from left to right as they stand on
+// the picture. The recogniser gives them in reading order, which for
+// Arabic or Hebrew runs right to left; glyphs are placed by their boxes,
+// one after another, so they go in the order they are seen, as a PDF draws
+// such text.
+std::vector<RecognisedWord> VisualOrder(const std::vector<RecognisedWord>& words) {
+    std::vector<RecognisedWord> visual = words;
+    for (RecognisedWord& word : visual)
+        if (RunsRightToLeft(word.symbols)) std::reverse(word.symbols.begin(), word.symbols.end());
+    std::stable_sort(visual.begin(), visual.end(), [](const RecognisedWord& a, const RecognisedWord& b) {
+        return a.symbols.front().box.left < b.symbols.front().box.left;
+    });
+    return visual;
+}
+
 void AppendLine(const RecognisedLine& line, const AffineMap& uprightToPage, double pageWidth, double pageHeight,
                 std::vector<CharRecord>& records) {
     const LineFrame f = FrameOf(line, uprightToPage);
     const double size = LineFontSize(line, f.scale);
     if (size <= 0) return;
     double end = -1;  // upright x where the last glyph ended
-    for (const RecognisedWord& word : line.words) {
+    for (const RecognisedWord& word : VisualOrder(line.words)) {
         if (end >= 0) {
             const double start = word.symbols.front().box.left;
             records.push_back(GlyphAt(" ", end, std::max(start - end, 0.0), f, size, word, pageWidth, pageHeight));
@@ -123,24 +145,25 @@ std::vector<CharRecord> RecognisedGlyphs(const RecognisedPage& page, const Affin
     return records;
 }
 
+PixelBox SourceArea(const RecognisedPage& page, const PixelBox& b) {
+    const double xs[4] = {b.left, b.right, b.right, b.left};
+    const double ys[4] = {b.top, b.top, b.bottom, b.bottom};
+    PixelBox area{1e300, 1e300, -1e300, -1e300};
+    for (int k = 0; k < 4; ++k) {
+        double x, y;
+        MapPoint(page.uprightToSource, xs[k], ys[k], x, y);
+        area.left = std::min(area.left, x);
+        area.top = std::min(area.top, y);
+        area.right = std::max(area.right, x);
+        area.bottom = std::max(area.bottom, y);
+    }
+    return area;
+}
+
 std::vector<PixelBox> RecognisedLineAreas(const RecognisedPage& page) {
     std::vector<PixelBox> areas;
     areas.reserve(page.lines.size());
-    for (const RecognisedLine& line : page.lines) {
-        const PixelBox& b = line.box;
-        const double xs[4] = {b.left, b.right, b.right, b.left};
-        const double ys[4] = {b.top, b.top, b.bottom, b.bottom};
-        PixelBox area{1e300, 1e300, -1e300, -1e300};
-        for (int k = 0; k < 4; ++k) {
-            double x, y;
-            MapPoint(page.uprightToSource, xs[k], ys[k], x, y);
-            area.left = std::min(area.left, x);
-            area.top = std::min(area.top, y);
-            area.right = std::max(area.right, x);
-            area.bottom = std::max(area.bottom, y);
-        }
-        areas.push_back(area);
-    }
+    for (const RecognisedLine& line : page.lines) areas.push_back(SourceArea(page, line.box));
     return areas;
 }
 

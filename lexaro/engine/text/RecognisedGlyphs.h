@@ -24,6 +24,10 @@ std::vector<CharRecord> RecognisedGlyphs(const RecognisedPage& page, const Affin
 // points, rounded; 0 when it has neither.
 double RecognisedFontSize(double xHeight, double capHeight);
 
+// An area of the upright picture in the pixels of the picture the
+// recogniser was given (the box around it, when skewed or turned).
+PixelBox SourceArea(const RecognisedPage& page, const PixelBox& upright);
+
 // Each line's area in the pixels of the picture the recogniser was given.
 std::vector<PixelBox> RecognisedLineAreas(const RecognisedPage& page);
 

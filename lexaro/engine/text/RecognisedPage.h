@@ -27,10 +27,11 @@ struct RecognisedWord {
     std::vector<RecognisedSymbol> symbols;
     PixelBox box;
     double confidence = 0;  // 0 to 100
-    bool bold = false;      // only where the recogniser says so
-    bool italic = false;
-    bool serif = false;
+    bool bold = false;      // heavy strokes (the recogniser's word, else measured)
+    bool italic = false;    // only where the recogniser says so
+    bool serif = true;      // a face with serifs (the recogniser's word, else by stroke contrast)
     bool fontKnown = false;  // bold, italic and serif come from the recogniser
+    unsigned char red = 0, green = 0, blue = 0;  // the colour of its ink
 };
 
 struct RecognisedLine {
