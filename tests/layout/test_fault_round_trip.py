@@ -35,6 +35,8 @@ AFFECTED = {
     "fake_bold": ["Emboldened", "heading", "Shadowed", "plain", "words", "Body"],
     "cropbox": ["Top", "cropped", "page", "Moved", "matrix", "Drawn", "through", "form"],
     "dashes": ["Dashed", "lines", "below"],
+    "fallback_faces": ["serif", "reader", "paragraph", "sans", "either,", "line", "600;", "0.6", "525;", "0.525",
+                       "450;", "0.45", "*/"],
     "cid_space": ["Die", "Definition", "des", "Titelblockes", "Zeichnungen", "tragen", "einen", "Titelblock",
                   "unten", "rechts"],
 }
@@ -153,6 +155,23 @@ class FaultRoundTrip(unittest.TestCase):
         with open(plain, "rb") as f:
             content = f.read().decode("latin-1")
         self.assertGreaterEqual(len(re.findall(r"\d c\b", content)), 2)
+
+    def test_fonts_without_a_face_are_set_in_the_face_of_their_class(self):
+        """A font no face here carries is written as the Office face of its
+        class, and LibreOffice draws it with that face's metric twin."""
+        wanted = {"A serif face": "Times New Roman", "A sans face": "Arial", "pitch of 0.6 em": "Courier New",
+                  "pitch of 0.525 em": "Courier New", "pitch of 0.45 em": "Times New Roman"}
+        paragraphs = re.findall(r"<w:p>(.*?)</w:p>", document_xml(self.docs["fallback_faces"]), re.S)
+        for words, face in wanted.items():
+            with self.subTest(words):
+                found = [p for p in paragraphs
+                         if words in "".join(re.findall(r"<w:t(?: [^>]*)?>([^<]*)</w:t>", p))]
+                self.assertEqual(len(found), 1, words)
+                self.assertEqual(set(re.findall(r'w:ascii="([^"]*)"', found[0])), {face})
+        drawn = subprocess.run(["pdffonts", os.path.join(self.work, "fallback_faces.pdf")], capture_output=True,
+                               text=True, check=True).stdout
+        for twin in ("LiberationSerif", "LiberationSans", "LiberationMono"):
+            self.assertIn(twin, drawn)
 
     def test_every_register_row_keeps_both_tabs(self):
         rows = re.findall(r"<w:p>(.*?)</w:p>", document_xml(self.docs["tab_after_blank"]), re.S)

@@ -32,5 +32,12 @@ constexpr double kMinSpaceWidth = 1;
 // degrees: a baseline angle this close to a multiple of 90 is that multiple
 // (generators write text matrices a rounding error off upright).
 constexpr double kRightAngleSnap = 0.01;
+// ems: a fixed-pitch font without a face of its own is set in Courier New
+// (0.6 em, its advances compensated) from this pitch up; a narrower one in the
+// face of its other class. Measured by page-picture overlap after a round
+// trip: at 0.525 em and 0.7 em Courier New came out best, at 0.45 em Times.
+constexpr double kNarrowestCourierPitch = 0.49;
+// share of a simple font's printable glyphs with one advance that makes it fixed-pitch.
+constexpr double kFixedPitchShare = 0.9;
 
 }  // namespace lexaro
