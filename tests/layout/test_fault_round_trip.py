@@ -37,13 +37,14 @@ AFFECTED = {
     "dashes": ["Dashed", "lines", "below"],
     "fallback_faces": ["serif", "reader", "paragraph", "sans", "either,", "line", "600;", "0.6", "525;", "0.525",
                        "450;", "0.45", "*/"],
+    "type3_tiny": ["the", "quick", "brown", "fox", "jumps", "over", "lazy", "dog", "wizards", "puzzle"],
     "cid_space": ["Die", "Definition", "des", "Titelblockes", "Zeichnungen", "tragen", "einen", "Titelblock",
                   "unten", "rechts"],
 }
 
 
-def glyphs(pdf):
-    out = subprocess.run([ORIGINS, pdf, "1"], capture_output=True, text=True, check=True).stdout
+def glyphs(pdf, page=1):
+    out = subprocess.run([ORIGINS, pdf, str(page)], capture_output=True, text=True, check=True).stdout
     rows = []
     for line in out.splitlines():
         x, y, advance, size, _, text = line.split("\t", 5)
@@ -172,6 +173,20 @@ class FaultRoundTrip(unittest.TestCase):
                                text=True, check=True).stdout
         for twin in ("LiberationSerif", "LiberationSans", "LiberationMono"):
             self.assertIn(twin, drawn)
+
+    def test_type3_document_keeps_its_pages_and_their_words(self):
+        """Two pages set in tiny Type 3 glyphs come back as two pages, every
+        word of the second in place too."""
+        trip = os.path.join(self.work, "type3_tiny.pdf")
+        info = subprocess.run(["pdfinfo", trip], capture_output=True, text=True, check=True).stdout
+        self.assertRegex(info, r"Pages:\s+2\n")
+        source = words(glyphs(os.path.join(FIXTURES, "type3_tiny.pdf"), 2))
+        landed = words(glyphs(trip, 2))
+        self.assertGreater(len(source), 10)
+        for word, points in source.items():
+            for x, y in places(points):
+                distance = min((max(abs(tx - x), abs(ty - y)) for tx, ty in landed.get(word, [])), default=1e9)
+                self.assertLessEqual(distance, WITHIN, (word, (x, y)))
 
     def test_every_register_row_keeps_both_tabs(self):
         rows = re.findall(r"<w:p>(.*?)</w:p>", document_xml(self.docs["tab_after_blank"]), re.S)

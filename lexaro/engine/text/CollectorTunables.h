@@ -27,6 +27,10 @@ constexpr double kFlatWordExtent = 1;
 // glyph-space widths: the advance of "m", and of another letter, in a font of size 1.
 constexpr double kType3MWidth = 0.6;
 constexpr double kType3LetterWidth = 0.5;
+// font sizes: a Type 3 font's box reaching further above or below the
+// baseline than this is taken for no box (the usual ascent and descent stand in).
+constexpr double kType3MostAscent = 2;
+constexpr double kType3MostDescent = 1;
 // points: a space advance under this is unusable; the glyph's own width stands in.
 constexpr double kMinSpaceWidth = 1;
 // degrees: a baseline angle this close to a multiple of 90 is that multiple

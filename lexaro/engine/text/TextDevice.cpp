@@ -13,6 +13,7 @@
 #include "text/CjkFonts.h"
 #include "text/FontMapping.h"
 #include "text/PdfFontName.h"
+#include "text/Type3Metrics.h"
 #include "base/ColourByte.h"
 #include "base/Utf8.h"
 #include "base/VectorLength.h"
@@ -168,6 +169,7 @@ void TextDevice::refreshFacts(GfxState* state) {
         }
         facts.spaceW = w;
         facts.spaceV = v;
+        if (font->getType() == fontType3) facts.sizeFactor = MeasureType3(*font).sizeFactor;
     }
     const FontNameStyle named = StyleFromFontName(name);
     facts.bold = facts.bold || named.bold;
@@ -267,9 +269,10 @@ void TextDevice::addRecord(GfxState* state, const Unicode* u, int uLen, double a
     word->recordedRight = word->xMax;
 
     const GlyphTransform& transform = transformFor(state);
+    const FontFacts& facts = factsFor(state);
     r.pageWidth = collector_.pageWidth();
     r.pageHeight = collector_.pageHeight();
-    r.fontSize = transform.fontSize;
+    r.fontSize = transform.fontSize * facts.sizeFactor;
     const double spacing = state->getCharSpace() + (step.wordSpaced ? state->getWordSpace() : 0);
     r.charSpacing = TextSpaceToPoints(state, spacing * state->getHorizScaling(), transform.finite);
     r.horizScaling = state->getHorizScaling();
@@ -285,7 +288,6 @@ void TextDevice::addRecord(GfxState* state, const Unicode* u, int uLen, double a
         r.advance = r.width;
     }
 
-    const FontFacts& facts = factsFor(state);
     r.bold = facts.bold;
     r.italic = facts.italic;
     r.fontName = facts.wordName;

@@ -59,6 +59,7 @@ private:
         bool spaceIsByte = false;   // decoded from the single byte " "
         bool spaceFromCid = false;  // decoded from the code 0x0002 of a CID font
         bool vertical = false;
+        double sizeFactor = 1;  // a Type 3 font's glyph size over its nominal size
     };
 
     const FontFacts& factsFor(GfxState* state);
