@@ -38,6 +38,8 @@ AFFECTED = {
     "fallback_faces": ["serif", "reader", "paragraph", "sans", "either,", "line", "600;", "0.6", "525;", "0.525",
                        "450;", "0.45", "*/"],
     "type3_tiny": ["the", "quick", "brown", "fox", "jumps", "over", "lazy", "dog", "wizards", "puzzle"],
+    "cjk_advances": ["한국어", "문장은", "글자마다", "전각", "폭으로", "조판되어", "있습니다", "끝", "두", "번째", "줄도",
+                     "한글", "글자들로", "이루어져"],
     "cid_space": ["Die", "Definition", "des", "Titelblockes", "Zeichnungen", "tragen", "einen", "Titelblock",
                   "unten", "rechts"],
 }

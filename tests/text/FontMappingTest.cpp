@@ -3,6 +3,7 @@
 #include <fontconfig/fontconfig.h>
 
 #include "text/FontMapping.h"
+#include "text/FontconfigFamily.h"
 
 using namespace lexaro;
 
@@ -153,4 +154,19 @@ TEST(FontMapping, FontsWithoutAFaceFallBackByTheirClass) {
     EXPECT_EQ(own.name, "Calibri");
     EXPECT_FALSE(own.byClass);
     EXPECT_TRUE(MapFont("QzxFace", {}, InstalledFontTable()).byClass);
+}
+
+// The East Asian Office names written for CJK text have no face of their own
+// here, but a reader draws them with fontconfig's best match for the name in
+// its language: that face is the one measured. Other unknown names have none.
+TEST(FontMapping, EastAsianNamesAreMeasuredInTheFaceAReaderDrawsThemWith) {
+    if (InstalledFamilyFor("Noto Sans CJK KR").empty()) GTEST_SKIP() << "fonts-noto-cjk is not installed";
+    for (const char* name : {"宋体", "ＭＳ 明朝", "맑은 고딕", "新細明體", "黑体"}) {
+        EXPECT_TRUE(InstalledFaceFor(name, false, false).path.empty()) << name;
+        const InstalledFace face = ReaderFaceFor(name, false, false);
+        EXPECT_NE(face.path.find("NotoS"), std::string::npos) << name << ": " << face.path;
+        EXPECT_NE(face.path.find("CJK"), std::string::npos) << name << ": " << face.path;
+    }
+    EXPECT_TRUE(ReaderFaceFor("QzxUnknownFace", false, false).path.empty());
+    EXPECT_FALSE(ReaderFaceFor("Liberation Serif", false, false).path.empty());
 }
