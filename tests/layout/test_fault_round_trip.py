@@ -40,6 +40,7 @@ AFFECTED = {
     "type3_tiny": ["the", "quick", "brown", "fox", "jumps", "over", "lazy", "dog", "wizards", "puzzle"],
     "cjk_advances": ["한국어", "문장은", "글자마다", "전각", "폭으로", "조판되어", "있습니다", "끝", "두", "번째", "줄도",
                      "한글", "글자들로", "이루어져"],
+    "jpeg_clipped": ["The", "middle", "photograph,", "cropped", "frame"],
     "cid_space": ["Die", "Definition", "des", "Titelblockes", "Zeichnungen", "tragen", "einen", "Titelblock",
                   "unten", "rechts"],
 }
@@ -189,6 +190,31 @@ class FaultRoundTrip(unittest.TestCase):
             for x, y in places(points):
                 distance = min((max(abs(tx - x), abs(ty - y)) for tx, ty in landed.get(word, [])), default=1e9)
                 self.assertLessEqual(distance, WITHIN, (word, (x, y)))
+
+    def test_a_clipped_jpeg_stays_the_pdfs_jpeg_and_is_cropped_by_the_reader(self):
+        """The photograph under a rectangular clip is stored as the PDF's own
+        JPEG bytes with crop settings, and LibreOffice shows the same part of
+        it as the PDF (ink of the two pages overlapping by at least 97%)."""
+        with zipfile.ZipFile(self.docs["jpeg_clipped"]) as z:
+            media = [n for n in z.namelist() if n.startswith("word/media/")]
+            self.assertEqual([os.path.splitext(n)[1] for n in media], [".jpg"], media)
+            stored = z.read(media[0])
+        with open(os.path.join(FIXTURES, "jpeg_clipped.pdf"), "rb") as f:
+            self.assertIn(stored, f.read())
+        self.assertRegex(document_xml(self.docs["jpeg_clipped"]), r'<v:imagedata [^>]*cropleft="8192f" '
+                                                                  r'croptop="10923f" cropright="8192f" '
+                                                                  r'cropbottom="10923f"')
+        from PIL import Image, ImageChops, ImageStat
+        pages = []
+        for tag, pdf in (("src", os.path.join(FIXTURES, "jpeg_clipped.pdf")),
+                         ("rt", os.path.join(self.work, "jpeg_clipped.pdf"))):
+            prefix = os.path.join(self.work, "jpeg-" + tag)
+            subprocess.run(["pdftoppm", "-r", "30", "-gray", "-singlefile", "-png", pdf, prefix], check=True)
+            pages.append(Image.open(prefix + ".png").convert("L"))
+        a, b = pages
+        shared = ImageStat.Stat(ImageChops.invert(ImageChops.lighter(a, b))).sum[0]
+        either = ImageStat.Stat(ImageChops.invert(ImageChops.darker(a, b))).sum[0]
+        self.assertGreaterEqual(shared / either, 0.97)
 
     def test_every_register_row_keeps_both_tabs(self):
         rows = re.findall(r"<w:p>(.*?)</w:p>", document_xml(self.docs["tab_after_blank"]), re.S)
