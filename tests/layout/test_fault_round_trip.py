@@ -35,13 +35,19 @@ AFFECTED = {
     "fake_bold": ["Emboldened", "heading", "Shadowed", "plain", "words", "Body"],
     "cropbox": ["Top", "cropped", "page", "Moved", "matrix", "Drawn", "through", "form"],
     "dashes": ["Dashed", "lines", "below"],
+    "fallback_faces": ["serif", "reader", "paragraph", "sans", "either,", "line", "600;", "0.6", "525;", "0.525",
+                       "450;", "0.45", "*/"],
+    "type3_tiny": ["the", "quick", "brown", "fox", "jumps", "over", "lazy", "dog", "wizards", "puzzle"],
+    "cjk_advances": ["한국어", "문장은", "글자마다", "전각", "폭으로", "조판되어", "있습니다", "끝", "두", "번째", "줄도",
+                     "한글", "글자들로", "이루어져"],
+    "jpeg_clipped": ["The", "middle", "photograph,", "cropped", "frame"],
     "cid_space": ["Die", "Definition", "des", "Titelblockes", "Zeichnungen", "tragen", "einen", "Titelblock",
                   "unten", "rechts"],
 }
 
 
-def glyphs(pdf):
-    out = subprocess.run([ORIGINS, pdf, "1"], capture_output=True, text=True, check=True).stdout
+def glyphs(pdf, page=1):
+    out = subprocess.run([ORIGINS, pdf, str(page)], capture_output=True, text=True, check=True).stdout
     rows = []
     for line in out.splitlines():
         x, y, advance, size, _, text = line.split("\t", 5)
@@ -153,6 +159,62 @@ class FaultRoundTrip(unittest.TestCase):
         with open(plain, "rb") as f:
             content = f.read().decode("latin-1")
         self.assertGreaterEqual(len(re.findall(r"\d c\b", content)), 2)
+
+    def test_fonts_without_a_face_are_set_in_the_face_of_their_class(self):
+        """A font no face here carries is written as the Office face of its
+        class, and LibreOffice draws it with that face's metric twin."""
+        wanted = {"A serif face": "Times New Roman", "A sans face": "Arial", "pitch of 0.6 em": "Courier New",
+                  "pitch of 0.525 em": "Courier New", "pitch of 0.45 em": "Times New Roman"}
+        paragraphs = re.findall(r"<w:p>(.*?)</w:p>", document_xml(self.docs["fallback_faces"]), re.S)
+        for words, face in wanted.items():
+            with self.subTest(words):
+                found = [p for p in paragraphs
+                         if words in "".join(re.findall(r"<w:t(?: [^>]*)?>([^<]*)</w:t>", p))]
+                self.assertEqual(len(found), 1, words)
+                self.assertEqual(set(re.findall(r'w:ascii="([^"]*)"', found[0])), {face})
+        drawn = subprocess.run(["pdffonts", os.path.join(self.work, "fallback_faces.pdf")], capture_output=True,
+                               text=True, check=True).stdout
+        for twin in ("LiberationSerif", "LiberationSans", "LiberationMono"):
+            self.assertIn(twin, drawn)
+
+    def test_type3_document_keeps_its_pages_and_their_words(self):
+        """Two pages set in tiny Type 3 glyphs come back as two pages, every
+        word of the second in place too."""
+        trip = os.path.join(self.work, "type3_tiny.pdf")
+        info = subprocess.run(["pdfinfo", trip], capture_output=True, text=True, check=True).stdout
+        self.assertRegex(info, r"Pages:\s+2\n")
+        source = words(glyphs(os.path.join(FIXTURES, "type3_tiny.pdf"), 2))
+        landed = words(glyphs(trip, 2))
+        self.assertGreater(len(source), 10)
+        for word, points in source.items():
+            for x, y in places(points):
+                distance = min((max(abs(tx - x), abs(ty - y)) for tx, ty in landed.get(word, [])), default=1e9)
+                self.assertLessEqual(distance, WITHIN, (word, (x, y)))
+
+    def test_a_clipped_jpeg_stays_the_pdfs_jpeg_and_is_cropped_by_the_reader(self):
+        """The photograph under a rectangular clip is stored as the PDF's own
+        JPEG bytes with crop settings, and LibreOffice shows the same part of
+        it as the PDF (ink of the two pages overlapping by at least 97%)."""
+        with zipfile.ZipFile(self.docs["jpeg_clipped"]) as z:
+            media = [n for n in z.namelist() if n.startswith("word/media/")]
+            self.assertEqual([os.path.splitext(n)[1] for n in media], [".jpg"], media)
+            stored = z.read(media[0])
+        with open(os.path.join(FIXTURES, "jpeg_clipped.pdf"), "rb") as f:
+            self.assertIn(stored, f.read())
+        self.assertRegex(document_xml(self.docs["jpeg_clipped"]), r'<v:imagedata [^>]*cropleft="8192f" '
+                                                                  r'croptop="10923f" cropright="8192f" '
+                                                                  r'cropbottom="10923f"')
+        from PIL import Image, ImageChops, ImageStat
+        pages = []
+        for tag, pdf in (("src", os.path.join(FIXTURES, "jpeg_clipped.pdf")),
+                         ("rt", os.path.join(self.work, "jpeg_clipped.pdf"))):
+            prefix = os.path.join(self.work, "jpeg-" + tag)
+            subprocess.run(["pdftoppm", "-r", "30", "-gray", "-singlefile", "-png", pdf, prefix], check=True)
+            pages.append(Image.open(prefix + ".png").convert("L"))
+        a, b = pages
+        shared = ImageStat.Stat(ImageChops.invert(ImageChops.lighter(a, b))).sum[0]
+        either = ImageStat.Stat(ImageChops.invert(ImageChops.darker(a, b))).sum[0]
+        self.assertGreaterEqual(shared / either, 0.97)
 
     def test_every_register_row_keeps_both_tabs(self):
         rows = re.findall(r"<w:p>(.*?)</w:p>", document_xml(self.docs["tab_after_blank"]), re.S)

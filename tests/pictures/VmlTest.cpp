@@ -3,6 +3,7 @@
 #include <set>
 
 #include "PictureTestSupport.h"
+#include "pictures/PicturePlacement.h"
 #include "pictures/ShapePreparation.h"
 #include "docx/TemplateParts.h"
 
@@ -134,4 +135,54 @@ TEST(Vml, RepeatedPageGetsDistinctRelationshipIds) {
     EXPECT_EQ(shown.pages[0][0].relationshipId, "rID10000");
     EXPECT_EQ(shown.pages[1][0].relationshipId, "rID1p0v1");
     EXPECT_NE(shown.pages[0][0].mediaName, shown.pages[1][0].mediaName);
+}
+
+// Upright rectangles crop an upright picture: the placement shrinks to what
+// they show and the hidden shares are written as the picture's crop; any
+// other clip or a turned picture is left to pixel cutting.
+TEST(Vml, RectangularClipsCropThePictureThroughItsCropSettings) {
+    const auto rectangle = [](double x0, double y0, double x1, double y1) {
+        ClipPolygon c;
+        c.rings = {{{float(x0), float(y0)}, {float(x1), float(y0)}, {float(x1), float(y1)}, {float(x0), float(y1)}}};
+        c.xMin = x0, c.yMin = y0, c.xMax = x1, c.yMax = y1;
+        return c;
+    };
+    ClipPolygon triangle = rectangle(0, 0, 100, 100);
+    triangle.rings = {{{0, 0}, {100, 0}, {50, 100}}};
+    const struct {
+        const char* what;
+        std::vector<ClipPolygon> clips;
+        double rotation;
+        bool cropped;
+        std::array<double, 4> box, crop;  // left, top, width, height; shares hidden left, top, right, bottom
+    } cases[] = {
+        {"one rectangle", {rectangle(20, 40, 30, 60)}, 0, true, {20, 40, 10, 20}, {1.0 / 3, 0.5, 1.0 / 3, 0}},
+        {"two, narrowed to both", {rectangle(0, 0, 35, 50), rectangle(15, 30, 100, 100)}, 0, true,
+         {15, 30, 20, 20}, {1.0 / 6, 0.25, 1.0 / 6, 0.25}},
+        {"a triangle", {triangle}, 0, false, {10, 20, 30, 40}, {0, 0, 0, 0}},
+        {"a turned picture", {rectangle(20, 40, 30, 60)}, 90, false, {10, 20, 30, 40}, {0, 0, 0, 0}},
+        {"nothing left", {rectangle(80, 80, 90, 90)}, 0, false, {10, 20, 30, 40}, {0, 0, 0, 0}},
+    };
+    for (const auto& c : cases) {
+        PageGraphic g = Picture("/x/page1-Image-000.jpg", "rID10000");
+        g.clipBox = {0, 0, 612, 792};
+        g.rotation = c.rotation;
+        std::vector<const ClipPolygon*> clips;
+        for (const ClipPolygon& clip : c.clips) clips.push_back(&clip);
+        EXPECT_EQ(CropToRectangles(g, clips), c.cropped) << c.what;
+        const std::array<double, 4> box = {g.left, g.top, g.width, g.height};
+        for (int k = 0; k < 4; ++k) {
+            EXPECT_NEAR(box[k], c.box[k], 1e-4) << c.what << " box " << k;
+            EXPECT_NEAR(g.crop[k], c.crop[k], 1e-4) << c.what << " crop " << k;
+        }
+    }
+    PageGraphic g = Picture("/x/page1-Image-000.jpg", "rID10000");
+    g.clipBox = {0, 0, 612, 792};
+    const ClipPolygon clip = rectangle(20, 40, 30, 60);
+    ASSERT_TRUE(CropToRectangles(g, {&clip}));
+    XmlWriter xml;
+    EmitPageGraphics({g}, xml);
+    EXPECT_NE(xml.take().find("<v:imagedata o:title=\"page1-Image-000.jpg\" r:id=\"rID10000\" cropleft=\"21845f\" "
+                              "croptop=\"32768f\" cropright=\"21845f\"/>"),
+              std::string::npos);
 }

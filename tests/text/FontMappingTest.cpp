@@ -3,6 +3,7 @@
 #include <fontconfig/fontconfig.h>
 
 #include "text/FontMapping.h"
+#include "text/FontconfigFamily.h"
 
 using namespace lexaro;
 
@@ -50,10 +51,10 @@ TEST(FontMapping, MapsNamesThroughTableAndKnownNames) {
         {"FZShuTi", "方正舒体"},
         {"FZYaoTi", "方正姚体"},
         {"GillSans-Light", "Gill Sans MT"},
-        {"Verdana-bold", "Calibri"},  // removal is case-sensitive
+        {"Verdana-bold", "Arial"},  // removal is case-sensitive: no face, a sans name
         {"Verdana-Bold", "Verdana"},
-        {"", "Calibri"},
-        {"UnknownFace", "Calibri"},
+        {"", "Arial"},  // no face and nothing known of its design: sans
+        {"UnknownFace", "Arial"},
     };
     for (const MappingCase& c : cases) EXPECT_EQ(MapFontName(c.pdfName, table), c.expected) << c.pdfName;
 }
@@ -95,7 +96,8 @@ TEST(FontMapping, InstalledTableNamesOfficeFacesWithMetricTwins) {
 
 // Names no installed face carries go through fontconfig: the standard-14
 // families come out as the Office faces their installed twins stand for, TeX's
-// as Latin Modern, and only a name fontconfig knows nothing about as Calibri.
+// as Latin Modern, and a name fontconfig knows nothing about as the Office
+// face of its class.
 TEST(FontMapping, FontconfigNamesTheFaceAReaderAlsoHas) {
     const InstalledFontTable table = EnumerateInstalledFonts();
     const MappingCase cases[] = {
@@ -113,8 +115,58 @@ TEST(FontMapping, FontconfigNamesTheFaceAReaderAlsoHas) {
         {"CMTT10", "Latin Modern Mono"},
         {"CMSS10", "Latin Modern Sans"},
         {"LMRoman10-Bold", "LM Roman 10"},  // installed under this name
-        {"Georgia", "Calibri"},  // fontconfig only offers a generic serif
-        {"QzxUnknownFace-Bold", "Calibri"},
+        {"Georgia", "Times New Roman"},  // fontconfig only offers a generic serif
+        {"QzxUnknownFace-Bold", "Arial"},
     };
     for (const MappingCase& c : cases) EXPECT_EQ(MapFontName(c.pdfName, table), c.expected) << c.pdfName;
+}
+
+// A font no face of its own stands for is set in the Office face of its
+// class, from its name's words before its flags; a fixed-pitch one in Courier
+// New unless its advance is much narrower than Courier's 0.6 em.
+TEST(FontMapping, FontsWithoutAFaceFallBackByTheirClass) {
+    struct ClassCase {
+        const char* pdfName;
+        FontDesign design;
+        const char* expected;
+    };
+    const ClassCase cases[] = {
+        {"LinuxLibertineO", {}, "Times New Roman"},              // a serif family's name
+        {"QzxBook", {true, false, 0}, "Times New Roman"},         // the serif flag
+        {"QzxFace", {}, "Arial"},                                 // nothing known: sans
+        {"QzxSans", {true, false, 0}, "Arial"},                   // the name's word before the flag
+        {"DejaVuSansMonoQzx", {false, false, 0}, "Courier New"},  // "Mono" before "Sans"
+        {"QzxCode", {false, true, 0.6}, "Courier New"},
+        {"QzxCode", {false, true, 0.525}, "Courier New"},  // TeX's typewriter pitch
+        {"QzxCode", {false, true, 0.7}, "Courier New"},
+        {"QzxCode", {false, true, 0}, "Courier New"},             // pitch unknown
+        {"QzxCode", {false, true, 0.45}, "Arial"},                // too narrow for Courier
+        {"QzxCode", {true, true, 0.45}, "Times New Roman"},
+    };
+    const InstalledFontTable table = Table({"Arial", "Times New Roman", "Courier New", "Calibri"});
+    for (const ClassCase& c : cases) {
+        const MappedFont mapped = MapFont(c.pdfName, c.design, table);
+        EXPECT_EQ(mapped.name, c.expected) << c.pdfName << " pitch " << c.design.pitchEms;
+        EXPECT_TRUE(mapped.byClass) << c.pdfName;
+    }
+    // A face of the font's own is no stand-in, whatever its design says.
+    const MappedFont own = MapFont("Calibri-Bold", {true, true, 0.525}, table);
+    EXPECT_EQ(own.name, "Calibri");
+    EXPECT_FALSE(own.byClass);
+    EXPECT_TRUE(MapFont("QzxFace", {}, InstalledFontTable()).byClass);
+}
+
+// The East Asian Office names written for CJK text have no face of their own
+// here, but a reader draws them with fontconfig's best match for the name in
+// its language: that face is the one measured. Other unknown names have none.
+TEST(FontMapping, EastAsianNamesAreMeasuredInTheFaceAReaderDrawsThemWith) {
+    if (InstalledFamilyFor("Noto Sans CJK KR").empty()) GTEST_SKIP() << "fonts-noto-cjk is not installed";
+    for (const char* name : {"宋体", "ＭＳ 明朝", "맑은 고딕", "新細明體", "黑体"}) {
+        EXPECT_TRUE(InstalledFaceFor(name, false, false).path.empty()) << name;
+        const InstalledFace face = ReaderFaceFor(name, false, false);
+        EXPECT_NE(face.path.find("NotoS"), std::string::npos) << name << ": " << face.path;
+        EXPECT_NE(face.path.find("CJK"), std::string::npos) << name << ": " << face.path;
+    }
+    EXPECT_TRUE(ReaderFaceFor("QzxUnknownFace", false, false).path.empty());
+    EXPECT_FALSE(ReaderFaceFor("Liberation Serif", false, false).path.empty());
 }

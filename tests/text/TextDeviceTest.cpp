@@ -206,8 +206,9 @@ TEST(TextDevice, TinyGlyphsPastThePageLimitLeaveNoTrace) {
 TEST(TextDevice, Type3SizeFollowsTheWidthOfItsM) {
     const auto records = CollectPage(Fixture("text_special.pdf"), 2);
     ASSERT_EQ(Joined(records), "mmm");
-    // Nominal 20 points; an "m" of 0.3 em stands for a 10-point face.
-    EXPECT_DOUBLE_EQ(records[0].fontSize, 20);
+    // Nominal 20 points; an "m" of 0.3 em stands for a 10-point face, and
+    // the glyph is that size.
+    EXPECT_DOUBLE_EQ(records[0].fontSize, 10);
     EXPECT_NEAR(records[0].top, records[0].baseline - 10, 1e-6);
     EXPECT_NEAR(records[1].x, records[0].x + records[0].width, 1e-9);
 }
@@ -273,4 +274,26 @@ TEST(TextDevice, CidFontWithoutASpaceWidthTakesHalfItsTypicalWidth) {
     const auto records = CollectPage(Fixture("faults/cid_space.pdf"), 1);
     ASSERT_GT(records.size(), 40u);
     for (const CharRecord& r : records) EXPECT_NEAR(r.spaceWidth, 0.278 * 16, 0.01) << r.text;
+}
+
+// A Metafont-style Type 3 font set at 0.1 pt with glyphs 100 times as large:
+// its size comes from its median advance (66 units of 0.1 pt, a 13.2-point
+// face), its boxes from its FontBBox through the font matrix (14 pt up, 6 pt
+// down); a copy whose box reaches 2 000 pt up and down gets the usual ascent
+// and descent instead.
+TEST(TextDevice, Type3GlyphsMeasureTheirExtentOnThePage) {
+    for (int page : {1, 2}) {
+        const auto records = CollectPage(Fixture("faults/type3_tiny.pdf"), page);
+        ASSERT_GT(records.size(), 300u) << page;
+        for (const CharRecord& r : records) {
+            ASSERT_NEAR(r.fontSize, 13.2, 1e-6) << r.text;
+            EXPECT_GT(r.yMax - r.yMin, 0.9 * r.fontSize) << r.text;
+            EXPECT_LT(r.yMax - r.yMin, 1.6 * r.fontSize) << r.text;
+        }
+        const CharRecord& first = records.front();
+        if (page == 1) {
+            EXPECT_NEAR(first.baseline - first.yMin, 14, 1e-6);
+            EXPECT_NEAR(first.yMax - first.baseline, 6, 1e-6);
+        }
+    }
 }

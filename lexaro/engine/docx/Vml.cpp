@@ -84,6 +84,15 @@ void WritePictureVml(const PageGraphic& g, int zIndex, XmlWriter& xml) {
     xml.start("v:imagedata");
     xml.attr("o:title", g.mediaName);
     xml.attr("r:id", g.relationshipId);
+    // Shares cut off each side, in 65536ths ("f"), as readers crop pictures.
+    const char* const sides[] = {"cropleft", "croptop", "cropright", "cropbottom"};
+    for (int k = 0; k < 4; ++k) {
+        if (g.crop[k] <= 0) continue;
+        std::string share;
+        AppendInteger(share, static_cast<int>(std::lround(g.crop[k] * 65536)));
+        share += 'f';
+        xml.attr(sides[k], share);
+    }
     xml.end();
     xml.end();
     xml.end();

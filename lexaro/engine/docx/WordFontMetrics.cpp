@@ -78,7 +78,7 @@ WordFontMetrics::Face* WordFontMetrics::lookUp(const std::string& name, bool bol
     auto found = faces_.find(key);
     if (found == faces_.end()) {
         std::unique_ptr<Face> face;
-        const InstalledFace file = library_->ft ? InstalledFaceFor(name, bold, italic) : InstalledFace();
+        const InstalledFace file = library_->ft ? ReaderFaceFor(name, bold, italic) : InstalledFace();
         FT_Face ft = nullptr;
         if (!file.path.empty() && FT_New_Face(library_->ft, file.path.c_str(), file.index, &ft) == 0) {
             if (ft->units_per_EM != 0)

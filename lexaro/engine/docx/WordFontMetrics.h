@@ -24,7 +24,7 @@ public:
     // The calling thread's instance.
     static WordFontMetrics& forThisThread();
 
-    // The face for a Word font name; null when fontconfig knows no face of
+    // The face for a Word font name (ReaderFaceFor); null when fontconfig knows no face of
     // that name (only a generic fallback) or FreeType cannot open it.
     // Consecutive glyphs mostly share their font: the last answer comes
     // without a call.

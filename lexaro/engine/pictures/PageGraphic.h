@@ -66,6 +66,9 @@ struct PageGraphic {
     double left = 0, top = 0, width = 0, height = 0;
     double rotation = 0;  // degrees clockwise, [0, 360)
     bool flipY = false;
+    // Shares of the picture a rectangular clip hides: left, top, right,
+    // bottom; left..height above are the part shown.
+    std::array<double, 4> crop{};
     int zIndex = kFirstZIndex;
 
     // Shape

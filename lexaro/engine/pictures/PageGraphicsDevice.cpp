@@ -181,8 +181,11 @@ void PageGraphicsDevice::writePicture(PageGraphic& g, Stream* str, const char* j
                                                 g.width, g.height);
     // Pictures that get pixel work later (soft masks, tiles, clips) are
     // decoded now: Cairo reads PNG only. So are those too large to keep.
-    const bool pixelWorkDue = !clips.empty() || g.isSoftMask || g.nextIsSoftMask || g.isPatternTile;
     const bool tooLarge = g.pixelWidth * g.pixelHeight > kMaxPicturePixels;
+    // A JPEG under rectangles stays a JPEG, cropped by the reader.
+    const bool masked = g.isSoftMask || g.nextIsSoftMask || g.isPatternTile;
+    const bool cropped = jpegFormat && !masked && !tooLarge && !clips.empty() && CropToRectangles(g, clips);
+    const bool pixelWorkDue = (!clips.empty() && !cropped) || masked;
     if (jpegFormat && !pixelWorkDue && !tooLarge) {
         g.filePath = nextPictureName(jpegFormat);
         if (!CopyJpegData(str, g.filePath)) {

@@ -73,6 +73,44 @@ std::vector<const ClipPolygon*> ClipsThatCut(const PageGraphic& g) {
     return cuts;
 }
 
+namespace {
+
+// A ring of four corners (a fifth may close it) whose sides run along the axes.
+bool IsUprightRectangle(const ClipPolygon& c) {
+    if (c.rings.size() != 1) return false;
+    const std::vector<PointF>& ring = c.rings.front();
+    if (ring.size() < 4 || ring.size() > 5) return false;
+    for (const PointF& p : ring) {
+        const bool onX = std::fabs(p.x - c.xMin) < kClipTolerance || std::fabs(p.x - c.xMax) < kClipTolerance;
+        const bool onY = std::fabs(p.y - c.yMin) < kClipTolerance || std::fabs(p.y - c.yMax) < kClipTolerance;
+        if (!onX || !onY) return false;
+    }
+    return true;
+}
+
+}  // namespace
+
+bool CropToRectangles(PageGraphic& g, const std::vector<const ClipPolygon*>& clips) {
+    if (g.rotation != 0 || g.flipY || g.width <= 0 || g.height <= 0) return false;
+    double x0 = std::max(g.left, g.clipBox[0]), y0 = std::max(g.top, g.clipBox[1]);
+    double x1 = std::min(g.left + g.width, g.clipBox[2]), y1 = std::min(g.top + g.height, g.clipBox[3]);
+    for (const ClipPolygon* c : clips) {
+        if (!IsUprightRectangle(*c)) return false;
+        x0 = std::max(x0, c->xMin);
+        y0 = std::max(y0, c->yMin);
+        x1 = std::min(x1, c->xMax);
+        y1 = std::min(y1, c->yMax);
+    }
+    if (x1 - x0 < 1 || y1 - y0 < 1) return false;
+    g.crop = {(x0 - g.left) / g.width, (y0 - g.top) / g.height, (g.left + g.width - x1) / g.width,
+              (g.top + g.height - y1) / g.height};
+    g.left = x0;
+    g.top = y0;
+    g.width = x1 - x0;
+    g.height = y1 - y0;
+    return true;
+}
+
 SurfacePtr CutToClips(cairo_surface_t* picture, PageGraphic& g, const std::vector<const ClipPolygon*>& clips) {
     const int pw = SurfaceWidth(picture), ph = SurfaceHeight(picture);
     if (pw <= 1 || ph <= 1 || g.width <= 0 || g.height <= 0) return nullptr;

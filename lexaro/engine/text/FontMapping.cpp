@@ -170,13 +170,21 @@ void BuildInstalledFontTable() {
 
 const InstalledFontTable& InstalledFonts() { return Table(); }
 
-std::string MapFontName(const std::string& pdfFontName) { return MapFontName(pdfFontName, Table()); }
+std::string MapFontName(const std::string& pdfFontName) { return MapFont(pdfFontName, FontDesign(), Table()).name; }
 
 std::string MapFontName(const std::string& pdfFontName, const InstalledFontTable& table) {
-    if (table.empty()) return kFallbackFont;
+    return MapFont(pdfFontName, FontDesign(), table).name;
+}
+
+MappedFont MapFont(const std::string& pdfFontName, const FontDesign& design) {
+    return MapFont(pdfFontName, design, Table());
+}
+
+MappedFont MapFont(const std::string& pdfFontName, const FontDesign& design, const InstalledFontTable& table) {
+    if (table.empty()) return {kFallbackFont, true};
     const std::string key = MatchName(pdfFontName);
     for (const InstalledFont& font : table)
-        if (font.matchName == key) return font.faceName;
+        if (font.matchName == key) return {font.faceName, false};
 
     const char* named = nullptr;
     const std::string lower = AsciiLower(key);
@@ -184,9 +192,10 @@ std::string MapFontName(const std::string& pdfFontName, const InstalledFontTable
         const bool applies = rule.whole ? lower == rule.pattern : lower.find(rule.pattern) != std::string::npos;
         if (applies) named = rule.result;
     }
-    if (named) return named;
+    if (named) return {named, false};
     const std::string family = FontconfigMapping(pdfFontName, table);
-    return family.empty() ? kFallbackFont : family;
+    if (!family.empty()) return {family, false};
+    return {ClassFallbackFace(pdfFontName, design), true};
 }
 
 namespace {

@@ -3,6 +3,8 @@
 #include <string>
 #include <vector>
 
+#include "text/FontClass.h"
+
 namespace lexaro {
 
 // One installed face: its name as the system reports it and its match name.
@@ -26,13 +28,23 @@ const InstalledFontTable& InstalledFonts();
 // Office names fontconfig resolves to an installed metric-compatible face).
 InstalledFontTable EnumerateInstalledFonts();
 
-// The Word font given to a PDF font no installed face matches.
+// The Word font given to every PDF font when fontconfig lists no face at all.
 constexpr char kFallbackFont[] = "Calibri";
+
+// A PDF font's Word name, and whether it only stands in for the font's class.
+struct MappedFont {
+    std::string name;
+    bool byClass = false;  // no face of the font's own: the Office face of its class, or kFallbackFont
+};
 
 // The Word font name for a PDF font name (subset prefix already removed):
 // an installed face of the same name, a Chinese face the name stands for, or
 // the family fontconfig finds for it (the Office face where that family is
-// its metric twin); kFallbackFont when none. Never empty.
+// its metric twin); when none, the Office face of the font's class
+// (ClassFallbackFace), or kFallbackFont when the table is empty. Never empty.
+MappedFont MapFont(const std::string& pdfFontName, const FontDesign& design, const InstalledFontTable& table);
+MappedFont MapFont(const std::string& pdfFontName, const FontDesign& design);
+// The same for a font of which only the name is known.
 std::string MapFontName(const std::string& pdfFontName);
 std::string MapFontName(const std::string& pdfFontName, const InstalledFontTable& table);
 

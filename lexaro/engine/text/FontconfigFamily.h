@@ -19,4 +19,10 @@ struct InstalledFace {
 };
 InstalledFace InstalledFaceFor(const std::string& family, bool bold, bool italic);
 
+// The face a reader here draws a family with: InstalledFaceFor's, else, for
+// the East Asian Office names this program writes (宋体, ＭＳ 明朝, 맑은 고딕…),
+// fontconfig's best match for the name in its language, as LibreOffice takes
+// it (a Noto CJK face where fonts-noto-cjk is installed). Empty path when none.
+InstalledFace ReaderFaceFor(const std::string& family, bool bold, bool italic);
+
 }  // namespace lexaro

@@ -8,38 +8,9 @@
 #include <cmath>
 #include <cstring>
 
+#include "text/Type3Metrics.h"
+
 namespace lexaro {
-
-namespace {
-
-// Type 3 fonts state their size through their own glyph widths: scale the
-// nominal size by the width of an "m" or of any letter.
-double Type3SizeFactor(const GfxFont& font) {
-    const auto& font8 = static_cast<const Gfx8BitFont&>(font);
-    int mCode = -1, letterCode = -1, anyCode = -1;
-    for (int code = 0; code < 256; ++code) {
-        const char* name = font8.getCharName(code);
-        if (!name) continue;
-        if (mCode < 0 && std::strcmp(name, "m") == 0) mCode = code;
-        if (letterCode < 0 && name[0] && !name[1] &&
-            ((name[0] >= 'A' && name[0] <= 'Z') || (name[0] >= 'a' && name[0] <= 'z')))
-            letterCode = code;
-        if (anyCode < 0 && font8.getWidth(static_cast<unsigned char>(code)) > 0) anyCode = code;
-    }
-    double factor = 1;
-    double w;
-    if (mCode >= 0 && (w = font8.getWidth(static_cast<unsigned char>(mCode))) > 0)
-        factor = w / kType3MWidth;
-    else if (letterCode >= 0 && (w = font8.getWidth(static_cast<unsigned char>(letterCode))) > 0)
-        factor = w / kType3LetterWidth;
-    else if (anyCode >= 0 && (w = font8.getWidth(static_cast<unsigned char>(anyCode))) > 0)
-        factor = w / kType3LetterWidth;
-    const double* fm = font.getFontMatrix();
-    if (fm[0] != 0) factor *= std::fabs(fm[3] / fm[0]);
-    return factor;
-}
-
-}  // namespace
 
 void TextCollector::startPage(GfxState* state) {
     wordOpen_ = false;
@@ -48,6 +19,7 @@ void TextCollector::startPage(GfxState* state) {
     tinyCount_ = 0;
     font_ = nullptr;
     fontSize_ = 0;
+    type3_ = false;
     lastOverlapped_ = false;
     spanDepth_ = 0;
     spanText_.clear();
@@ -60,7 +32,11 @@ void TextCollector::updateFont(GfxState* state) {
     const GfxFont* font = state->getFont().get();
     font_ = font;
     fontSize_ = state->getTransformedFontSize();
-    if (font && font->getType() == fontType3) fontSize_ *= Type3SizeFactor(*font);
+    type3_ = font && font->getType() == fontType3;
+    if (type3_) {
+        type3Metrics_ = MeasureType3(*font);
+        fontSize_ *= type3Metrics_.sizeFactor;
+    }
 }
 
 void TextCollector::beginWord(GfxState* state, double x, double y) {
@@ -85,8 +61,8 @@ void TextCollector::beginWord(GfxState* state, double x, double y) {
     double dx, dy;
     state->transform(x, y, &dx, &dy);
     const double fs = fontSize_;
-    const double ascent = font ? font->getAscent() * fs : kDefaultAscent * fs;
-    const double descent = font ? font->getDescent() * fs : kDefaultDescent * fs;
+    const double ascent = (type3_ ? type3Metrics_.ascent : font ? font->getAscent() : kDefaultAscent) * fs;
+    const double descent = (type3_ ? type3Metrics_.descent : font ? font->getDescent() : kDefaultDescent) * fs;
 
     TextWordBox w;
     w.rotation = rot;

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "text/CollectorTunables.h"
+#include "text/Type3Metrics.h"
 
 class GfxFont;
 class GfxState;
@@ -64,6 +65,8 @@ private:
     int charPos_ = 0;
     const GfxFont* font_ = nullptr;
     double fontSize_ = 0;
+    bool type3_ = false;  // the font is a Type 3 font, measured in type3Metrics_
+    Type3Metrics type3Metrics_;
     int tinyCount_ = 0;
     bool lastOverlapped_ = false;
     bool keepTinyChars_ = false;

@@ -3,14 +3,17 @@
 #include <GfxFont.h>
 #include <GfxState.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
+#include <map>
 
 #include "text/CidWidths.h"
 #include "text/CjkFonts.h"
 #include "text/FontMapping.h"
 #include "text/PdfFontName.h"
+#include "text/Type3Metrics.h"
 #include "base/ColourByte.h"
 #include "base/Utf8.h"
 #include "base/VectorLength.h"
@@ -44,6 +47,30 @@ bool SameBits(const double (&a)[9], const double (&b)[9]) {
     std::uint64_t differ = 0;
     for (int i = 0; i < 9; ++i) differ |= x[i] ^ y[i];
     return differ == 0;
+}
+
+// The design flags of a font, and for a simple font the advance most of its
+// printable glyphs share when that makes it fixed-pitch.
+FontDesign DesignOf(const GfxFont& font) {
+    FontDesign design;
+    design.serif = font.isSerif();
+    design.fixedPitch = font.isFixedWidth();
+    if (font.isCIDFont()) return design;
+    const auto& simple = static_cast<const Gfx8BitFont&>(font);
+    std::map<double, int> advances;
+    int drawn = 0;
+    for (int code = 33; code < 127; ++code) {
+        const double w = simple.getWidth(static_cast<unsigned char>(code));
+        if (w <= 0) continue;
+        ++advances[w];
+        ++drawn;
+    }
+    if (drawn == 0) return design;
+    const auto common = std::max_element(advances.begin(), advances.end(),
+                                         [](const auto& a, const auto& b) { return a.second < b.second; });
+    if (common->second >= kFixedPitchShare * drawn) design.fixedPitch = true;
+    if (design.fixedPitch) design.pitchEms = common->first;
+    return design;
 }
 
 }  // namespace
@@ -98,9 +125,15 @@ void TextDevice::drawChar(GfxState* state, double x, double y, double dx, double
     }
 }
 
-const std::string& TextDevice::wordFontName(const std::string& pdfName) {
-    auto found = wordNames_.find(pdfName);
-    if (found == wordNames_.end()) found = wordNames_.emplace(pdfName, MapFontName(pdfName)).first;
+const MappedFont& TextDevice::wordFont(const std::string& pdfName, const FontDesign& design) {
+    // Fonts of one name mostly share their design; the design is in the key
+    // for those that do not (a name standing for several subsets).
+    std::string key = pdfName;
+    key += design.serif ? "\x01s" : "\x01-";
+    key += design.fixedPitch ? "f" : "-";
+    key += std::to_string(design.pitchEms);
+    auto found = wordNames_.find(key);
+    if (found == wordNames_.end()) found = wordNames_.emplace(key, MapFont(pdfName, design)).first;
     return found->second;
 }
 
@@ -136,12 +169,14 @@ void TextDevice::refreshFacts(GfxState* state) {
         }
         facts.spaceW = w;
         facts.spaceV = v;
+        if (font->getType() == fontType3) facts.sizeFactor = MeasureType3(*font).sizeFactor;
     }
     const FontNameStyle named = StyleFromFontName(name);
     facts.bold = facts.bold || named.bold;
     facts.italic = facts.italic || named.italic;
-    facts.wordName = wordFontName(name);
-    facts.latinFallback = facts.wordName == kFallbackFont;
+    const MappedFont& mapped = wordFont(name, font ? DesignOf(*font) : FontDesign());
+    facts.wordName = mapped.name;
+    facts.latinFallback = mapped.byClass;
     if (font && font->isCIDFont()) {
         if (const GooString* collection = static_cast<const GfxCIDFont*>(font)->getCollection())
             facts.collection = collection->toStr();
@@ -234,9 +269,10 @@ void TextDevice::addRecord(GfxState* state, const Unicode* u, int uLen, double a
     word->recordedRight = word->xMax;
 
     const GlyphTransform& transform = transformFor(state);
+    const FontFacts& facts = factsFor(state);
     r.pageWidth = collector_.pageWidth();
     r.pageHeight = collector_.pageHeight();
-    r.fontSize = transform.fontSize;
+    r.fontSize = transform.fontSize * facts.sizeFactor;
     const double spacing = state->getCharSpace() + (step.wordSpaced ? state->getWordSpace() : 0);
     r.charSpacing = TextSpaceToPoints(state, spacing * state->getHorizScaling(), transform.finite);
     r.horizScaling = state->getHorizScaling();
@@ -252,7 +288,6 @@ void TextDevice::addRecord(GfxState* state, const Unicode* u, int uLen, double a
         r.advance = r.width;
     }
 
-    const FontFacts& facts = factsFor(state);
     r.bold = facts.bold;
     r.italic = facts.italic;
     r.fontName = facts.wordName;

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "text/CharRecord.h"
+#include "text/FontMapping.h"
 #include "text/TextCollector.h"
 
 class GfxFont;
@@ -49,7 +50,7 @@ private:
         const GfxFont* font = nullptr;
         std::string wordName;
         std::string collection;   // CID character collection, e.g. "Adobe-GB1"
-        bool latinFallback = false;  // wordName is the fallback face
+        bool latinFallback = false;  // wordName only stands in for the font's class
         bool bold = false;
         bool italic = false;
         bool known = false;
@@ -58,6 +59,7 @@ private:
         bool spaceIsByte = false;   // decoded from the single byte " "
         bool spaceFromCid = false;  // decoded from the code 0x0002 of a CID font
         bool vertical = false;
+        double sizeFactor = 1;  // a Type 3 font's glyph size over its nominal size
     };
 
     const FontFacts& factsFor(GfxState* state);
@@ -84,14 +86,14 @@ private:
     };
     const GlyphTransform& transformFor(GfxState* state);
     void refreshTransform(GfxState* state, const double (&key)[9]);
-    const std::string& wordFontName(const std::string& pdfName);
+    const MappedFont& wordFont(const std::string& pdfName, const FontDesign& design);
 
     TextCollector collector_;
     XRef* xref_ = nullptr;  // the page's, while it is drawn
     std::vector<CharRecord> records_;
     FontFacts facts_;
     GlyphTransform transform_;
-    std::unordered_map<std::string, std::string> wordNames_;
+    std::unordered_map<std::string, MappedFont> wordNames_;  // key: name and design
 };
 
 // Appends the UTF-8 form of the Unicode values; a tab becomes a space and a
