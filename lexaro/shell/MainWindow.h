@@ -33,7 +33,7 @@ class MainWindow : public QWidget {
 public:
     static constexpr int kCaptionHeight = 42;  // CaptionBar::kHeight
     static constexpr int kListWidth = 529;   // at the first start
-    static constexpr int kListHeight = 507;  // OptionsPanel::kHeight
+    static constexpr int kListHeight = 541;  // OptionsPanel::kHeight
     static constexpr int kMinListWidth = 380;
     // List and panel; the panel scrolls below its own height. Small enough
     // that the whole window fits a 1366x768 screen at 2x (683x384).
