@@ -59,6 +59,9 @@ public:
     // What a row's button does, for its tool tip.
     static QString buttonName(RowButton button);
     void redrawStatusImages();
+    // Does what the row's button does (a click on it, or its stand-in in
+    // the accessibility tree, see RowActions).
+    void runRowButton(int row, RowButton button);
 
 signals:
     void listChanged();                                         // rows were removed
@@ -80,7 +83,6 @@ protected:
     void focusOutEvent(QFocusEvent* event) override;
 
 private:
-    void runRowButton(int row, RowButton button);
     void setHoverRow(int row);
 
     void updateRow(int row);

@@ -1,6 +1,7 @@
 #include "MainWindow.h"
 
 #include "ResizeGrips.h"
+#include "RowActions.h"
 
 #include <QAbstractButton>
 #include <QCheckBox>
@@ -164,6 +165,7 @@ MainWindow::MainWindow(const std::string& folder, QWidget* parent) : QWidget(par
     thumbnails = new ThumbnailRenderer(this);
     connect(thumbnails, &ThumbnailRenderer::rendered, option, &OptionsPanel::setThumbnail);
     shadows = new ShadowWindows(this);
+    rowActions = new RowActions(list, this);
     grips_ = new ResizeGrips(this);  // last: the grips lie above every control
 
     connect(statusBar->addFiles, &QAbstractButton::clicked, this, &MainWindow::addFilesFromDialog);

@@ -17,6 +17,7 @@ class QScrollArea;
 namespace lexaro {
 
 class ResizeGrips;
+class RowActions;
 
 class FileList;
 class OptionsPanel;
@@ -82,6 +83,7 @@ public:
     QScrollArea* optionArea;  // holds the panel; scrolls when the window is short
     StatusBar* statusBar;
     EmptyListView* placeholder;
+    RowActions* rowActions;  // the current row's icons as named buttons, for assistive tools
     ThumbnailRenderer* thumbnails;
 
 protected:

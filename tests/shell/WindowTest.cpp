@@ -865,6 +865,48 @@ private slots:
         }
     }
 
+    // The current row's icons are buttons of their own to assistive tools,
+    // named after what they do, over the icons, and do it when pressed.
+    void rowIconsAreNamedButtonsForAssistiveTools() {
+        auto w = MakeMainWindow();
+        AddByDialog(*w, log, {scratch.Copy("alpha.pdf"), scratch.Copy("bravo.pdf")});
+        w->list->selectOnly(0);
+        QAccessibleInterface* window = QAccessible::queryAccessibleInterface(w.get());
+        QMap<QString, QAccessibleInterface*> byName;
+        for (int i = 0; i < window->childCount(); ++i)
+            if (QAccessibleInterface* c = window->child(i); c && c->role() == QAccessible::Button)
+                byName[c->text(QAccessible::Name)] = c;
+        const QMap<QString, FileList::RowButton> icons{{"Open PDF", FileList::RowButton::PdfIcon},
+                                                       {"Open Word document", FileList::RowButton::OutputIcon},
+                                                       {"Show Word document in folder", FileList::RowButton::SearchIcon},
+                                                       {"Remove from list", FileList::RowButton::Remove}};
+        for (auto it = icons.begin(); it != icons.end(); ++it) {
+            QAccessibleInterface* a = byName.value(it.key());
+            QVERIFY2(a, qPrintable(it.key() + " not among " + QStringList(byName.keys()).join(", ")));
+            QCOMPARE(a->text(QAccessible::Description), QString("alpha.pdf"));
+            const QRect icon = w->list->buttonRect(0, it.value());
+            QCOMPARE(a->rect(), QRect(w->list->viewport()->mapToGlobal(icon.topLeft()), icon.size()));
+            QVERIFY(a->actionInterface());
+            // Pressable while enabled (what needs a Word document is not, yet).
+            QCOMPARE(a->actionInterface()->actionNames().contains(QAccessibleActionInterface::pressAction()),
+                     !a->state().disabled);
+        }
+        // Not converted yet: nothing to open or show.
+        QVERIFY(byName["Open Word document"]->state().disabled);
+        QVERIFY(byName["Show Word document in folder"]->state().disabled);
+        byName["Open PDF"]->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+        QTRY_COMPARE(log.opened.value(0).first, w->list->field(0, File));  // a press is an animated click
+        // They follow the current row.
+        w->list->selectOnly(1);
+        QCOMPARE(byName["Remove from list"]->text(QAccessible::Description), QString("bravo.pdf"));
+        w->list->setField(1, OutputFile, "/tmp/bravo.docx");
+        QVERIFY(!byName["Open Word document"]->state().disabled);
+        byName["Show Word document in folder"]->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+        QTRY_COMPARE(log.opened.value(1), qMakePair(QString("/tmp/bravo.docx"), true));
+        byName["Remove from list"]->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+        QTRY_COMPARE(Column(*w->list, FileName), QStringList({"alpha.pdf"}));
+    }
+
     // In a narrow window the row's second line (pages and size) stops before
     // the status column (page range) instead of running under it.
     void rowTextsDoNotOverlapInANarrowWindow() {
