@@ -9,6 +9,7 @@
 #include <QMetaObject>
 
 #include "job/ConvertJob.h"
+#include "job/ResultCodes.h"
 #include "job/StopRequest.h"
 #include "FileList.h"
 #include "job/OutputName.h"
@@ -141,6 +142,9 @@ void StatusBar::convertRow(RowId id, const RowTexts& row, const std::string& out
     }
     ConvertJob job(zip_);
     job.setEmbedFonts(runEmbedFonts);
+    RecognitionOptions recognition;
+    ParseOcrMode(runRecognition.toStdString(), recognition.mode);  // "auto" stays for anything else
+    job.setRecognition(recognition);
     if (job.open(row.file.toStdString(), LanguageConfigPath(appFolder_), outputFolder, row.password.toStdString()) < 0) {
         const QString reason = QString("Could not open the file: ") + DescribeOpenFailure(job.openFailure()) + ".";
         writeRow(id, Status, kStatusFailed);
@@ -154,17 +158,18 @@ void StatusBar::convertRow(RowId id, const RowTexts& row, const std::string& out
     job.setRecognitionNotice(
         [this, id](int page) { writeRow(id, Status, QString(kStatusRecognising).arg(page)); });
     job.setLayout(LayoutOfFormatKey(row.format.toStdString()));
+    // A stop that keeps nothing, the row's removal or the window's end gives
+    // up even the page under way: a scanned page can take many seconds to
+    // read. A stop that keeps the pages done lets that page finish.
+    job.setStopCheck([this] {
+        return (cancelRequested.load() && !keepPartial.load()) || activeRowDropped_.load() || closing_.load();
+    });
+    // Scanned pages recognition could not read: converted as their pictures, and said so.
+    QStringList unread;
     const int m = static_cast<int>(pages.size());
     for (int r = 0; r < m; ++r) {
-        if (StopRequested()) {  // the program is ending by a signal: nothing is left behind
-            discardJob(job);
-            return;
-        }
-        if (activeRowDropped_) {  // the row was removed: no output, and on to the next file
-            discardJob(job);
-            return;
-        }
         waitWhilePaused();
+        if (endedWithoutOutput(job)) return;
         if (cancelRequested) {
             stopRow(id, row, job, pages, r, tally);
             return;
@@ -172,8 +177,16 @@ void StatusBar::convertRow(RowId id, const RowTexts& row, const std::string& out
         const int percent = r == m - 1 ? 99 : static_cast<int>(double(r) / m * 100.0);
         writeRow(id, Indicator, QString::asprintf("%d%%", percent));
         const int page = pages[r] == 0 ? 1 : pages[r];
-        job.convertPage(page, r == m - 1);
+        const int result = job.convertPage(page, r == m - 1);
         if (job.lastRecognition().attempted) writeRow(id, Status, kStatusConverting);
+        if (result == kJobStopped) {  // given up half-way: the page does not count as done
+            if (endedWithoutOutput(job)) return;
+            stopRow(id, row, job, pages, r, tally);
+            return;
+        }
+        const PageRecognitionOutcome& read = job.lastRecognition();
+        if (read.attempted && !read.recognised)
+            unread << QString("page %1 could not be read (%2)").arg(page).arg(QString::fromStdString(read.problem));
         emit pageConverted(id, page);
         if (!job.writeFailure().empty()) break;  // the next pages would fail the same way
     }
@@ -192,12 +205,26 @@ void StatusBar::convertRow(RowId id, const RowTexts& row, const std::string& out
     writeRow(id, Indicator, "100%");
     writeRow(id, OutputFile, QString::fromStdString(output));
     writeRow(id, Status, kStatusSuccess);
+    if (!unread.isEmpty()) {
+        const QString note = unread.join("; ") + (unread.size() == 1 ? "; it is in the document as a picture."
+                                                                     : "; they are in the document as pictures.");
+        writeReason(id, note.left(1).toUpper() + note.mid(1));
+        tally.notes << row.fileName + ": " + note;
+    }
     ++tally.converted;
     if (tally.firstOutput.isEmpty()) tally.firstOutput = QString::fromStdString(output);
 }
 
+bool StatusBar::endedWithoutOutput(ConvertJob& job) {
+    // The program is ending by a signal, or the window is going: nothing is left behind.
+    // The row was removed: no output, and on to the next file.
+    if (!StopRequested() && !closing_ && !activeRowDropped_) return false;
+    discardJob(job);
+    return true;
+}
+
 void StatusBar::waitWhilePaused() {
-    while (paused && !closing_) std::this_thread::sleep_for(20ms);
+    while (paused && !closing_ && !StopRequested()) std::this_thread::sleep_for(20ms);
 }
 
 void StatusBar::stopRow(RowId id, const RowTexts& row, ConvertJob& job, const std::vector<int>& pages, int done,

@@ -10,8 +10,11 @@
 #include <QMenu>
 #include <QMouseEvent>
 
+#include <QPainter>
+
 #include "RowPainter.h"
 #include "SkinMenu.h"
+#include "SkinPalette.h"
 
 namespace lexaro {
 
@@ -45,6 +48,8 @@ FileList::FileList(QWidget* parent) : QTableWidget(0, kFileItemColumns, parent) 
     setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
     setMouseTracking(true);
     setItemDelegate(new RowPainter(this));
+    // The focus ring goes with the current row.
+    connect(selectionModel(), &QItemSelectionModel::currentRowChanged, viewport(), qOverload<>(&QWidget::update));
 }
 
 RowId FileList::addRow(int index, const QStringList& fields, const QString& password) {
@@ -295,6 +300,29 @@ bool FileList::viewportEvent(QEvent* event) {
         }
     }
     return QTableWidget::viewportEvent(event);
+}
+
+// Where the keyboard is: a ring around the current row (around the list
+// when no row is current) while the list has the focus.
+void FileList::paintEvent(QPaintEvent* event) {
+    QTableWidget::paintEvent(event);
+    if (!hasFocus()) return;
+    QPainter p(viewport());
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setPen(QPen(skin::kAccent, 2));
+    const QRect cell = currentRow() >= 0 ? visualRect(model()->index(currentRow(), 0)) : QRect();
+    const QRect ring = cell.isValid() ? QRect(0, cell.y(), viewport()->width(), cell.height()) : viewport()->rect();
+    p.drawRoundedRect(QRectF(ring).adjusted(1, 1, -1, -1), 4, 4);
+}
+
+void FileList::focusInEvent(QFocusEvent* event) {
+    QTableWidget::focusInEvent(event);
+    viewport()->update();
+}
+
+void FileList::focusOutEvent(QFocusEvent* event) {
+    QTableWidget::focusOutEvent(event);
+    viewport()->update();
 }
 
 void FileList::redrawStatusImages() {

@@ -59,6 +59,9 @@ public:
     // What a row's button does, for its tool tip.
     static QString buttonName(RowButton button);
     void redrawStatusImages();
+    // Does what the row's button does (a click on it, or its stand-in in
+    // the accessibility tree, see RowActions).
+    void runRowButton(int row, RowButton button);
 
 signals:
     void listChanged();                                         // rows were removed
@@ -75,9 +78,11 @@ protected:
     void leaveEvent(QEvent* event) override;
     void contextMenuEvent(QContextMenuEvent* event) override;
     bool viewportEvent(QEvent* event) override;
+    void paintEvent(QPaintEvent* event) override;
+    void focusInEvent(QFocusEvent* event) override;
+    void focusOutEvent(QFocusEvent* event) override;
 
 private:
-    void runRowButton(int row, RowButton button);
     void setHoverRow(int row);
 
     void updateRow(int row);

@@ -1,6 +1,7 @@
 #include "MainWindow.h"
 
 #include "ResizeGrips.h"
+#include "RowActions.h"
 
 #include <QAbstractButton>
 #include <QCheckBox>
@@ -164,6 +165,7 @@ MainWindow::MainWindow(const std::string& folder, QWidget* parent) : QWidget(par
     thumbnails = new ThumbnailRenderer(this);
     connect(thumbnails, &ThumbnailRenderer::rendered, option, &OptionsPanel::setThumbnail);
     shadows = new ShadowWindows(this);
+    rowActions = new RowActions(list, this);
     grips_ = new ResizeGrips(this);  // last: the grips lie above every control
 
     connect(statusBar->addFiles, &QAbstractButton::clicked, this, &MainWindow::addFilesFromDialog);
@@ -389,6 +391,7 @@ void MainWindow::setUpKeyboard() {
                                 placeholder->addFiles,
                                 option->applyToAll,
                                 option->formatCombo,
+                                option->recognitionCombo,
                                 option->allPages,
                                 option->custom,
                                 option->rangeEdit,
@@ -447,6 +450,9 @@ void MainWindow::closeEvent(QCloseEvent* event) {
     saveSettings();
     UnbindZipLibrary(zip);
     event->accept();
+    // Hidden at "Stop and Quit" already, its close is no last-window close
+    // to Qt: the program ends here.
+    if (isHidden()) QCoreApplication::quit();
 }
 
 std::unique_ptr<QSettings> openUserSettings() {
@@ -466,6 +472,7 @@ void MainWindow::restoreSettings() {
         option->lastFormat = format;
         option->selectFormat(format);
     }
+    option->selectRecognition(settings->value("conversion/ocr", "auto").toString());
     if (!settings->value("window/optionsPanel", true).toBool()) {
         optionPanelShown = false;
         updateMinimumSize();
@@ -490,6 +497,7 @@ void MainWindow::saveSettings() const {
     settings->setValue("output/folder", option->outputFolderText);
     settings->setValue("output/embedFonts", option->embedFonts->isChecked());
     settings->setValue("output/format", option->lastFormat);
+    settings->setValue("conversion/ocr", option->recognitionKey());
 }
 
 void MainWindow::dragEnterEvent(QDragEnterEvent* event) {

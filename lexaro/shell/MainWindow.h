@@ -17,6 +17,7 @@ class QScrollArea;
 namespace lexaro {
 
 class ResizeGrips;
+class RowActions;
 
 class FileList;
 class OptionsPanel;
@@ -33,7 +34,7 @@ class MainWindow : public QWidget {
 public:
     static constexpr int kCaptionHeight = 42;  // CaptionBar::kHeight
     static constexpr int kListWidth = 529;   // at the first start
-    static constexpr int kListHeight = 507;  // OptionsPanel::kHeight
+    static constexpr int kListHeight = 541;  // OptionsPanel::kHeight
     static constexpr int kMinListWidth = 380;
     // List and panel; the panel scrolls below its own height. Small enough
     // that the whole window fits a 1366x768 screen at 2x (683x384).
@@ -82,6 +83,7 @@ public:
     QScrollArea* optionArea;  // holds the panel; scrolls when the window is short
     StatusBar* statusBar;
     EmptyListView* placeholder;
+    RowActions* rowActions;  // the current row's icons as named buttons, for assistive tools
     ThumbnailRenderer* thumbnails;
 
 protected:

@@ -35,6 +35,8 @@ const QColor kGreyText(128, 128, 128);
 // Room under the range field for two lines saying why a range is wrong; the
 // controls below it sit this much lower.
 constexpr int kRangeProblemHeight = 30;
+// The text recognition row under the format box.
+constexpr int kRecognitionRowHeight = 34;
 
 // Empty: each .docx goes next to its PDF, as on the command line.
 QString defaultOutputFolder() { return QString(); }
@@ -78,37 +80,64 @@ OptionsPanel::OptionsPanel(FileList* list, QWidget* parent) : QWidget(parent), l
     combo->setObjectName("formatCombo");
     combo->setGeometry(14, 62, 242, 28);
     combo->setItemHeight(19);
-    combo->addSkinItem("Word document, exact layout (.docx)", "Res/Option/ComboBox/docx.png", 0);
-    combo->addSkinItem("Word document, editable layout (.docx)", "Res/Option/ComboBox/docx.png", 4);
+    // The closed box shows the short label whole; the list and the tool tip the full one.
+    combo->addSkinItem("Word document, exact layout (.docx)", "Res/Option/ComboBox/docx.png", 0, "Word, exact layout");
+    combo->addSkinItem("Word document, editable layout (.docx)", "Res/Option/ComboBox/docx.png", 4,
+                       "Word, editable layout");
     // The list shows the entries whole, wider than the box when it must.
     combo->view()->setMinimumWidth(combo->fontMetrics().horizontalAdvance(combo->itemText(1)) + 48);
     combo->setAccessibleName("Output format");
     formatCombo = combo;
 
-    label("rangeLabel", "Page Range:", 14, 96, 110);
-    allPages = checkButton("allPages", "All Pages", "All Pages", 14, 118);
+    // Scanned pages: read by text recognition (the command line's --ocr).
+    label("recognitionLabel", "Text recognition:", 14, 96 + 3, 110);
+    auto* recognition = new SkinComboBox(this);
+    recognition->setObjectName("recognitionCombo");
+    recognition->setGeometry(124, 96, 132, 28);
+    recognition->setItemHeight(19);
+    recognition->addSkinItem("Automatic", QString(), "auto");
+    recognition->addSkinItem("Off", QString(), "off");
+    recognition->addSkinItem("Every page", QString(), "force");
+    recognition->setAccessibleName("Text recognition");
+    recognition->setToolTip("Automatic: pages that are scans (a picture and no text) are read into text.\n"
+                            "Every page: every page is read, and its own text gives way.\n"
+                            "Off: no page is read; a scan stays a picture.");
+    recognitionCombo = recognition;
+    // The rows below sit lower by the recognition row.
+    const int ry = kRecognitionRowHeight;
+
+    label("rangeLabel", "Page Range:", 14, 96 + ry, 110);
+    allPages = checkButton("allPages", "All Pages", "All Pages", 14, 118 + ry);
     allPages->setChecked(true);
-    custom = checkButton("custom", "Custom", "Custom", 120, 118);
+    custom = checkButton("custom", "Custom", "Custom", 120, 118 + ry);
     // One of the two, as radio buttons (and so exposed to assistive tools).
     allPages->setAutoExclusive(true);
     custom->setAutoExclusive(true);
-    label("rangeExample", "E.g. 1,5,3-12", 34, 140, 200)->setProperty("grey", true);
+    // One Tab stop for the pair, on the chosen one (the arrow keys move
+    // between them): a click on the other moves the stop.
+    for (QAbstractButton* b : {allPages, custom})
+        connect(b, &QAbstractButton::toggled, this, [this] {
+            allPages->setFocusPolicy(allPages->isChecked() ? Qt::TabFocus : Qt::NoFocus);
+            custom->setFocusPolicy(custom->isChecked() ? Qt::TabFocus : Qt::NoFocus);
+        });
+    custom->setFocusPolicy(Qt::NoFocus);
+    label("rangeExample", "E.g. 1,5,3-12", 34, 140 + ry, 200)->setProperty("grey", true);
     rangeEdit = new QLineEdit(rangeText, this);
     rangeEdit->setObjectName("rangeEdit");
-    rangeEdit->setGeometry(34, 162, 222, 24);
+    rangeEdit->setGeometry(34, 162 + ry, 222, 24);
     rangeEdit->setEnabled(false);
     rangeEdit->installEventFilter(this);
     rangeEdit->setAccessibleName("Page range");
     rangeProblem = new QLabel(this);
     rangeProblem->setObjectName("rangeProblem");
-    rangeProblem->setGeometry(34, 188, 222, kRangeProblemHeight);
+    rangeProblem->setGeometry(34, 188 + ry, 222, kRangeProblemHeight);
     rangeProblem->setWordWrap(true);
     rangeProblem->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     rangeProblem->setStyleSheet("color: rgb(196,43,28);");
     QFont small = rangeProblem->font();
     small.setPointSizeF(small.pointSizeF() * 0.85);
     rangeProblem->setFont(small);
-    const int dy = kRangeProblemHeight;
+    const int dy = kRangeProblemHeight + ry;
 
     label("outputLabel", "Output folder:", 14, 196 + dy, 130);
     outputEdit = new QLineEdit(this);
@@ -188,6 +217,12 @@ void OptionsPanel::selectFormat(const QString& key) {
     formatCombo->setCurrentIndex(std::max(formatCombo->findData(comboIndexOf(key)), 0));
 }
 
+QString OptionsPanel::recognitionKey() const { return recognitionCombo->currentData().toString(); }
+
+void OptionsPanel::selectRecognition(const QString& key) {
+    recognitionCombo->setCurrentIndex(std::max(recognitionCombo->findData(key), 0));
+}
+
 void OptionsPanel::setCurrentRowField(int column, const QString& text) {
     const int row = list_->currentRow();
     if (row >= 0) list_->setField(row, static_cast<FileItemColumn>(column), text);
@@ -215,6 +250,7 @@ void OptionsPanel::onAllPages() {
     list_->ensureSelection();
     allPages->setChecked(true);
     custom->setChecked(false);
+    rangeEdit->setEnabled(false);  // as for a row loaded with All Pages
     setCurrentRowField(PageRange, kAllPages);
     showRangeProblem();
 }
@@ -354,7 +390,8 @@ void OptionsPanel::dropThumbnail() {
 }
 
 void OptionsPanel::enableFileControls(bool enable) {
-    for (QWidget* w : std::initializer_list<QWidget*>{browse, reveal, applyToAll, formatCombo, outputEdit, allPages, custom})
+    for (QWidget* w : std::initializer_list<QWidget*>{browse, reveal, applyToAll, formatCombo, recognitionCombo,
+                                                      outputEdit, allPages, custom})
         w->setEnabled(enable);
     // The range edit follows "Custom" as well as the list.
     rangeEdit->setEnabled(enable && custom->isChecked());

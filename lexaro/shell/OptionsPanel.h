@@ -19,7 +19,7 @@ class OptionsPanel : public QWidget {
     Q_OBJECT
 public:
     static constexpr int kWidth = 270;
-    static constexpr int kHeight = 507;
+    static constexpr int kHeight = 541;
 
     OptionsPanel(FileList* list, QWidget* parent = nullptr);
 
@@ -56,6 +56,9 @@ public:
     // format box (SkinComboBox).
     QAbstractButton* applyToAll;
     QComboBox* formatCombo;
+    // Which pages text recognition reads: item data "auto", "off", "force"
+    // (remembered in the settings as conversion/ocr).
+    QComboBox* recognitionCombo;
     QAbstractButton* allPages;
     QAbstractButton* custom;
     QLineEdit* rangeEdit;
@@ -71,6 +74,9 @@ public:
     // The folder the output goes to now (ends with '/'): the chosen one,
     // else the current row's PDF folder; empty when neither is known.
     QString effectiveOutputFolder() const;
+
+    QString recognitionKey() const;
+    void selectRecognition(const QString& key);  // the first entry for an unknown key
 
     static QString formatKey(int comboIndex);
     static int comboIndexOf(const QString& key);  // the item data of a format key

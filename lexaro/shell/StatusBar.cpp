@@ -253,6 +253,7 @@ void StatusBar::onConvertClicked() {
         cancelRequested = false;
         runOutputFolder = option_->outputFolderText;
         runEmbedFonts = option_->embedFonts->isChecked();
+        runRecognition = option_->recognitionKey();
         setConvertButtonLook(true);
         const std::string outputFolder = runOutputFolder.toStdString();
         startThread([this, rows, outputFolder] { convertThread(rows, outputFolder); });
@@ -305,6 +306,9 @@ bool StatusBar::confirmExitWhileConverting() {
         keepPartial = false;
         cancelRequested = true;
         closeAfterRun_ = true;
+        // Gone at once; the program ends once the page under way lets go
+        // (the text recognition's layout step cannot be interrupted).
+        window()->hide();
         startThread(&StatusBar::closeWaitThread);
     }
     paused = false;
@@ -318,6 +322,7 @@ bool StatusBar::quitWithoutAsking() {
     cancelRequested = true;
     if (!closeAfterRun_) {
         closeAfterRun_ = true;
+        window()->hide();
         startThread(&StatusBar::closeWaitThread);
     }
     return true;
@@ -339,7 +344,9 @@ void StatusBar::showSummary(const Tally& tally) {
     if (tally.cancelled) text = (tally.stopped.isEmpty() ? QString("Converting was stopped.") : tally.stopped) + "\n\n";
     text += QString("%1 converted, %2 failed.").arg(tally.converted).arg(tally.failures.size());
     if (!tally.failures.isEmpty()) text += "\n\n" + tally.failures.join("\n");
-    const PromptIcon icon = tally.failures.isEmpty() ? PromptIcon::Information : PromptIcon::Warning;
+    if (!tally.notes.isEmpty()) text += "\n\n" + tally.notes.join("\n");
+    const PromptIcon icon =
+        tally.failures.isEmpty() && tally.notes.isEmpty() ? PromptIcon::Information : PromptIcon::Warning;
     QString folder = runOutputFolder.trimmed();
     if (folder.isEmpty() && !tally.firstOutput.isEmpty()) folder = QFileInfo(tally.firstOutput).absolutePath();
     if (tally.converted == 0 || folder.isEmpty()) {

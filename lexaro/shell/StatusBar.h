@@ -87,10 +87,12 @@ public:
     std::atomic<bool> keepPartial{false};
     QString runOutputFolder;
     bool runEmbedFonts = false;  // read by the run's thread, set before it starts
+    QString runRecognition = "auto";  // the same: "auto", "off" or "force"
     // What the last run did, for its summary.
     struct Tally {
         int converted = 0;
         QStringList failures;  // "name: reason"
+        QStringList notes;     // converted, with a remark: "name: page 3 could not be read (why); it is a picture"
         bool cancelled = false;
         QString stopped;  // "Stopped: report.pdf after page 83 (nothing kept)."
         QString firstOutput;
@@ -122,6 +124,9 @@ private:
     void stopRow(RowId id, const RowTexts& row, ConvertJob& job, const std::vector<int>& pages, int done,
                  Tally& tally);
     void waitWhilePaused();
+    // Drops the job when the run must end without output (a stop signal, the
+    // window going, the row removed); false when it may go on.
+    bool endedWithoutOutput(ConvertJob& job);
     void showSummary(const Tally& tally);
     void addStep();
     void reportProblems(const QStringList& problems);

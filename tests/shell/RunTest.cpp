@@ -235,6 +235,95 @@ private slots:
         QVERIFY(w->list->field(0, OutputFile).isEmpty());
     }
 
+    // A stop given while a scanned page is being read gives that page up at
+    // once, not after its seconds of recognition: the one-page file stays as
+    // it was (Ready, nothing written) instead of ending converted.
+    void stopDuringRecognitionGivesThePageUp() {
+        const QString scan = scratch->dir.filePath("scan.pdf");
+        QVERIFY(MakeScannedPdf(scan, 1));
+        auto w = MakeMainWindow();
+        AddByDialog(*w, log, {scan});
+        SetOutputFolder(*w, scratch->Output());
+        const RowId id = w->list->idOf(0);
+        QElapsedTimer reading;
+        When(*w, id, Status, "Recognising page 1", [&] {
+            reading.start();
+            // Well into the page's recognition (seconds long), as a click comes.
+            QTimer::singleShot(300, this, [&] { StartRun(*w); });
+        });
+        StartRun(*w);
+        QVERIFY(waitIdle(*w));
+        QVERIFY(reading.isValid());
+        QCOMPARE(log.choices.size(), 1);
+        QCOMPARE(w->list->field(0, Status), QString("Ready"));
+        QCOMPARE(scratch->Docx(), QStringList());
+        QCOMPARE(QDir(scratch->Output()).entryList(QDir::Dirs | QDir::NoDotAndDotDot | QDir::Hidden), QStringList());
+        qInfo("stopped %lld ms after the page's recognition began", static_cast<long long>(reading.elapsed()));
+    }
+
+    // The panel's text recognition choice reaches the run and is remembered:
+    // Off leaves a scan a picture, Every page reads a page with text of its own.
+    void recognitionChoiceIsPassedToTheRunAndRemembered() {
+        const QString scan = scratch->dir.filePath("scan.pdf");
+        QVERIFY(MakeScannedPdf(scan, 1));
+        QTemporaryDir settings;
+        auto statusesOf = [this](MainWindow& w) {
+            auto seen = std::make_shared<QStringList>();
+            connect(w.list, &FileList::fieldChanged, this, [seen](RowId, int column, const QString& text) {
+                if (column == Status) *seen << text;
+            });
+            return seen;
+        };
+        {
+            auto w = MakeMainWindow(settings.path());
+            QCOMPARE(w->option->recognitionKey(), QString("auto"));  // the default
+            AddByDialog(*w, log, {scan});
+            SetOutputFolder(*w, scratch->Output());
+            w->option->selectRecognition("off");
+            const auto seen = statusesOf(*w);
+            StartRun(*w);
+            QVERIFY(waitIdle(*w));
+            QCOMPARE(w->list->field(0, Status), QString("Converted"));
+            QVERIFY2(!seen->join("|").contains("Recognising"), qPrintable(seen->join("|")));
+            QVERIFY(!DocumentText(w->list->field(0, OutputFile)).contains("quick brown"));
+            QVERIFY(w->close());
+        }
+        {
+            auto w = MakeMainWindow(settings.path());
+            QCOMPARE(w->option->recognitionKey(), QString("off"));
+            w->option->selectRecognition("force");
+            AddByDialog(*w, log, {scratch->Copy("alpha.pdf")});
+            SetOutputFolder(*w, scratch->Output());
+            const auto seen = statusesOf(*w);
+            StartRun(*w);
+            QVERIFY(waitIdle(*w));
+            QCOMPARE(w->list->field(0, Status), QString("Converted"));
+            QVERIFY2(seen->contains("Recognising page 1"), qPrintable(seen->join("|")));
+            QVERIFY(w->close());
+        }
+        QCOMPARE(MakeMainWindow(settings.path())->option->recognitionKey(), QString("force"));
+    }
+
+    // A scanned page that cannot be read converts as its picture, and the
+    // row and the summary say so instead of a plain "Converted".
+    void aPageThatCannotBeReadIsReported() {
+        const QString huge = scratch->dir.filePath("huge.pdf");
+        QVERIFY(MakeScannedPdf(huge, 1, 150, 20));  // 150 inches wide: no usable resolution
+        auto w = MakeMainWindow();
+        AddByDialog(*w, log, {huge, scratch->Copy("alpha.pdf")});
+        SetOutputFolder(*w, scratch->Output());
+        StartRun(*w);
+        QVERIFY(waitIdle(*w));
+        QCOMPARE(Column(*w->list, Status), QStringList({"Converted", "Converted"}));
+        const QString why = "page 1 could not be read (the page is too large to be read); it is in the document as a picture.";
+        QCOMPARE(w->list->rowReason(0), "P" + why.mid(1));
+        QCOMPARE(w->list->rowReason(1), QString());
+        QVERIFY(!log.questions.isEmpty());
+        QVERIFY2(log.questions.last().text.endsWith("2 converted, 0 failed.\n\nhuge.pdf: " + why),
+                 qPrintable(log.questions.last().text));
+        QVERIFY(QFileInfo(w->list->field(0, OutputFile)).isFile());
+    }
+
     void closeDuringRunAsksThenClosesWhenIdle() {
         auto w = MakeMainWindow();
         AddByDialog(*w, log, {scratch->Copy("ten.pdf"), scratch->Copy("alpha.pdf")});
@@ -245,7 +334,8 @@ private slots:
         When(*w, id, Indicator, "10%", [&] { closedAtFirst = w->close(); });
         When(*w, id, Indicator, "20%", [&] { w->close(); });
         StartRun(*w);
-        QTRY_VERIFY_WITH_TIMEOUT(!w->isVisible(), 60000);
+        QTRY_VERIFY_WITH_TIMEOUT(!w->isVisible(), 60000);  // at once, before the run has ended
+        QVERIFY(waitIdle(*w));
         QVERIFY(!closedAtFirst);  // Cancel to the question keeps the window
         QCOMPARE(log.questions.size(), 2);
         QCOMPARE(log.questions[1].caption, QString("Lexaro"));
@@ -253,7 +343,8 @@ private slots:
         QCOMPARE(log.questions[1].acceptButton, QString("Stop and Quit"));
         QCOMPARE(log.questions[1].rejectButton, QString("Keep Converting"));
         QVERIFY(w->statusBar->isRunIdle());
-        QCOMPARE(Column(*w->list, Status), QStringList({"Cancelled after page 3", "Ready"}));
+        // Page 3 was under way: given up, since nothing is kept.
+        QCOMPARE(Column(*w->list, Status), QStringList({"Cancelled after page 2", "Ready"}));
         QCOMPARE(scratch->Docx(), QStringList());  // a stopped file leaves nothing under a normal name
     }
 
@@ -349,8 +440,9 @@ private slots:
         QVERIFY(watch.checked() >= 12);
     }
 
-    // Cancel stops the file at the next page; each row then says what
-    // happened: done, cancelled after its last page, or untouched and ready.
+    // Cancel stops the file at once, giving up the page under way (nothing of
+    // the file is kept); each row then says what happened: done, cancelled
+    // after its last page done, or untouched and ready.
     void cancelReportsEveryRowAndStopsWithinAPage() {
         auto w = MakeMainWindow();
         AddByDialog(*w, log, {scratch->Copy("alpha.pdf"), scratch->Copy("ten.pdf"), scratch->Copy("charlie.pdf")});
@@ -368,14 +460,14 @@ private slots:
         StartRun(*w);
         QVERIFY(waitIdle(*w));
         QVERIFY(confirmed);
-        QCOMPARE(afterConfirming, QList<int>({5}));  // the page under way, no further
-        QCOMPARE(Column(*w->list, Status), QStringList({"Converted", "Cancelled after page 5", "Ready"}));
+        QCOMPARE(afterConfirming, QList<int>());  // not even the page under way
+        QCOMPARE(Column(*w->list, Status), QStringList({"Converted", "Cancelled after page 4", "Ready"}));
         QCOMPARE(Column(*w->list, Indicator), QStringList({"100%", "40%", "0%"}));
         const QStringList docx = scratch->Docx();
         QCOMPARE(docx.size(), 1);  // alpha's; nothing of the stopped file, nothing for charlie
         QVERIFY2(docx[0].startsWith("alpha "), qPrintable(docx[0]));
         QCOMPARE(QDir(scratch->Output()).entryList(QDir::Dirs | QDir::NoDotAndDotDot), QStringList());
-        QVERIFY(log.questions.last().text.startsWith("Stopped: ten.pdf after page 5 (nothing kept).\n\n1 converted, 0 failed."));
+        QVERIFY(log.questions.last().text.startsWith("Stopped: ten.pdf after page 4 (nothing kept).\n\n1 converted, 0 failed."));
     }
 
     // Convert converts only the rows not done yet; removing the row being
@@ -433,9 +525,11 @@ private slots:
         When(*w, w->list->idOf(0), Indicator, "20%", [&] { accepted = w->requestQuit(); });
         StartRun(*w);
         QTRY_VERIFY_WITH_TIMEOUT(!w->isVisible(), 60000);
+        QVERIFY(waitIdle(*w));
         QVERIFY(accepted);
         QVERIFY(log.questions.isEmpty());  // no question, and no summary
-        QCOMPARE(Column(*w->list, Status), QStringList({"Cancelled after page 3", "Ready"}));
+        // Page 3 was under way: given up, since nothing is kept.
+        QCOMPARE(Column(*w->list, Status), QStringList({"Cancelled after page 2", "Ready"}));
     }
 
     // Killed by a catchable signal during a run, the program ends by that

@@ -12,7 +12,10 @@
 #include <QEventLoop>
 #include <QTimer>
 #include <QFile>
+#include <QImage>
 #include <QLineEdit>
+#include <QPainter>
+#include <QPdfWriter>
 #include <QProcess>
 #include <QPushButton>
 #include <QRegularExpression>
@@ -171,6 +174,34 @@ inline QList<int> MarkerSequence(const QString& docx) {
     QList<int> pages;
     for (const auto& match : marker.globalMatch(DocumentText(docx))) pages << match.captured(1).toInt();
     return pages;
+}
+
+// A scanned document: each page one grey picture of printed lines (no text
+// of its own), as a scanner writes it. inches: the page's side; a huge page
+// cannot be read at any usable resolution.
+inline bool MakeScannedPdf(const QString& path, int pages, double inches = 8.5, int dpi = 300) {
+    QPdfWriter pdf(path);
+    pdf.setPageSize(QPageSize(QSizeF(inches, inches * 11 / 8.5), QPageSize::Inch));
+    pdf.setPageMargins(QMarginsF(0, 0, 0, 0));
+    pdf.setResolution(dpi);
+    QPainter painter(&pdf);
+    if (!painter.isActive()) return false;
+    const QSize pixels(int(8.5 * dpi), int(11 * dpi));
+    for (int page = 0; page < pages; ++page) {
+        if (page > 0) pdf.newPage();
+        QImage scan(pixels, QImage::Format_Grayscale8);
+        scan.fill(Qt::white);
+        QPainter ink(&scan);
+        QFont font("DejaVu Serif");
+        font.setPixelSize(dpi / 7);
+        ink.setFont(font);
+        for (int line = 0; line < 40; ++line)
+            ink.drawText(dpi, dpi + line * dpi / 4, QString("Line %1 of page %2: the quick brown fox jumps over the lazy dog.")
+                                                         .arg(line + 1).arg(page + 1));
+        ink.end();
+        painter.drawImage(QRect(QPoint(0, 0), QSize(pdf.width(), pdf.height())), scan);
+    }
+    return painter.end();
 }
 
 }  // namespace lexaro::test

@@ -24,6 +24,7 @@
 #include "DocumentProbe.h"
 #include "PictureButton.h"
 #include "EmptyListView.h"
+#include "SkinComboBox.h"
 #include "RowPainter.h"
 #include "ShellTestSupport.h"
 #include "SingleInstance.h"
@@ -659,7 +660,8 @@ private slots:
                                        w->list,
                                        w->option->applyToAll,
                                        w->option->formatCombo,
-                                       w->option->allPages,  // the radio pair: one Tab stop
+                                       w->option->recognitionCombo,
+                                       w->option->custom,  // the radio pair: one Tab stop, on the chosen one
                                        w->option->rangeEdit,
                                        w->option->embedFonts,
                                        w->option->outputEdit,
@@ -680,10 +682,22 @@ private slots:
         QList<QWidget*> inOrder = reached.mid(start) + reached.mid(0, start);
         QCOMPARE(inOrder, controls);
         // The arrow keys move between the two radio buttons, and choose.
-        w->option->allPages->setFocus(Qt::TabFocusReason);
+        w->option->custom->setFocus(Qt::TabFocusReason);
+        QTest::keyClick(w->option->custom, Qt::Key_Left);
+        QCOMPARE(QApplication::focusWidget(), static_cast<QWidget*>(w->option->allPages));
+        QVERIFY(w->option->allPages->isChecked() && !w->option->custom->isChecked());
         QTest::keyClick(w->option->allPages, Qt::Key_Right);
         QCOMPARE(QApplication::focusWidget(), static_cast<QWidget*>(w->option->custom));
         QVERIFY(w->option->custom->isChecked() && !w->option->allPages->isChecked());
+        // The Tab stop follows a click on the other one: Tab from the box
+        // above lands on the chosen button, the next Tab leaves the pair.
+        QTest::mouseClick(w->option->allPages, Qt::LeftButton);
+        w->option->recognitionCombo->setFocus(Qt::TabFocusReason);
+        QTest::keyClick(w->option->recognitionCombo, Qt::Key_Tab);
+        QCOMPARE(QApplication::focusWidget(), static_cast<QWidget*>(w->option->allPages));
+        QTest::keyClick(w->option->allPages, Qt::Key_Tab);
+        QCOMPARE(QApplication::focusWidget(), static_cast<QWidget*>(w->option->embedFonts));  // the range field is off
+        QTest::mouseClick(w->option->custom, Qt::LeftButton);
         // The logo is named after what it does.
         QCOMPARE(QAccessible::queryAccessibleInterface(w->statusBar->logo)->text(QAccessible::Name),
                  QString("Open the Lexaro website"));
@@ -705,6 +719,13 @@ private slots:
         w->statusBar->convert->setFocus(Qt::TabFocusReason);
         QVERIFY(accentPixels(w->statusBar->convert) > 20);
         QCOMPARE(accentPixels(w->statusBar->remove), 0);
+        // The format box and the list show theirs too (at the current row).
+        QCOMPARE(accentPixels(w->option->formatCombo), 0);
+        w->option->formatCombo->setFocus(Qt::TabFocusReason);
+        QVERIFY(accentPixels(w->option->formatCombo) > 20);
+        const int withoutFocus = accentPixels(w->list->viewport());  // the selected row's own bar
+        w->list->setFocus(Qt::TabFocusReason);
+        QVERIFY(accentPixels(w->list->viewport()) > withoutFocus + 200);
         // A click does not take the focus from the list.
         w->list->setFocus();
         QTest::mouseClick(w->statusBar->toggle, Qt::LeftButton);
@@ -815,6 +836,77 @@ private slots:
         }
     }
 
+    // The format box: named "Output format" (its value is the entry), its
+    // closed face shows a label whole, the list and the tool tip the full text.
+    void formatBoxIsNamedAndItsLabelFits() {
+        auto w = MakeMainWindow();
+        AddByDialog(*w, log, {scratch.Copy("alpha.pdf")});
+        auto* box = static_cast<SkinComboBox*>(w->option->formatCombo);
+        QAccessibleInterface* a = QAccessible::queryAccessibleInterface(box);
+        QCOMPARE(a->role(), QAccessible::ComboBox);
+        QCOMPARE(a->text(QAccessible::Name), QString("Output format"));
+        QCOMPARE(QAccessible::queryAccessibleInterface(w->option->recognitionCombo)->text(QAccessible::Name),
+                 QString("Text recognition"));
+        QVERIFY(a->childCount() == 1 && a->child(0)->object() == box->view());
+        for (int i = 0; i < box->count(); ++i) {
+            box->setCurrentIndex(i);
+            QCOMPARE(a->text(QAccessible::Value), box->itemText(i));
+            QVERIFY(box->itemText(i).endsWith("(.docx)"));
+            QCOMPARE(box->toolTip(), box->itemText(i));
+            QVERIFY2(box->fontMetrics().horizontalAdvance(box->shownText()) <= box->shownTextRect().width(),
+                     qPrintable(box->shownText()));
+            QVERIFY(box->itemText(i).contains(box->shownText().section(", ", 1)));
+        }
+        // The recognition box's entries fit whole as they are.
+        auto* reading = static_cast<SkinComboBox*>(w->option->recognitionCombo);
+        for (int i = 0; i < reading->count(); ++i) {
+            reading->setCurrentIndex(i);
+            QVERIFY(reading->fontMetrics().horizontalAdvance(reading->shownText()) <= reading->shownTextRect().width());
+        }
+    }
+
+    // The current row's icons are buttons of their own to assistive tools,
+    // named after what they do, over the icons, and do it when pressed.
+    void rowIconsAreNamedButtonsForAssistiveTools() {
+        auto w = MakeMainWindow();
+        AddByDialog(*w, log, {scratch.Copy("alpha.pdf"), scratch.Copy("bravo.pdf")});
+        w->list->selectOnly(0);
+        QAccessibleInterface* window = QAccessible::queryAccessibleInterface(w.get());
+        QMap<QString, QAccessibleInterface*> byName;
+        for (int i = 0; i < window->childCount(); ++i)
+            if (QAccessibleInterface* c = window->child(i); c && c->role() == QAccessible::Button)
+                byName[c->text(QAccessible::Name)] = c;
+        const QMap<QString, FileList::RowButton> icons{{"Open PDF", FileList::RowButton::PdfIcon},
+                                                       {"Open Word document", FileList::RowButton::OutputIcon},
+                                                       {"Show Word document in folder", FileList::RowButton::SearchIcon},
+                                                       {"Remove from list", FileList::RowButton::Remove}};
+        for (auto it = icons.begin(); it != icons.end(); ++it) {
+            QAccessibleInterface* a = byName.value(it.key());
+            QVERIFY2(a, qPrintable(it.key() + " not among " + QStringList(byName.keys()).join(", ")));
+            QCOMPARE(a->text(QAccessible::Description), QString("alpha.pdf"));
+            const QRect icon = w->list->buttonRect(0, it.value());
+            QCOMPARE(a->rect(), QRect(w->list->viewport()->mapToGlobal(icon.topLeft()), icon.size()));
+            QVERIFY(a->actionInterface());
+            // Pressable while enabled (what needs a Word document is not, yet).
+            QCOMPARE(a->actionInterface()->actionNames().contains(QAccessibleActionInterface::pressAction()),
+                     !a->state().disabled);
+        }
+        // Not converted yet: nothing to open or show.
+        QVERIFY(byName["Open Word document"]->state().disabled);
+        QVERIFY(byName["Show Word document in folder"]->state().disabled);
+        byName["Open PDF"]->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+        QTRY_COMPARE(log.opened.value(0).first, w->list->field(0, File));  // a press is an animated click
+        // They follow the current row.
+        w->list->selectOnly(1);
+        QCOMPARE(byName["Remove from list"]->text(QAccessible::Description), QString("bravo.pdf"));
+        w->list->setField(1, OutputFile, "/tmp/bravo.docx");
+        QVERIFY(!byName["Open Word document"]->state().disabled);
+        byName["Show Word document in folder"]->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+        QTRY_COMPARE(log.opened.value(1), qMakePair(QString("/tmp/bravo.docx"), true));
+        byName["Remove from list"]->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+        QTRY_COMPARE(Column(*w->list, FileName), QStringList({"alpha.pdf"}));
+    }
+
     // In a narrow window the row's second line (pages and size) stops before
     // the status column (page range) instead of running under it.
     void rowTextsDoNotOverlapInANarrowWindow() {
@@ -835,6 +927,40 @@ private slots:
             for (int xx = gapLeft; xx < RowGeometry::statusLeft(row); ++xx)
                 inked += QColor(image.pixel(xx, yy)).lightness() < 200;
         QCOMPARE(inked, 0);
+    }
+
+    // The pointer over a row shows the row's remove button and its icons'
+    // hover pictures; the row's texts stay where they are, to the pixel.
+    void rowTextsStayPutUnderThePointer() {
+        auto w = MakeMainWindow();
+        AddByDialog(*w, log, {scratch.Copy("alpha.pdf"), scratch.Copy("bravo.pdf")});
+        w->list->selectOnly(0);
+        QWidget* view = w->list->viewport();
+        QTest::mouseMove(view, QPoint(view->width() / 2, view->height() - 5));  // below the rows
+        QApplication::processEvents();
+        const QImage still = view->grab().toImage();
+        for (int row : {0, 1}) {
+            const QRect cell = w->list->visualRect(w->list->model()->index(row, 0));
+            const QRect rowRect(0, cell.y(), view->width(), cell.height());
+            for (const QPoint& at : {QPoint(RowGeometry::kTextLeft + 20, cell.y() + 15), RowGeometry::pdfIcon(rowRect).center(),
+                                     RowGeometry::outputIcon(rowRect).center()}) {
+                QTest::mouseMove(view, at);
+                QApplication::processEvents();
+                QCOMPARE(w->list->hoverRow(), row);
+                const QImage hovered = view->grab().toImage();
+                QCOMPARE(hovered.size(), still.size());
+                // Only the pictures that react to the pointer may change.
+                QRegion mayChange;
+                for (FileList::RowButton b : {FileList::RowButton::Remove, FileList::RowButton::PdfIcon,
+                                              FileList::RowButton::OutputIcon, FileList::RowButton::SearchIcon})
+                    mayChange += w->list->buttonRect(row, b).adjusted(-2, -2, 2, 2);
+                int moved = 0;
+                for (int y = 0; y < still.height(); ++y)
+                    for (int x = 0; x < still.width(); ++x)
+                        if (!mayChange.contains(QPoint(x, y)) && still.pixel(x, y) != hovered.pixel(x, y)) ++moved;
+                QVERIFY2(moved == 0, qPrintable(QString("%1 pixels changed, row %2").arg(moved).arg(row)));
+            }
+        }
     }
 
     // Enter in a text field confirms it; it never starts a conversion.

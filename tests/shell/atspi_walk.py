@@ -1,6 +1,7 @@
 """Walks the running Lexaro window's accessibility tree over AT-SPI and prints
 it (role: name, indented). Exits 1 when a focusable control has no name, the
-page-range choices are not radio buttons, the window is not a frame or
+page-range choices are not radio buttons, the format and recognition boxes
+are not combo boxes named after what they set, the window is not a frame or
 window, or a password field exposes its text. Used by test_xserver.py."""
 import sys
 import time
@@ -57,6 +58,10 @@ def main():
     for choice in ("All Pages", "Custom"):
         if "radio button" not in roles.get(choice, set()):
             problems.append("%s is %s, not a radio button" % (choice, sorted(roles.get(choice, {"missing"}))))
+    # The format box is named after what it sets, not after its current entry.
+    for box in ("Output format", "Text recognition"):
+        if "combo box" not in roles.get(box, set()):
+            problems.append("no combo box named %r (%s)" % (box, sorted(roles.get(box, {"missing"}))))
     for problem in problems:
         print("PROBLEM:", problem)
     return 1 if problems else 0

@@ -187,7 +187,7 @@ void ConvertJob::setPages(const std::vector<int>& pages) {
 
 int ConvertJob::convertPage(int page, bool lastEntry) {
     if (!doc_ || !textDevice_ || !graphicsDevice_) return kJobCannotOpen;
-    if (StopRequested()) return kJobStopped;
+    if (stopWanted()) return kJobStopped;
     // Past a failed write every page would fail the same way.
     if (!writeFailure_.empty()) {
         ++failedPages_;
@@ -205,10 +205,12 @@ int ConvertJob::convertPage(int page, bool lastEntry) {
     clearPageLists();
     if (result == kJobOk)
         ++convertedPages_;
-    else
+    else if (result != kJobStopped)
         ++failedPages_;
     return result;
 }
+
+bool ConvertJob::stopWanted() const { return StopRequested() || (stopCheck_ && stopCheck_()); }
 
 int ConvertJob::displayPage(bool lastEntry) {
     try {
@@ -220,13 +222,19 @@ int ConvertJob::displayPage(bool lastEntry) {
         // A lower resolution scales the page, its text and its pictures alike.
         const double dpi = kDpi * scale;
         graphicsDevice_->setPageNumber(currentPage_);
+        // Poppler asks this between drawing operations of the page.
+        auto abort = [](void* job) { return static_cast<const ConvertJob*>(job)->stopWanted(); };
         if (singlePass_) {
             SinglePassDevice both(*textDevice_, *graphicsDevice_);
-            doc_->displayPages(&both, currentPage_, currentPage_, dpi, dpi, 0, false, true, false);
+            doc_->displayPages(&both, currentPage_, currentPage_, dpi, dpi, 0, false, true, false, abort, this);
         } else {
-            doc_->displayPages(textDevice_.get(), currentPage_, currentPage_, dpi, dpi, 0, false, true, false);
-            doc_->displayPages(graphicsDevice_.get(), currentPage_, currentPage_, dpi, dpi, 0, false, true, false);
+            doc_->displayPages(textDevice_.get(), currentPage_, currentPage_, dpi, dpi, 0, false, true, false, abort,
+                               this);
+            doc_->displayPages(graphicsDevice_.get(), currentPage_, currentPage_, dpi, dpi, 0, false, true, false,
+                               abort, this);
         }
+        // A page given up half-way is not written at all.
+        if (stopWanted()) return kJobStopped;
         if (!recognisePage(width * scale, height * scale, dpi)) return kJobStopped;
         errno = 0;
         if (writePageContent(lastEntry, width * scale, height * scale)) return kJobOk;
@@ -244,7 +252,8 @@ int ConvertJob::displayPage(bool lastEntry) {
 bool ConvertJob::recognisePage(double pageWidth, double pageHeight, double pointsPerInch) {
     lastRecognition_ = PageRecognitionOutcome();
     if (recognitionOptions_.mode == OcrMode::Off) return true;
-    if (!recognition_) recognition_ = std::make_unique<PageRecognition>(recognitionOptions_);
+    if (!recognition_)
+        recognition_ = std::make_unique<PageRecognition>(recognitionOptions_, [this] { return stopWanted(); });
     std::vector<CharRecord>& records = textDevice_->records();
     std::vector<PageGraphic>& graphics = graphicsDevice_->graphics();
     if (!recognition_->wanted(records, graphics, pageWidth, pageHeight)) return true;

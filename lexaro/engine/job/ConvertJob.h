@@ -68,7 +68,8 @@ public:
     void setPages(const std::vector<int>& pages);
     // Converts one page; lastEntry marks the last entry of the page list, the
     // page that closes the document's final section. kJobStopped, converting
-    // nothing, once a stop signal came (see StopRequest.h).
+    // nothing, once a stop signal came (see StopRequest.h) or the stop check
+    // said so; a stopped page is left out, not failed.
     int convertPage(int page, bool lastEntry);
     // Zips the package and gives it a free name in the output folder; the
     // .docx path, or empty when none was placed (see finishFailure()): no
@@ -87,6 +88,11 @@ public:
     // Words after the name that say what the file holds, for a file stopped
     // part-way: " (pages 1-83 of 300)" (see PartialNameNote).
     void setNameNote(const std::string& note) { nameNote_ = note; }
+
+    // Asked while a page is drawn or read (the stop signal is asked as
+    // well): true gives the page up where it is, so that a caller's stop
+    // need not wait for a heavy page. Set before the first page.
+    void setStopCheck(std::function<bool()> check) { stopCheck_ = std::move(check); }
 
     // Text recognition of scanned pages (before open). The notice is called
     // with the page number as its recognition starts.
@@ -119,6 +125,7 @@ public:
 
 private:
     int displayPage(bool lastEntry);
+    bool stopWanted() const;
     bool writePageContent(bool lastEntry, double pageWidth, double pageHeight);
     // False when a stop came while the page was being read.
     bool recognisePage(double pageWidth, double pageHeight, double pointsPerInch);
@@ -163,6 +170,7 @@ private:
     RecognitionOptions recognitionOptions_;
     std::unique_ptr<PageRecognition> recognition_;
     std::function<void(int page)> recognitionNotice_;
+    std::function<bool()> stopCheck_;
     PageRecognitionOutcome lastRecognition_;
 };
 

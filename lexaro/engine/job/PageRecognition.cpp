@@ -129,7 +129,8 @@ bool IsScannedPage(const std::vector<CharRecord>& records, const std::vector<Pag
     return !HasText(records) && PictureCoverage(graphics, pageWidth, pageHeight) >= kScannedPageCoverage;
 }
 
-PageRecognition::PageRecognition(const RecognitionOptions& options) : options_(options) {}
+PageRecognition::PageRecognition(const RecognitionOptions& options, std::function<bool()> stop)
+    : options_(options), stop_(stop ? std::move(stop) : std::function<bool()>(&StopRequested)) {}
 
 PageRecognition::~PageRecognition() = default;
 
@@ -153,7 +154,7 @@ bool PageRecognition::startEngine(std::string& problem) {
     startProblem_ = CheckRecognitionLanguages(languages);
     if (startProblem_.empty()) {
         recognizer_ = std::make_unique<PageRecognizer>();
-        recognizer_->setCancelCheck(&StopRequested);
+        recognizer_->setCancelCheck(stop_);
         if (!recognizer_->start(languages, startProblem_)) recognizer_.reset();
     }
     problem = startProblem_;
@@ -174,8 +175,8 @@ PageRecognitionOutcome PageRecognition::recognise(PDFDoc& doc, int page, double 
         return outcome;
     }
     if (!raster_) raster_ = std::make_unique<PageRaster>();
-    if (!raster_->render(doc, page, dpi, &StopRequested)) {
-        stopped = StopRequested();
+    if (!raster_->render(doc, page, dpi, stop_)) {
+        stopped = stop_();
         raster_->clear();
         if (!stopped) outcome.problem = "the page could not be drawn for reading";
         return outcome;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstddef>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -50,7 +51,9 @@ bool IsScannedPage(const std::vector<CharRecord>& records, const std::vector<Pag
 // background colour. The engine starts on the first page that needs it.
 class PageRecognition {
 public:
-    explicit PageRecognition(const RecognitionOptions& options);
+    // stop: whether to give up the page under way (drawing or reading it);
+    // by default a stop signal.
+    explicit PageRecognition(const RecognitionOptions& options, std::function<bool()> stop = nullptr);
     ~PageRecognition();
     PageRecognition(const PageRecognition&) = delete;
     PageRecognition& operator=(const PageRecognition&) = delete;
@@ -70,6 +73,7 @@ private:
     bool startEngine(std::string& problem);
 
     RecognitionOptions options_;
+    std::function<bool()> stop_;
     std::unique_ptr<PageRecognizer> recognizer_;
     std::unique_ptr<PageRaster> raster_;
     std::string startProblem_;  // the engine could not start: every page says why

@@ -29,19 +29,17 @@ void PageRaster::clear() {
     width_ = height_ = 0;
 }
 
-bool PageRaster::render(PDFDoc& doc, int page, double dpi, bool (*stop)()) {
+bool PageRaster::render(PDFDoc& doc, int page, double dpi, const std::function<bool()>& stop) {
     clear();
     SplashColor paper = {0xFF, 0xFF, 0xFF};
     SplashOutputDev device(splashModeRGB8, 4, false, paper);
     device.startDoc(&doc);
-    struct StopCheck {
-        bool (*stop)();
-    } check{stop};
     auto abort = [](void* data) {
-        const StopCheck* c = static_cast<const StopCheck*>(data);
-        return c->stop != nullptr && c->stop();
+        const auto* check = static_cast<const std::function<bool()>*>(data);
+        return *check && (*check)();
     };
-    doc.displayPage(&device, page, dpi, dpi, 0, false, true, false, abort, &check);
+    doc.displayPage(&device, page, dpi, dpi, 0, false, true, false, abort,
+                    const_cast<std::function<bool()>*>(&stop));
     if (stop && stop()) return false;
     bitmap_.reset(device.takeBitmap());
     if (!bitmap_ || bitmap_->getWidth() < 1 || bitmap_->getHeight() < 1 || !bitmap_->getDataPtr()) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <array>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -25,7 +26,7 @@ public:
 
     // Draws the page as the page pass sees it (crop box, page rotation) at
     // dpi; false when it could not be drawn or stop says so.
-    bool render(PDFDoc& doc, int page, double dpi, bool (*stop)());
+    bool render(PDFDoc& doc, int page, double dpi, const std::function<bool()>& stop);
     int width() const { return width_; }
     int height() const { return height_; }
     double dpi() const { return dpi_; }

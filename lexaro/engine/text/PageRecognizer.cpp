@@ -259,6 +259,8 @@ RecognitionResult PageRecognizer::recognise(const GreyPicture& picture, Recognis
     }
 
     const int quarters = engines_->orientationReady ? UprightQuarters(engines_->orientation, source.get()) : 0;
+    // Each step takes a while on a full page: a stop is asked between them too.
+    if (cancel_ && cancel_()) return RecognitionResult::Cancelled;
     PixPtr turned(quarters == 0 ? pixClone(source.get()) : pixRotateOrth(source.get(), quarters));
     if (!turned) return RecognitionResult::Failed;
     source.reset();
@@ -268,6 +270,7 @@ RecognitionResult PageRecognizer::recognise(const GreyPicture& picture, Recognis
     l_float32 angle = 0, confidence = 0;
     PixPtr upright(pixDeskewGeneral(turned.get(), 0, 0, 0, 0, 0, &angle, &confidence));
     if (!upright) return RecognitionResult::Failed;
+    if (cancel_ && cancel_()) return RecognitionResult::Cancelled;
     if (upright.get() != turned.get()) {
         page.skew = angle;
         page.uprightToSource = Compose(
@@ -281,8 +284,8 @@ RecognitionResult PageRecognizer::recognise(const GreyPicture& picture, Recognis
     api.SetSourceResolution(static_cast<int>(std::lround(picture.dpi)));
     tesseract::ETEXT_DESC monitor;
     monitor.cancel = [](void* self, int) {
-        const CancelCheck check = static_cast<PageRecognizer*>(self)->cancel_;
-        return check != nullptr && check();
+        const CancelCheck& check = static_cast<PageRecognizer*>(self)->cancel_;
+        return check && check();
     };
     monitor.cancel_this = this;
     const int status = api.Recognize(&monitor);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -39,8 +40,8 @@ public:
     bool started() const;
 
     // Asked between steps of the recognition; true stops it.
-    using CancelCheck = bool (*)();
-    void setCancelCheck(CancelCheck check) { cancel_ = check; }
+    using CancelCheck = std::function<bool()>;
+    void setCancelCheck(CancelCheck check) { cancel_ = std::move(check); }
 
     // Turns the picture upright (orientation, then skew) and reads it.
     RecognitionResult recognise(const GreyPicture& picture, RecognisedPage& page);
@@ -48,7 +49,7 @@ public:
 private:
     struct Engines;
     std::unique_ptr<Engines> engines_;
-    CancelCheck cancel_ = nullptr;
+    CancelCheck cancel_;
 };
 
 }  // namespace lexaro

@@ -32,8 +32,14 @@ public:
     ~SkinComboBox() override;
 
     void setItemHeight(int height);
-    // Appends an entry with an icon picture (relative to the application folder).
-    void addSkinItem(const QString& text, const QString& iconPath, const QVariant& data = QVariant());
+    // Appends an entry with an icon picture (relative to the application
+    // folder). shortText, when given, is what the closed box shows; the list
+    // and the tool tip show the full text.
+    void addSkinItem(const QString& text, const QString& iconPath, const QVariant& data = QVariant(),
+                     const QString& shortText = QString());
+    // The text the closed box shows for the current entry, and where.
+    QString shownText() const;
+    QRect shownTextRect() const;
 
     // The frame and button pictures the closed face draws now.
     QString currentFramePicture() const;
@@ -50,13 +56,18 @@ protected:
     void mouseReleaseEvent(QMouseEvent* event) override;
     void showPopup() override;
     void hidePopup() override;
+    void focusInEvent(QFocusEvent* event) override;
+    void focusOutEvent(QFocusEvent* event) override;
 
 private:
+    QRect dropButtonRect() const;
+
     QString folder_;
     SkinComboItemPainter* listBox_;
     bool hovered_ = false;
     bool pressed_ = false;
     bool popupShown_ = false;
+    bool keyboardFocus_ = false;  // the focus came by the keyboard: the ring shows
 };
 
 }  // namespace lexaro
