@@ -98,6 +98,40 @@ class LocalClusterTest(unittest.TestCase):
             self.assertTrue(is_docx(os.path.join(self.out, rel)), rel)
         self.assertEqual(leftovers(self.out), [])
 
+    def test_converter_options_reach_every_conversion_and_small_files_share_one(self):
+        """--layout, --ocr and --ocr-lang go to each converter run; six small
+        files on one worker go in groups, and the pages come from the
+        converter."""
+        log = os.path.join(self.tmp, "calls.log")
+        wrapper = os.path.join(self.tmp, "convert-wrapper")
+        with open(wrapper, "w") as f:
+            f.write('#!/bin/sh\nprintf "%%s\\n" "$*" >> "%s"\nexec "%s" "$@"\n' % (log, os.path.abspath(CONVERT)))
+        os.chmod(wrapper, 0o755)
+        made = {}
+        for n in range(6):
+            path = os.path.join(self.tmp, "in", "f%d.pdf" % n)
+            write_pdf(path, n + 1)
+            made[path] = n + 1
+        r = run_batch(["--local", "1", "--converter", wrapper, "--layout", "editable", "--ocr", "off",
+                       "--ocr-lang", "eng", "--out", self.out, os.path.join(self.tmp, "in")])
+        self.assertEqual(r.returncode, 0, r.stderr)
+        self.assertIn("6 converted, 0 failed, 0 skipped; 21 pages", r.stdout)
+        with open(log) as f:
+            runs = [line.split() for line in f if " -- " in line]
+        self.assertTrue(runs)
+        for args in runs:
+            joined = " ".join(args)
+            for wanted in ("--layout editable", "--ocr off", "--ocr-lang eng", "--report-pages"):
+                self.assertIn(wanted, joined)
+        converted_per_run = [len(args) - args.index("--") - 1 for args in runs]
+        self.assertEqual(sum(converted_per_run), 6, runs)
+        self.assertGreater(max(converted_per_run), 1, "small files share a converter")
+        state = latest(self.out)
+        self.assertEqual({p: state[p]["pages"] for p in made}, made)
+        for n in range(6):
+            self.assertTrue(is_docx(os.path.join(self.out, "f%d.docx" % n)))
+        self.assertEqual(leftovers(self.out), [])
+
 
 class RefusalsTest(unittest.TestCase):
     """Everything here is refused before a cluster starts."""
@@ -140,6 +174,12 @@ class RefusalsTest(unittest.TestCase):
                     self.assertIn("does not know %s; install a version that does" % option, r.stderr)
                 self.assertEqual(r.returncode, 2, r.stderr)
                 self.assertFalse(os.path.exists(self.out))
+
+    def test_an_empty_recognition_language_is_refused(self):
+        r = run_batch(["--ocr-lang", "", "--out", self.out, self.pdf])
+        self.assertEqual(r.returncode, 2, r.stderr)
+        self.assertIn("the converter rejects --ocr-lang", r.stderr)
+        self.assertFalse(os.path.exists(self.out))
 
     def test_a_second_batch_on_one_output_folder_is_refused(self):
         os.makedirs(self.out)
