@@ -61,11 +61,14 @@ def connect(args):
             return Client(args.scheduler, timeout="30s", security=security), None
         except (OSError, TimeoutError) as e:
             raise BatchStopped("the scheduler at %s cannot be reached: %s" % (args.scheduler, e))
-    # Ctrl-C is the client's to handle: the worker processes inherit an
-    # ignored SIGINT, and the client stops them in order.
+    # Here the scheduler and one worker of N threads run in this process:
+    # every conversion is a limited process of its own anyway, and worker
+    # processes took several times a small batch's conversions to start.
+    # Ctrl-C stays the client's to handle: SIGINT is ignored while the
+    # cluster starts, and the client stops it in order.
     previous = signal.signal(signal.SIGINT, signal.SIG_IGN)
     try:
-        cluster = LocalCluster(n_workers=args.local, threads_per_worker=1, processes=True,
+        cluster = LocalCluster(n_workers=1, threads_per_worker=args.local, processes=False,
                                dashboard_address=":0", silence_logs=logging.ERROR)
     finally:
         signal.signal(signal.SIGINT, previous)

@@ -12,8 +12,8 @@ from .ledger import Ledger, LedgerError
 EXIT_OK, EXIT_FAILED, EXIT_USAGE, EXIT_STOPPED, EXIT_INTERRUPTED = 0, 1, 2, 3, 130
 
 DESCRIPTION = """\
-Converts PDF files into Word documents on a Dask cluster: a local one of N
-worker processes (--local, the default), or the workers of a running
+Converts PDF files into Word documents on a Dask cluster: a local one converting N files
+at a time (--local, the default), or the workers of a running
 scheduler (--scheduler). INPUT is a PDF file, a folder (searched recursively
 for *.pdf) or a text file listing paths, one a line. Each output keeps the
 input's path below the inputs' common folder, under --out.
@@ -66,7 +66,8 @@ def parser():
     where = p.add_mutually_exclusive_group()
     where.add_argument("--scheduler", metavar="tcp://HOST:8786", help="address of a running Dask scheduler")
     where.add_argument("--local", metavar="N", type=positive(int),
-                       help="start a local cluster of N worker processes (default: the number of cores)")
+                       help="convert N files at a time on a local cluster in this process (default: the "
+                            "number of cores)")
     p.add_argument("--tls-ca-file", metavar="FILE", help="CA certificate the scheduler's must chain to (tls://)")
     p.add_argument("--tls-cert", metavar="FILE", help="this client's certificate (tls://)")
     p.add_argument("--tls-key", metavar="FILE", help="this client's private key (tls://)")
