@@ -7,13 +7,14 @@ import os
 import pty
 import re
 import shutil
+import signal
 import subprocess
 import sys
 import tempfile
 import unittest
 
-from batch_support import (APP, BATCH, CONVERT, LEDGER, PYTHON, is_docx, latest, leftovers, run_batch,
-                           write_pdf)
+from batch_support import (APP, BATCH, CONVERT, LEDGER, PYTHON, converted_counts, is_docx, latest, leftovers,
+                           run_batch, start_batch, wait_for, write_pdf)
 
 sys.path.insert(0, APP)
 from lexaro_batch import inputs  # noqa: E402
@@ -130,6 +131,33 @@ class LocalClusterTest(unittest.TestCase):
         self.assertEqual({p: state[p]["pages"] for p in made}, made)
         for n in range(6):
             self.assertTrue(is_docx(os.path.join(self.out, "f%d.docx" % n)))
+        self.assertEqual(leftovers(self.out), [])
+
+    def test_ctrl_c_stops_the_local_cluster_and_the_rerun_finishes(self):
+        made = {}
+        for n in range(60):
+            path = os.path.join(self.tmp, "in", "p%d" % (n // 20), "f%02d.pdf" % n)
+            write_pdf(path, 2)
+            made[path] = 2
+        args = ["--local", "2", "--out", self.out, os.path.join(self.tmp, "in")]
+        batch = start_batch(args)
+        try:
+            wait_for(lambda: sum(converted_counts(self.out).values()) >= 4, 300, "the first conversions", batch)
+            batch.send_signal(signal.SIGINT)
+            out, err = batch.communicate(timeout=60)
+        finally:
+            if batch.poll() is None:
+                batch.kill()
+                batch.communicate()
+        self.assertEqual(batch.returncode, 130, err)
+        self.assertIn("stopped; run the same command again to go on where it stopped", err)
+        done = sum(converted_counts(self.out).values())
+        self.assertIn("%d converted, 0 failed" % done, out)
+        self.assertLess(done, 60, "stopped before the end")
+        r = run_batch(args)
+        self.assertEqual(r.returncode, 0, r.stderr)
+        self.assertIn("%d converted, 0 failed, %d skipped" % (60 - done, done), r.stdout)
+        self.assertEqual(converted_counts(self.out), {p: 1 for p in made})
         self.assertEqual(leftovers(self.out), [])
 
 
