@@ -45,7 +45,7 @@ def say(message):
 
 def connect(args):
     """A client of the given scheduler, or of a local cluster of --local
-    worker processes. Returns (client, cluster or None)."""
+    worker threads. Returns (client, cluster or None)."""
     import logging
     import cloudpickle
     from distributed import Client, LocalCluster
