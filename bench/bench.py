@@ -201,9 +201,11 @@ def time_run(cmd, scratch):
     return (wall, cpu, float(rate.group(1)) if rate else None) if code == 0 else (None, None, None)
 
 
-def compare_drivers(args, scratch, folder, files, pages):
+def compare_drivers(args, scratch, folder, files, pages, one_per_task=False):
     """Median wall and CPU time of lexaro-convert -j 2 and of lexaro-batch
-    with 2 and 1 local workers on the same files; returns the wall times."""
+    with 2 and 1 local workers on the same files (and, with one_per_task,
+    with 2 workers and a converter started for every file); returns the
+    wall times."""
     convert = os.path.join(args.app, "lexaro-convert")
     batch = os.path.join(args.app, "lexaro-batch")
     runs = {
@@ -211,6 +213,9 @@ def compare_drivers(args, scratch, folder, files, pages):
         "lexaro-batch --local 2": lambda out: [batch, "--local", "2", "--out", out, folder],
         "lexaro-batch --local 1": lambda out: [batch, "--local", "1", "--out", out, folder],
     }
+    if one_per_task:
+        runs["batch 2, 1 file a task"] = lambda out: [batch, "--local", "2", "--files-per-task", "1", "--out", out,
+                                                      folder]
     times = {name: [] for name in runs}
     for _ in range(args.reps):  # interleaved, so that a burst of load hits all
         for name, cmd in runs.items():
@@ -218,15 +223,23 @@ def compare_drivers(args, scratch, folder, files, pages):
     header = "%-24s %8s %8s %8s %14s" % ("command", "time s", "cpu s", "pages/s", "after start")
     print(header)
     print("-" * len(header))
-    walls = {}
+    walls, rates = {}, {}
     for name in runs:
         wall, cpu, rate = (median([t[i] for t in times[name]]) for i in range(3))
-        walls[name] = wall
+        walls[name], rates[name] = wall, rate
         print("%-24s %8s %8s %8s %14s" % (name, fmt(wall, "%.2f", "FAILED"), fmt(cpu, "%.2f"),
                                            fmt(wall and pages / wall, "%.1f"), fmt(rate, "%.1f")))
     ref, two, one = walls["lexaro-convert -j 2"], walls["lexaro-batch --local 2"], walls["lexaro-batch --local 1"]
     print("lexaro-batch --local 2 / lexaro-convert -j 2, pages/s: %s  (target >= 0.90)"
           % fmt(ref and two and ref / two, "%.2f"))
+    after = rates["lexaro-batch --local 2"]
+    print("  the same after the cluster's start: %s" % fmt(ref and after and after / (pages / ref), "%.2f"))
+    if one_per_task:
+        single = walls["batch 2, 1 file a task"]
+        print("lexaro-batch --local 2, 1 file a task / lexaro-convert -j 2, pages/s: %s; after the start: %s"
+              % (fmt(ref and single and ref / single, "%.2f"),
+                 fmt(ref and rates["batch 2, 1 file a task"] and rates["batch 2, 1 file a task"] / (pages / ref),
+                     "%.2f")))
     print("lexaro-batch --local 2 / --local 1, pages/s: %s\n" % fmt(one and two and one / two, "%.2f"))
     return walls
 
@@ -241,7 +254,7 @@ def batch_driver(args, pdfs, scratch):
           % (args.reps, os.cpu_count(), *load))
     warm_up(args.app, {"first": files[0]}, scratch)
     print("%d files of %d pages:" % (len(files), BATCH_PAGES))
-    small = compare_drivers(args, scratch, folder, files, len(files) * BATCH_PAGES)
+    small = compare_drivers(args, scratch, folder, files, len(files) * BATCH_PAGES, one_per_task=True)
     big_files = make_batch(args.data, pdfs["text50"])
     print("%d files of 50 pages (text50):" % len(big_files))
     big = compare_drivers(args, scratch, os.path.dirname(big_files[0]), big_files, len(big_files) * 50)

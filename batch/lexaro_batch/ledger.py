@@ -60,12 +60,21 @@ class Ledger:
 
     def record(self, **fields):
         """Appends one line and makes it durable before returning."""
-        fields.setdefault("time", time.strftime("%Y-%m-%dT%H:%M:%S%z"))
-        line = json.dumps(fields, ensure_ascii=False, sort_keys=True).encode("utf-8", "surrogateescape") + b"\n"
+        self.record_all([fields])
+
+    def record_all(self, records):
+        """Appends one line per dict of records and makes them durable
+        before returning: one flush to disk for all of them."""
+        now = time.strftime("%Y-%m-%dT%H:%M:%S%z")
+        lines = []
+        for fields in records:
+            fields.setdefault("time", now)
+            lines.append(json.dumps(fields, ensure_ascii=False, sort_keys=True).encode("utf-8", "surrogateescape"))
+        data = b"\n".join(lines) + b"\n"
         if self._needs_newline:
-            line = b"\n" + line
+            data = b"\n" + data
         try:
-            view = memoryview(line)
+            view = memoryview(data)
             while view:
                 view = view[self._file.write(view):]
             os.fsync(self._file.fileno())
@@ -76,7 +85,8 @@ class Ledger:
                 raise LedgerError("the output folder's disk is full: the ledger %s cannot be written" % self.path)
             raise LedgerError("the ledger %s cannot be written: %s" % (self.path, e.strerror))
         self._needs_newline = False
-        self.latest[fields["input"]] = state_of(fields)
+        for fields in records:
+            self.latest[fields["input"]] = state_of(fields)
 
     def close(self):
         self._file.close()

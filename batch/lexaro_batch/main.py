@@ -6,14 +6,14 @@ import sys
 import time
 
 from . import inputs, plan, task
-from .driver import BatchStopped, Counts, record_refused, run_batch, say
+from .driver import GROUP_FILES, BatchStopped, Counts, record_refused, run_batch, say
 from .ledger import Ledger, LedgerError
 
 EXIT_OK, EXIT_FAILED, EXIT_USAGE, EXIT_STOPPED, EXIT_INTERRUPTED = 0, 1, 2, 3, 130
 
 DESCRIPTION = """\
-Converts PDF files into Word documents on a Dask cluster: a local one of N
-worker processes (--local, the default), or the workers of a running
+Converts PDF files into Word documents on a Dask cluster: a local one converting N files
+at a time (--local, the default), or the workers of a running
 scheduler (--scheduler). INPUT is a PDF file, a folder (searched recursively
 for *.pdf) or a text file listing paths, one a line. Each output keeps the
 input's path below the inputs' common folder, under --out.
@@ -66,19 +66,25 @@ def parser():
     where = p.add_mutually_exclusive_group()
     where.add_argument("--scheduler", metavar="tcp://HOST:8786", help="address of a running Dask scheduler")
     where.add_argument("--local", metavar="N", type=positive(int),
-                       help="start a local cluster of N worker processes (default: the number of cores)")
+                       help="convert N files at a time on a local cluster in this process (default: the "
+                            "number of cores)")
     p.add_argument("--tls-ca-file", metavar="FILE", help="CA certificate the scheduler's must chain to (tls://)")
     p.add_argument("--tls-cert", metavar="FILE", help="this client's certificate (tls://)")
     p.add_argument("--tls-key", metavar="FILE", help="this client's private key (tls://)")
     p.add_argument("--out", metavar="DIR", required=True, help="output folder (created when missing)")
     p.add_argument("--layout", metavar="MODE", help="passed to lexaro-convert as --layout MODE")
     p.add_argument("--ocr", metavar="MODE", help="passed to lexaro-convert as --ocr MODE")
+    p.add_argument("--ocr-lang", metavar="LANGS", help="passed to lexaro-convert as --ocr-lang LANGS (such as "
+                   "eng+deu; the languages' data must be installed on every worker)")
     p.add_argument("--timeout", metavar="S", type=positive(float), default=600.0,
                    help="seconds one file may take before its conversion is stopped (default 600)")
     p.add_argument("--retries", metavar="K", type=not_negative, default=2,
                    help="tries after a file's first failure, over all runs (default 2)")
     p.add_argument("--memory", metavar="MIB", type=positive(int), default=4096,
                    help="address space one conversion may use, in MiB (default 4096)")
+    p.add_argument("--files-per-task", metavar="N", type=positive(int), default=GROUP_FILES,
+                   help="small files a worker converts with one start of the converter, at most (default %d; "
+                        "1: each file on its own)" % GROUP_FILES)
     p.add_argument("--converter", metavar="PATH", default=default_converter(),
                    help="lexaro-convert on the workers (default: the one installed with lexaro-batch)")
     p.add_argument("inputs", nargs="+", metavar="INPUT", help="PDF file, folder or text file listing paths")
@@ -87,10 +93,10 @@ def parser():
 
 def converter_options(args):
     options = []
-    for name in ("layout", "ocr"):
+    for name in ("layout", "ocr", "ocr_lang"):
         value = getattr(args, name)
         if value is not None:
-            options += ["--" + name, value]
+            options += ["--" + name.replace("_", "-"), value]
     return options
 
 

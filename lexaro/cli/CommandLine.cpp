@@ -133,6 +133,12 @@ const OptionRow kOptions[] = {
          o.embedFonts = true;
          return true;
      }},
+    {0, "report-pages", nullptr,
+     "after each .docx's path on standard output, a tab\nand the number of pages converted into it (for\nprograms that run lexaro-convert)",
+     [](CliOptions& o, const std::string&, std::string&) {
+         o.reportPages = true;
+         return true;
+     }},
     {'q', "quiet", nullptr, "no progress line (shown only when stderr is a\nterminal and one file is converted at a time)",
      [](CliOptions& o, const std::string&, std::string&) {
          o.quiet = true;

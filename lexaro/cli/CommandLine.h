@@ -18,6 +18,7 @@ struct CliOptions {
     bool help = false;
     bool version = false;
     bool quiet = false;  // no progress line
+    bool reportPages = false;  // each written path followed by a tab and its page count
     bool embedFonts = false;  // carry the runs' faces in the .docx
     LayoutChoice layout = LayoutChoice::Exact;  // --layout
     int jobs = 1;  // worker processes; 1 converts in this process

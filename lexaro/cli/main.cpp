@@ -147,7 +147,10 @@ bool ConvertPages(ConvertJob& job, const std::string& configPath, const CliOptio
         }
         output = options.outputFile;
     }
-    std::printf("%s\n", output.c_str());
+    if (options.reportPages)
+        std::printf("%s\t%zu\n", output.c_str(), pages.size());
+    else
+        std::printf("%s\n", output.c_str());
     std::fflush(stdout);
     return true;
 }

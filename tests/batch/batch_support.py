@@ -9,6 +9,7 @@ import sys
 import tempfile
 import time
 import zipfile
+import zlib
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "support"))
 from text_pdf import text_pdf  # noqa: E402
@@ -51,6 +52,30 @@ def heavy_pdf(path, pages=20000):
     out += ("xref\n0 %d\n0000000000 65535 f \n" % (len(objs) + 1)).encode()
     out += "".join("%010d 00000 n \n" % o for o in offsets).encode()
     out += ("trailer\n<< /Size %d /Root 1 0 R >>\nstartxref\n%d\n%%%%EOF\n" % (len(objs) + 1, xref)).encode()
+    os.makedirs(os.path.dirname(path), exist_ok=True)
+    with open(path, "wb") as f:
+        f.write(out)
+
+
+def picture_pdf(path, side=4000):
+    """One page showing a side x side RGB picture: a small file whose picture
+    takes the converter far more memory than a page of text."""
+    pixels = zlib.compress(b"\x00" * (side * 3) * side, 9)
+    content = b"q 612 0 0 792 0 0 cm /Im1 Do Q"
+    bodies = [b"<< /Type /Catalog /Pages 2 0 R >>", b"<< /Type /Pages /Kids [3 0 R] /Count 1 >>",
+              b"<< /Type /Page /Parent 2 0 R /MediaBox [0 0 612 792] /Resources << /XObject << /Im1 4 0 R >> >> "
+              b"/Contents 5 0 R >>",
+              b"<< /Type /XObject /Subtype /Image /Width %d /Height %d /ColorSpace /DeviceRGB /BitsPerComponent 8 "
+              b"/Filter /FlateDecode /Length %d >>\nstream\n%s\nendstream" % (side, side, len(pixels), pixels),
+              b"<< /Length %d >>\nstream\n%s\nendstream" % (len(content), content)]
+    out, offsets = bytearray(b"%PDF-1.4\n"), []
+    for n, body in enumerate(bodies):
+        offsets.append(len(out))
+        out += b"%d 0 obj\n%s\nendobj\n" % (n + 1, body)
+    xref = len(out)
+    out += b"xref\n0 %d\n0000000000 65535 f \n" % (len(bodies) + 1)
+    out += b"".join(b"%010d 00000 n \n" % o for o in offsets)
+    out += b"trailer\n<< /Size %d /Root 1 0 R >>\nstartxref\n%d\n%%%%EOF\n" % (len(bodies) + 1, xref)
     os.makedirs(os.path.dirname(path), exist_ok=True)
     with open(path, "wb") as f:
         f.write(out)

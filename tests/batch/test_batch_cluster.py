@@ -10,8 +10,33 @@ import tempfile
 import time
 import unittest
 
-from batch_support import (CONVERT, FIXTURES, LoopbackCluster, converted_counts, good_folder, heavy_pdf,
-                           is_docx, latest, leftovers, ledger_lines, run_batch, start_batch, wait_for)
+from batch_support import (CONVERT, FIXTURES, PYTHON, LoopbackCluster, converted_counts, good_folder, heavy_pdf,
+                           is_docx, latest, leftovers, ledger_lines, picture_pdf, run_batch, start_batch, wait_for,
+                           write_pdf)
+
+# A converter that crashes on any file named crash.pdf and converts the
+# others with the real one, one at a time; it logs the files of each run.
+CRASHING_CONVERTER = """#!%(python)s
+import os, signal, subprocess, sys
+real, args = %(real)r, sys.argv[1:]
+if "--" not in args:
+    os.execv(real, [real] + args)
+cut = args.index("--")
+options, files = args[:cut], args[cut + 1:]
+with open(%(log)r, "a") as log:
+    log.write("\\t".join(os.path.realpath(f) for f in files) + "\\n")
+single = "-O" in options
+folder = options.pop(options.index("-o") + 1) if not single else None
+if not single:
+    options.remove("-o")
+status = 0
+for f in files:
+    if os.path.basename(os.path.realpath(f)) == "crash.pdf":
+        os.kill(os.getpid(), signal.SIGSEGV)
+    target = [] if single else ["-O", os.path.join(folder, os.path.basename(f)[:-4] + ".docx")]
+    status = subprocess.run([real] + options + target + ["--", f]).returncode or status
+sys.exit(status)
+"""
 
 # Far above what a small file takes on a loaded machine, far below what the
 # heavy file needs.
@@ -221,6 +246,82 @@ class ClusterTest(unittest.TestCase):
             self.assert_all_converted_once(good)
         finally:
             subprocess.run(["umount", "-l", self.out])
+
+    def test_a_crash_inside_a_group_fails_that_file_alone(self):
+        """Small files share a converter; one that crashes it fails with the
+        crash as its reason, converted once, and the group's other files are
+        converted all the same."""
+        log = os.path.join(self.tmp, "calls.log")
+        fake = os.path.join(self.tmp, "crashing-convert")
+        with open(fake, "w") as f:
+            f.write(CRASHING_CONVERTER % {"python": PYTHON, "real": os.path.abspath(CONVERT), "log": log})
+        os.chmod(fake, 0o755)
+        good = good_folder(self.root, 11)
+        crash = os.path.join(self.root, "vol1", "crash.pdf")
+        write_pdf(crash, 1)
+        r = run_batch(self.batch_args("--converter", fake, "--retries", "0", "--timeout", "120"))
+        self.assertEqual(r.returncode, 1, r.stderr)
+        self.assertIn("11 converted, 1 failed", r.stdout)
+        self.assertIn("the converter crashed (SIGSEGV)", latest(self.out)[crash]["reason"])
+        self.assertIn(crash, r.stderr)
+        self.assert_all_converted_once(good)
+        with open(log) as f:
+            runs = [line.split("\t") for line in f.read().splitlines()]
+        self.assertEqual(sum(run.count(crash) for run in runs), 1, "the crashing file ran once")
+        self.assertGreater(max(len(run) for run in runs), 1, "small files shared a converter")
+
+    def test_the_memory_limit_fails_only_the_file_that_needs_more(self):
+        good = good_folder(self.root, 3)
+        picture = os.path.join(self.root, "vol1", "picture.pdf")
+        picture_pdf(picture)
+        r = run_batch(self.batch_args("--memory", "100", "--ocr", "off", "--retries", "0", "--timeout", "120"))
+        self.assertEqual(r.returncode, 1, r.stderr)
+        self.assertIn("3 converted, 1 failed", r.stdout)
+        self.assertEqual(latest(self.out)[picture]["status"], "failed")
+        self.assertIn(picture, r.stderr)
+        self.assertFalse(os.path.exists(docx_of(self.out, self.root, picture)))
+        self.assert_all_converted_once(good)
+        # With room for its picture the same file converts: the limit was what it hit.
+        r = run_batch(self.batch_args("--memory", "400", "--ocr", "off", "--retries", "1", "--timeout", "120"))
+        self.assertEqual(r.returncode, 0, r.stderr)
+        self.assertIn("1 converted, 0 failed, 3 skipped", r.stdout)
+        self.assertTrue(is_docx(docx_of(self.out, self.root, picture)))
+
+    def test_the_scheduler_lost_in_the_middle(self):
+        """The scheduler killed mid-batch: the client stops with a clear
+        message, the ledger names exactly the outputs in place, and the same
+        command on a new scheduler finishes the rest."""
+        good = good_folder(self.root, 24)
+        lost = LoopbackCluster(workers=1)
+        try:
+            batch = start_batch(["--scheduler", lost.address, "--out", self.out, "--timeout", "120", self.root])
+            try:
+                wait_for(lambda: sum(converted_counts(self.out).values()) >= 4, 300, "the first conversions",
+                         batch)
+                os.killpg(lost.scheduler.pid, signal.SIGKILL)
+                out, err = batch.communicate(timeout=300)
+            finally:
+                if batch.poll() is None:
+                    batch.kill()
+                    batch.communicate()
+        finally:
+            lost.close()
+        self.assertEqual(batch.returncode, 3, out + err)
+        self.assertIn("the batch stopped: the connection to the scheduler was lost", err)
+        self.assertRegex(out, r"^\d+ converted, 0 failed, 0 skipped")
+        state = latest(self.out)
+        recorded = {state[p]["output"] for p in state if state[p]["status"] == "converted"}
+        placed = {docx_of(self.out, self.root, p) for p in good if os.path.exists(docx_of(self.out, self.root, p))}
+        self.assertLess(len(recorded), 24, "the scheduler was lost before the end")
+        self.assertEqual(placed, recorded)
+        for path in placed:
+            self.assertTrue(is_docx(path), path)
+
+        r = run_batch(self.batch_args("--timeout", "120"))
+        self.assertEqual(r.returncode, 0, r.stderr)
+        self.assertIn("%d converted, 0 failed, %d skipped" % (24 - len(recorded), len(recorded)), r.stdout)
+        self.assert_all_converted_once(good)
+
 
 
 if __name__ == "__main__":

@@ -7,13 +7,14 @@ import os
 import pty
 import re
 import shutil
+import signal
 import subprocess
 import sys
 import tempfile
 import unittest
 
-from batch_support import (APP, BATCH, CONVERT, LEDGER, PYTHON, is_docx, latest, leftovers, run_batch,
-                           write_pdf)
+from batch_support import (APP, BATCH, CONVERT, LEDGER, PYTHON, converted_counts, is_docx, latest, leftovers,
+                           run_batch, start_batch, wait_for, write_pdf)
 
 sys.path.insert(0, APP)
 from lexaro_batch import inputs  # noqa: E402
@@ -98,6 +99,67 @@ class LocalClusterTest(unittest.TestCase):
             self.assertTrue(is_docx(os.path.join(self.out, rel)), rel)
         self.assertEqual(leftovers(self.out), [])
 
+    def test_converter_options_reach_every_conversion_and_small_files_share_one(self):
+        """--layout, --ocr and --ocr-lang go to each converter run; six small
+        files on one worker go in groups, and the pages come from the
+        converter."""
+        log = os.path.join(self.tmp, "calls.log")
+        wrapper = os.path.join(self.tmp, "convert-wrapper")
+        with open(wrapper, "w") as f:
+            f.write('#!/bin/sh\nprintf "%%s\\n" "$*" >> "%s"\nexec "%s" "$@"\n' % (log, os.path.abspath(CONVERT)))
+        os.chmod(wrapper, 0o755)
+        made = {}
+        for n in range(6):
+            path = os.path.join(self.tmp, "in", "f%d.pdf" % n)
+            write_pdf(path, n + 1)
+            made[path] = n + 1
+        r = run_batch(["--local", "1", "--converter", wrapper, "--layout", "editable", "--ocr", "off",
+                       "--ocr-lang", "eng", "--out", self.out, os.path.join(self.tmp, "in")])
+        self.assertEqual(r.returncode, 0, r.stderr)
+        self.assertIn("6 converted, 0 failed, 0 skipped; 21 pages", r.stdout)
+        with open(log) as f:
+            runs = [line.split() for line in f if " -- " in line]
+        self.assertTrue(runs)
+        for args in runs:
+            joined = " ".join(args)
+            for wanted in ("--layout editable", "--ocr off", "--ocr-lang eng", "--report-pages"):
+                self.assertIn(wanted, joined)
+        converted_per_run = [len(args) - args.index("--") - 1 for args in runs]
+        self.assertEqual(sum(converted_per_run), 6, runs)
+        self.assertGreater(max(converted_per_run), 1, "small files share a converter")
+        state = latest(self.out)
+        self.assertEqual({p: state[p]["pages"] for p in made}, made)
+        for n in range(6):
+            self.assertTrue(is_docx(os.path.join(self.out, "f%d.docx" % n)))
+        self.assertEqual(leftovers(self.out), [])
+
+    def test_ctrl_c_stops_the_local_cluster_and_the_rerun_finishes(self):
+        made = {}
+        for n in range(60):
+            path = os.path.join(self.tmp, "in", "p%d" % (n // 20), "f%02d.pdf" % n)
+            write_pdf(path, 2)
+            made[path] = 2
+        args = ["--local", "2", "--out", self.out, os.path.join(self.tmp, "in")]
+        batch = start_batch(args)
+        try:
+            wait_for(lambda: sum(converted_counts(self.out).values()) >= 4, 300, "the first conversions", batch)
+            batch.send_signal(signal.SIGINT)
+            out, err = batch.communicate(timeout=60)
+        finally:
+            if batch.poll() is None:
+                batch.kill()
+                batch.communicate()
+        self.assertEqual(batch.returncode, 130, err)
+        self.assertIn("stopped; run the same command again to go on where it stopped", err)
+        done = sum(converted_counts(self.out).values())
+        self.assertIn("%d converted, 0 failed" % done, out)
+        self.assertLess(done, 60, "stopped before the end")
+        r = run_batch(args)
+        self.assertEqual(r.returncode, 0, r.stderr)
+        self.assertIn("%d converted, 0 failed, %d skipped" % (60 - done, done), r.stdout)
+        self.assertEqual(converted_counts(self.out), {p: 1 for p in made})
+        self.assertEqual(leftovers(self.out), [])
+
 
 class RefusalsTest(unittest.TestCase):
     """Everything here is refused before a cluster starts."""
@@ -140,6 +202,12 @@ class RefusalsTest(unittest.TestCase):
                     self.assertIn("does not know %s; install a version that does" % option, r.stderr)
                 self.assertEqual(r.returncode, 2, r.stderr)
                 self.assertFalse(os.path.exists(self.out))
+
+    def test_an_empty_recognition_language_is_refused(self):
+        r = run_batch(["--ocr-lang", "", "--out", self.out, self.pdf])
+        self.assertEqual(r.returncode, 2, r.stderr)
+        self.assertIn("the converter rejects --ocr-lang", r.stderr)
+        self.assertFalse(os.path.exists(self.out))
 
     def test_a_second_batch_on_one_output_folder_is_refused(self):
         os.makedirs(self.out)

@@ -131,6 +131,32 @@ class CliTest(unittest.TestCase):
         # No working folder is left behind by the skipped files.
         self.assertEqual([n for n in os.listdir(self.out) if not n.endswith(".docx")], [])
 
+    def test_page_count_follows_each_written_path(self):
+        ten = self.stage("ten-pages.pdf")
+        plain = self.stage("plain.pdf")
+        damaged = self.stage("damaged.pdf")
+        exact = os.path.join(self.tmp, "exact.docx")
+        cases = [
+            (["-o", self.out, ten, damaged, plain], [("ten-pages.docx", "10"), ("plain.docx", "3")]),
+            (["-o", self.out, "-p", "2-4,9", ten], [("ten-pages (2).docx", "4")]),
+            (["-O", exact, ten], [("exact.docx", "10")]),
+            (["-j", "2", "-o", self.out, plain, ten], None),  # in the files' order, checked below
+        ]
+        for args, expected in cases:
+            with self.subTest(args=args):
+                r = run(["--report-pages"] + args)
+                rows = [line.rsplit("\t", 1) for line in r.stdout.splitlines()]
+                for path, _ in rows:
+                    self.assertTrue(zipfile.is_zipfile(path), path)
+                got = [(os.path.basename(path), pages) for path, pages in rows]
+                if expected is None:
+                    self.assertEqual([g[1] for g in got], ["3", "10"])
+                else:
+                    self.assertEqual(got, expected)
+                self.assertEqual(r.returncode, 1 if damaged in args else 0, r.stderr)
+        # Without the option a line is the path alone.
+        self.assertEqual(run(["-O", exact, plain]).stdout, exact + "\n")
+
     def test_output_names_never_replace_a_file(self):
         pdf = self.stage("plain.pdf", "report.pdf")
         os.makedirs(self.out)

@@ -10,14 +10,17 @@ MANUAL = os.path.join(os.environ["LEXARO_SOURCE_DIR"], "packaging", "man", "lexa
 CONVERT = os.path.join(os.environ["LEXARO_APP_DIR"], "lexaro-convert")
 SCRIPT = os.path.join(os.environ["LEXARO_SOURCE_DIR"], "packaging", "completion", "lexaro-convert")
 NPROC = int(subprocess.run(["nproc"], capture_output=True, text=True).stdout)
+BATCH = os.path.join(os.environ["LEXARO_APP_DIR"], "lexaro-batch")
+BATCH_SCRIPT = os.path.join(os.environ["LEXARO_SOURCE_DIR"], "packaging", "completion", "lexaro-batch")
+BATCH_MANUAL = os.path.join(os.environ["LEXARO_SOURCE_DIR"], "packaging", "man", "lexaro-batch.1.md")
 TEN_PAGES = os.path.join(os.environ["LEXARO_FIXTURES"], "ten-pages.pdf")
 
 
-def complete(words, cwd):
+def complete(words, cwd, script=SCRIPT, function="_lexaro_convert"):
     """The completions bash offers for the last of words (the word being typed)."""
     quoted = " ".join("'%s'" % w.replace("'", "'\\''") for w in words)
-    program = ("source '%s'\n" % SCRIPT + "COMP_WORDS=(%s)\n" % quoted + "COMP_CWORD=%d\n" % (len(words) - 1) +
-               "_lexaro_convert\n" + 'printf "%s\\n" "${COMPREPLY[@]}"\n')
+    program = ("source '%s'\n" % script + "COMP_WORDS=(%s)\n" % quoted + "COMP_CWORD=%d\n" % (len(words) - 1) +
+               function + "\n" + 'printf "%s\\n" "${COMPREPLY[@]}"\n')
     r = subprocess.run(["bash", "--norc", "--noprofile", "-c", program], capture_output=True, text=True, cwd=cwd)
     assert r.returncode == 0, r.stderr
     return sorted(line for line in r.stdout.splitlines() if line)
@@ -79,6 +82,53 @@ class OptionsAgreeTest(unittest.TestCase):
         self.assertGreaterEqual(len(flat), 12, flat)
         completed = set(complete(["lexaro-convert", "-"], "/"))
         with open(MANUAL) as f:
+            manual = f.read().replace("\\-", "-")
+        for option in flat:
+            self.assertIn(option, completed)
+            self.assertIn("**%s**" % option, manual)
+
+
+class BatchCompletionTest(unittest.TestCase):
+    """lexaro-batch: its options, their values, and inputs (folders, PDF
+    files, lists of paths)."""
+
+    def setUp(self):
+        self.tmp = tempfile.mkdtemp()
+        for name in ("report.pdf", "SCAN.PDF", "paths.txt", "notes.md", "old.docx"):
+            open(os.path.join(self.tmp, name), "w").close()
+        os.mkdir(os.path.join(self.tmp, "archive"))
+
+    def tearDown(self):
+        shutil.rmtree(self.tmp, ignore_errors=True)
+
+    def complete(self, words):
+        return complete(["lexaro-batch"] + words, self.tmp, BATCH_SCRIPT, "_lexaro_batch")
+
+    def test_cases(self):
+        cases = [
+            (["--o"], ["--ocr", "--ocr-lang", "--out"]),
+            (["--l"], ["--layout", "--local"]),
+            ([""], ["SCAN.PDF", "archive", "paths.txt", "report.pdf"]),
+            (["--out", ""], ["archive"]),
+            (["--local", "1"], [str(n) for n in range(1, NPROC + 1) if str(n).startswith("1")]),
+            (["--layout", ""], ["editable", "exact"]),
+            (["--ocr", "f"], ["force"]),
+            (["--scheduler", "t"], ["tcp://", "tls://"]),
+            (["--converter", "o"], ["old.docx"]),
+            (["--timeout", ""], []),
+            (["--out", "archive", "r"], ["report.pdf"]),
+        ]
+        for words, expected in cases:
+            with self.subTest(words=words):
+                self.assertEqual(self.complete(words), sorted(expected))
+
+    def test_every_option_of_the_usage_is_completed_and_in_the_manual(self):
+        usage = subprocess.run(["/usr/bin/python3", BATCH, "--help"], capture_output=True, text=True,
+                               check=True).stdout
+        flat = set(re.findall(r"(?<![\w-])(--?[a-z][\w-]*)", usage.split("options:")[-1]))
+        self.assertGreaterEqual(len(flat), 15, flat)
+        completed = set(self.complete(["-"]))
+        with open(BATCH_MANUAL) as f:
             manual = f.read().replace("\\-", "-")
         for option in flat:
             self.assertIn(option, completed)

@@ -77,6 +77,7 @@ class PackageTest(unittest.TestCase):
             "/usr/share/man/man1/lexaro.1.gz", "/usr/share/man/man1/lexaro-convert.1.gz",
             "/usr/share/man/man1/vantrel.1.gz",
             "/usr/share/bash-completion/completions/lexaro-convert",
+            "/usr/share/bash-completion/completions/lexaro-batch",
             "/usr/lib/lexaro/lexaro-batch", "/usr/lib/lexaro/lexaro_batch/task.py",
             "/usr/share/man/man1/lexaro-batch.1.gz",
             "/usr/share/doc/lexaro/copyright", "/usr/share/doc/lexaro/changelog.Debian.gz",
