@@ -323,6 +323,21 @@ TEST(DetectTables, NextLinesOfACellJoinItsRowOnlyBesideEmptyCells) {
           {"", "Pear", "2.00"},
           {"Nuts", "Walnut", "5.00"},
           {"", "Almond", "6.00"}}},
+        {"unruled, a list in two column pairs ends with a row of the first pair",
+         false,
+         {100, 112, 124, 136},
+         {{"0041", "A", "0044", "D"}, {"0042", "B", "0045", "E"}, {"0043", "C", "0046", "F"}, {"0047", "G", "", ""}},
+         {{"0041", "A", "0044", "D"}, {"0042", "B", "0045", "E"}, {"0043", "C", "0046", "F"}, {"0047", "G", "", ""}}},
+        {"unruled, a heading of one cell parts the rows",
+         false,
+         {100, 112, 124, 136, 148, 160},
+         {{"Name", "Unit", "Price", ""},
+          {"Paper", "box", "4.00", ""},
+          {"Pens", "set", "2.50", ""},
+          {"Stationery", "", "", ""},
+          {"Ink", "pot", "3.00", ""},
+          {"Tape", "roll", "1.20", ""}},
+         {{"Name", "Unit", "Price"}, {"Paper", "box", "4.00"}, {"Pens", "set", "2.50"}}},
         {"rules across, a cell's lines closer than the rows",
          true,
          {100, 118, 130, 148, 166, 178},
@@ -350,7 +365,7 @@ TEST(DetectTables, NextLinesOfACellJoinItsRowOnlyBesideEmptyCells) {
         std::vector<CharRecord> records;
         std::vector<PageGraphic> graphics;
         Glyphs g;
-        g.add(records, "A line of prose above the table", 72, 70);
+        g.add(records, "Some prose above the table", 72, 70);
         for (std::size_t r = 0; r < c.rows.size(); ++r)
             for (std::size_t k = 0; k < c.rows[r].size(); ++k)
                 if (!c.rows[r][k].empty()) g.add(records, c.rows[r][k], columnX[k], c.baselines[r]);

@@ -323,7 +323,7 @@ private:
     bool proseBetween(double top, double bottom, double left, double right) const;
     bool buildGrid(Candidate& c);
     std::vector<double> textColumns(const Candidate& c, const std::vector<Piece>& pieces) const;
-    void splitBandsByText(Candidate& c, const std::vector<Piece>& pieces) const;
+    std::vector<char> splitBandsByText(Candidate& c, const std::vector<Piece>& pieces) const;
     std::vector<std::vector<char>> filledColumns(const Candidate& c, const std::vector<Piece>& pieces,
                                                  const std::vector<std::vector<std::size_t>>& rows) const;
     std::vector<char> continuationRows(const std::vector<std::vector<std::size_t>>& rows,
@@ -542,8 +542,10 @@ std::vector<std::vector<char>> TableFinder::filledColumns(const Candidate& c, co
 // Text rows that continue the cells of the row above: the row fills only
 // columns the row above fills and leaves some of them empty, and its
 // baseline is no further from the one above than rows stand apart. Where
-// rows stand as close as a cell's lines, only a row that leaves most of the
-// row's cells empty continues it (a label down two rows leaves only one).
+// rows stand as close as a cell's lines, only a row that leaves the first
+// column and most of the row's cells empty continues it (a label down two
+// rows leaves only one; a list set in two column pairs ends with a row
+// that fills the first pair).
 std::vector<char> TableFinder::continuationRows(const std::vector<std::vector<std::size_t>>& rows,
                                                 const std::vector<std::vector<char>>& filled) const {
     const auto count = [](const std::vector<char>& v) { return static_cast<int>(std::count(v.begin(), v.end(), 1)); };
@@ -564,7 +566,7 @@ std::vector<char> TableFinder::continuationRows(const std::vector<std::vector<st
     for (std::size_t r = 1; r < rows.size(); ++r) {
         const double pitch = baseline(r) - baseline(r - 1);
         const bool tighter = pitch < rowPitch - kContinuationPitchMargin * size(r);
-        const bool mostlyEmpty = 2 * count(filled[r]) <= count(filled[head]);
+        const bool mostlyEmpty = !filled[r][0] && 2 * count(filled[r]) <= count(filled[head]);
         const bool close = rowPitch < kFarTop ? pitch <= rowPitch + kContinuationPitchMargin * size(r)
                                               : pitch <= kContinuationMaxPitch * size(r);
         if (within(r, filled[head]) && close && (tighter || mostlyEmpty))
@@ -576,8 +578,8 @@ std::vector<char> TableFinder::continuationRows(const std::vector<std::vector<st
 }
 
 // Between rules that leave rows unruled, each text row is a row of its own,
-// unless it continues the cells of the row above.
-void TableFinder::splitBandsByText(Candidate& c, const std::vector<Piece>& pieces) const {
+// unless it continues the cells of the row above; which text rows do.
+std::vector<char> TableFinder::splitBandsByText(Candidate& c, const std::vector<Piece>& pieces) const {
     const std::vector<std::vector<std::size_t>> rows = TextRows(lines_, c.lines);
     const std::vector<char> continues = c.table.columns() > 0 ? continuationRows(rows, filledColumns(c, pieces, rows))
                                                               : std::vector<char>(rows.size(), 0);
@@ -597,6 +599,7 @@ void TableFinder::splitBandsByText(Candidate& c, const std::vector<Piece>& piece
     }
     edges.insert(edges.end(), added.begin(), added.end());
     std::sort(edges.begin(), edges.end());
+    return continues;
 }
 
 bool TableFinder::buildGrid(Candidate& c) {
@@ -996,7 +999,20 @@ void TableFinder::findUnruled(std::vector<Candidate>& found, std::vector<char>& 
         while (!tabular[end - 1]) --end;
         const std::size_t first = r;
         r = end;
-        if (end - first < static_cast<std::size_t>(kUnruledMinRows)) continue;
+        // A block that holds one-cell rows and fails, or whose one-cell rows
+        // do not all continue cells, is tried again without them: such a
+        // row parts the table.
+        bool withSingles = false;
+        for (std::size_t k = first; k < end; ++k) withSingles = withSingles || single[k];
+        const auto dropSingles = [&] {
+            if (!withSingles) return;
+            std::fill(single.begin() + static_cast<std::ptrdiff_t>(first), single.begin() + static_cast<std::ptrdiff_t>(end), 0);
+            r = first;
+        };
+        if (end - first < static_cast<std::size_t>(kUnruledMinRows)) {
+            dropSingles();
+            continue;
+        }
         Candidate c;
         Box box{kFarTop, kFarTop, -kFarTop, -kFarTop};
         for (std::size_t k = first; k < end; ++k)
@@ -1020,17 +1036,31 @@ void TableFinder::findUnruled(std::vector<Candidate>& found, std::vector<char>& 
                 std::size_t n = 0;
                 for (std::size_t k = first; k < end; ++k) n += rows[k].size();
                 return n;
-            }())
+            }()) {
+            dropSingles();
             continue;
+        }
         c.table.columnX = textColumns(c, pieces);
-        if (c.table.columns() < kUnruledMinColumns) continue;
-        splitBandsByText(c, pieces);
-        if (c.table.rows() < kUnruledMinRows || c.table.rows() > kMaxTableRows) continue;
+        if (c.table.columns() < kUnruledMinColumns) {
+            dropSingles();
+            continue;
+        }
+        const std::vector<char> continues = splitBandsByText(c, pieces);
+        bool strayRow = false;
+        for (std::size_t k = first; k < end; ++k)
+            strayRow = strayRow || (single[k] && (k - first >= continues.size() || !continues[k - first]));
+        if (strayRow || c.table.rows() < kUnruledMinRows || c.table.rows() > kMaxTableRows) {
+            dropSingles();
+            continue;
+        }
         c.pieces = std::move(pieces);
         placePieces(c);
         mergeSlots(c);
         buildCells(c);
-        if (!acceptable(c, false)) continue;
+        if (!acceptable(c, false)) {
+            dropSingles();
+            continue;
+        }
         for (std::size_t l : c.lines) lineTaken[l] = 1;
         found.push_back(std::move(c));
     }
