@@ -31,6 +31,10 @@ TABLES = sorted(fixtures.TABLE_MAKERS)
 COUNTERS = sorted(fixtures.COUNTER_MAKERS)
 # A table whose last rule lies on the page's bottom edge, and a page after it.
 PAGE_BOTTOM = "page_bottom"
+# A ruled grid with a link and Chinese text in its cells.
+CELLS = "cells_link_cjk"
+W = "{http://schemas.openxmlformats.org/wordprocessingml/2006/main}"
+R = "{http://schemas.openxmlformats.org/officeDocument/2006/relationships}"
 # points: how far a word may land from its place in the PDF.
 IN_PLACE = 2.0
 # points: the same for the whole page, before the readers' font metrics are allowed for.
@@ -55,10 +59,10 @@ class Tables(unittest.TestCase):
     @classmethod
     def setUpClass(cls):
         cls.work = tempfile.mkdtemp()
-        names = TABLES + COUNTERS + [PAGE_BOTTOM]
+        names = TABLES + COUNTERS + [PAGE_BOTTOM, CELLS]
         docs = convert_named(APP, [(n, os.path.join(FOLDER, n + ".pdf")) for n in names], cls.work)
         cls.docs = dict(zip(names, docs))
-        render_with_libreoffice([cls.docs[n] for n in TABLES + [PAGE_BOTTOM]], cls.work)
+        render_with_libreoffice([cls.docs[n] for n in TABLES + [PAGE_BOTTOM, CELLS]], cls.work)
 
     def test_cells_read_what_the_pdf_cells_hold(self):
         for name in TABLES:
@@ -140,6 +144,26 @@ class Tables(unittest.TestCase):
         first_page = collections.Counter(w[0] for w in words(trip))
         cells = collections.Counter(v for row in expected for v in row)
         self.assertEqual(cells - first_page, collections.Counter(), "every row stays on the first page")
+
+    def test_links_and_chinese_text_stay_in_their_cells(self):
+        document = docx.Document(self.docs[CELLS])
+        self.assertEqual(len(document.tables), 1)
+        table = document.tables[0]
+        # python-docx leaves a hyperlink's runs out of cell.text: the cell's w:t, paragraph by paragraph.
+        got = [["\n".join("".join(t.text or "" for t in p.iter(W + "t")) for p in cell._tc.iter(W + "p"))
+                for cell in row.cells] for row in table.rows]
+        self.assertEqual(got, fixtures.CELLS_ROWS)
+        links = list(table.cell(1, 2)._tc.iter(W + "hyperlink"))
+        self.assertEqual(len(links), 1)
+        target = document.part.rels[links[0].get(R + "id")].target_ref
+        self.assertEqual(target, fixtures.CELLS_URL)
+        self.assertEqual("".join(t.text for t in links[0].iter(W + "t")), fixtures.CELLS_ROWS[1][2])
+        # Through the reader: each row's cells, the Chinese ones too, on one line.
+        text = subprocess.run(["pdftotext", "-layout", os.path.join(self.work, CELLS + ".pdf"), "-"],
+                              capture_output=True, text=True, check=True).stdout.splitlines()
+        for row in fixtures.CELLS_ROWS:
+            pattern = re.compile(".*".join(re.escape("".join(v.split())) for v in row))
+            self.assertTrue(any(pattern.search("".join(line.split())) for line in text), row)
 
     def test_round_trip_reads_row_by_row(self):
         for name in TABLES:
