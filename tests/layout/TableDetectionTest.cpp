@@ -391,7 +391,8 @@ TEST(DetectTables, NextLinesOfACellJoinItsRowOnlyBesideEmptyCells) {
                 for (const std::string& piece : row) {
                     bool inTable = false;
                     for (const auto& cells : c.cells)
-                        for (const std::string& cell : cells) inTable = inTable || cell.find(piece) != std::string::npos;
+                        for (const std::string& cell : cells)
+                            inTable = inTable || cell.find(piece) != std::string::npos;
                     EXPECT_TRUE(piece.empty() || !inTable || text.find(piece) == std::string::npos) << text;
                 }
         }

@@ -550,7 +550,9 @@ std::vector<char> TableFinder::continuationRows(const std::vector<std::vector<st
                                                 const std::vector<std::vector<char>>& filled) const {
     const auto count = [](const std::vector<char>& v) { return static_cast<int>(std::count(v.begin(), v.end(), 1)); };
     const auto baseline = [&](std::size_t r) { return lines_[rows[r].front()].baseline; };
-    const auto size = [&](std::size_t r) { return std::max(records_[lines_[rows[r].front()].glyphs.front()].fontSize, 1.0); };
+    const auto size = [&](std::size_t r) {
+        return std::max(records_[lines_[rows[r].front()].glyphs.front()].fontSize, 1.0);
+    };
     const auto within = [&](std::size_t r, const std::vector<char>& above) {
         if (count(filled[r]) == 0 || count(filled[r]) >= count(above)) return false;
         for (std::size_t col = 0; col < above.size(); ++col)
@@ -1006,7 +1008,8 @@ void TableFinder::findUnruled(std::vector<Candidate>& found, std::vector<char>& 
         for (std::size_t k = first; k < end; ++k) withSingles = withSingles || single[k];
         const auto dropSingles = [&] {
             if (!withSingles) return;
-            std::fill(single.begin() + static_cast<std::ptrdiff_t>(first), single.begin() + static_cast<std::ptrdiff_t>(end), 0);
+            std::fill(single.begin() + static_cast<std::ptrdiff_t>(first),
+                      single.begin() + static_cast<std::ptrdiff_t>(end), 0);
             r = first;
         };
         if (end - first < static_cast<std::size_t>(kUnruledMinRows)) {
