@@ -12,6 +12,7 @@ from reportlab.pdfgen import canvas
 SOURCE = os.environ.get("LEXARO_SOURCE_DIR", os.path.join(os.path.dirname(__file__), "..", ".."))
 sys.path.insert(0, os.path.join(SOURCE, "bench"))
 import fidelity  # noqa: E402
+import document_order  # noqa: E402
 
 LINES = ["alpha bravo charlie delta", "echo foxtrot golf hotel", "india juliet kilo lima",
          "mike november oscar papa"]
@@ -80,6 +81,36 @@ class MetricsTest(unittest.TestCase):
 
     def test_cjk_characters_count_one_by_one(self):
         self.assertEqual(fidelity.tokens("第1章 经之问 \ufb01ne naïve"), ["第", "1", "章", "经", "之", "问", "fine", "naïve"])
+
+
+def paragraph(text):
+    return "<w:p><w:r><w:t>%s</w:t></w:r></w:p>" % text
+
+
+def table(rows):
+    return "<w:tbl>%s</w:tbl>" % "".join(
+        "<w:tr>%s</w:tr>" % "".join("<w:tc>%s</w:tc>" % cell for cell in row) for row in rows)
+
+
+class DocumentOrderTest(unittest.TestCase):
+    def test_tables_read_row_by_row_between_their_neighbours(self):
+        linked = '<w:p><w:hyperlink r:id="rId9"><w:r><w:t>link</w:t></w:r></w:hyperlink></w:p>'
+        inner = table([[paragraph("i1"), paragraph("i2")]])
+        body = (paragraph("above") +
+                table([[paragraph("a1"), paragraph("b1") + paragraph("b1more")],
+                       [inner + paragraph(""), linked]]) +
+                paragraph("below"))
+        xml = ('<w:document xmlns:w="http://schemas.openxmlformats.org/wordprocessingml/2006/main" '
+               'xmlns:r="http://schemas.openxmlformats.org/officeDocument/2006/relationships">'
+               '<w:body>%s<w:sectPr/></w:body></w:document>' % body)
+        self.assertEqual(document_order.body_text(xml).split("\n"),
+                         ["above", "a1", "b1", "b1more", "i1", "i2", "", "link", "below"])
+        # A table read column by column keeps fewer words in order.
+        rows = ["a1 b1", "a2 b2", "a3 b3"]
+        by_rows = fidelity.tokens(" ".join(rows))
+        by_columns = [w for k in (0, 1) for w in (r.split()[k] for r in rows)]
+        self.assertEqual(fidelity.recall_and_order(by_rows, by_rows), (1.0, 1.0))
+        self.assertLess(fidelity.recall_and_order(by_rows, by_columns)[1], 1.0)
 
 
 if __name__ == "__main__":

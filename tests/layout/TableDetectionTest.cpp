@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "docx/PageEmission.h"
+#include "docx/TableEmission.h"
 #include "layout/PageLayout.h"
 #include "layout/TableDetection.h"
 #include "pictures/ShapePreparation.h"
@@ -283,6 +284,121 @@ TEST(DetectTables, AlignedColumnsWithoutRulesAreATable) {
     EXPECT_TRUE(t.graphics.empty());
 }
 
+TEST(DetectTables, NextLinesOfACellJoinItsRowOnlyBesideEmptyCells) {
+    // Text rows at baselines, one text per column ("" for none); with rules
+    // across (above the first row, under the header, under the last) or none.
+    struct Case {
+        const char* name;
+        bool rulesAcross;
+        std::vector<double> baselines;
+        std::vector<std::vector<std::string>> rows;
+        std::vector<std::vector<std::string>> cells;  // what the table's cells read, row by row
+    };
+    const std::vector<double> columnX{72, 160, 300, 380};
+    const std::vector<Case> cases{
+        {"unruled, rows as close as a cell's lines",
+         false,
+         {100, 112, 124, 136, 148, 160},
+         {{"Code", "Description", "Qty", "Price"},
+          {"A100", "Hex bolts", "200", "14.00"},
+          {"A210", "Wing nuts", "50", "9.50"},
+          {"", "stainless", "", ""},
+          {"B015", "Washers", "500", "6.25"},
+          {"C310", "Cable ties", "100", "3.80"}},
+         {{"Code", "Description", "Qty", "Price"},
+          {"A100", "Hex bolts", "200", "14.00"},
+          {"A210", "Wing nutsstainless", "50", "9.50"},
+          {"B015", "Washers", "500", "6.25"},
+          {"C310", "Cable ties", "100", "3.80"}}},
+        {"unruled, a label down two rows stays two rows",
+         false,
+         {100, 114, 128, 142, 156},
+         {{"Group", "Item", "Price", ""},
+          {"Fruit", "Apple", "3.00", ""},
+          {"", "Pear", "2.00", ""},
+          {"Nuts", "Walnut", "5.00", ""},
+          {"", "Almond", "6.00", ""}},
+         {{"Group", "Item", "Price"},
+          {"Fruit", "Apple", "3.00"},
+          {"", "Pear", "2.00"},
+          {"Nuts", "Walnut", "5.00"},
+          {"", "Almond", "6.00"}}},
+        {"unruled, a list in two column pairs ends with a row of the first pair",
+         false,
+         {100, 112, 124, 136},
+         {{"0041", "A", "0044", "D"}, {"0042", "B", "0045", "E"}, {"0043", "C", "0046", "F"}, {"0047", "G", "", ""}},
+         {{"0041", "A", "0044", "D"}, {"0042", "B", "0045", "E"}, {"0043", "C", "0046", "F"}, {"0047", "G", "", ""}}},
+        {"unruled, a heading of one cell parts the rows",
+         false,
+         {100, 112, 124, 136, 148, 160},
+         {{"Name", "Unit", "Price", ""},
+          {"Paper", "box", "4.00", ""},
+          {"Pens", "set", "2.50", ""},
+          {"Stationery", "", "", ""},
+          {"Ink", "pot", "3.00", ""},
+          {"Tape", "roll", "1.20", ""}},
+         {{"Name", "Unit", "Price"}, {"Paper", "box", "4.00"}, {"Pens", "set", "2.50"}}},
+        {"rules across, a cell's lines closer than the rows",
+         true,
+         {100, 118, 130, 148, 166, 178},
+         {{"Step", "What", "Time", "Cost"},
+          {"Mix", "Flour", "10", "2"},
+          {"", "kneaded", "min", ""},
+          {"Rise", "Rests", "2 h", "0"},
+          {"Bake", "Hot oven", "40", "3"},
+          {"", "browned", "min", ""}},
+         {{"Step", "What", "Time", "Cost"},
+          {"Mix", "Flourkneaded", "10min", "2"},
+          {"Rise", "Rests", "2 h", "0"},
+          {"Bake", "Hot ovenbrowned", "40min", "3"}}},
+        {"unruled, a short line after the table stays out of it",
+         false,
+         {100, 114, 128, 142},
+         {{"Name", "Unit", "Price", ""},
+          {"Paper", "box", "4.00", ""},
+          {"Pens", "set", "2.50", ""},
+          {"Source", "", "", ""}},
+         {{"Name", "Unit", "Price"}, {"Paper", "box", "4.00"}, {"Pens", "set", "2.50"}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::vector<CharRecord> records;
+        std::vector<PageGraphic> graphics;
+        Glyphs g;
+        g.add(records, "Some prose above the table", 72, 70);
+        for (std::size_t r = 0; r < c.rows.size(); ++r)
+            for (std::size_t k = 0; k < c.rows[r].size(); ++k)
+                if (!c.rows[r][k].empty()) g.add(records, c.rows[r][k], columnX[k], c.baselines[r]);
+        if (c.rulesAcross) {
+            const double top = c.baselines.front() - 13, bottom = c.baselines.back() + 6;
+            for (double y : {top, c.baselines.front() + 5, bottom}) graphics.push_back(Line(72, y, 440, y));
+        }
+        const PageLayout layout = LayoutPage(records, graphics);
+        ASSERT_EQ(layout.tables.size(), 1u);
+        const TextTable& t = layout.tables[0];
+        ASSERT_EQ(t.rows(), static_cast<int>(c.cells.size()));
+        ASSERT_EQ(t.columns(), static_cast<int>(c.cells[0].size()));
+        for (const TableCell& cell : t.cells)
+            EXPECT_EQ(CellText(records, layout, cell),
+                      c.cells[static_cast<std::size_t>(cell.row)][static_cast<std::size_t>(cell.column)])
+                << cell.row << "," << cell.column;
+        // No line of a row is left outside the table.
+        for (const TextLine& l : layout.lines) {
+            if (l.table != -1) continue;
+            std::string text;
+            for (std::size_t k : l.glyphs) text += records[k].text;
+            for (const auto& row : c.rows)
+                for (const std::string& piece : row) {
+                    bool inTable = false;
+                    for (const auto& cells : c.cells)
+                        for (const std::string& cell : cells)
+                            inTable = inTable || cell.find(piece) != std::string::npos;
+                    EXPECT_TRUE(piece.empty() || !inTable || text.find(piece) == std::string::npos) << text;
+                }
+        }
+    }
+}
+
 TEST(EmitPage, RuledGridIsAWordTableBetweenItsNeighbours) {
     Grid grid(3, 3);
     PageGraphic other = Line(72, 600, 300, 640);  // a slanted line: no rule of any table
@@ -300,7 +416,15 @@ TEST(EmitPage, RuledGridIsAWordTableBetweenItsNeighbours) {
     EXPECT_LT(out.find(">r0c2<"), out.find(">r1c0<"));  // row by row
     EXPECT_NE(out.find("<w:gridCol w:w=\"2000\"/><w:gridCol w:w=\"2000\"/><w:gridCol w:w=\"2000\"/></w:tblGrid>"),
               std::string::npos);
-    EXPECT_NE(out.find("<w:tblInd w:w=\"1440\" w:type=\"dxa\"/>"), std::string::npos);
+    // Half the 0.75 pt left border further left than the grid's 72 pt, so the
+    // reader's border, drawn right of the edge, lies on the PDF's rule; the
+    // text, which a reader starts after the border, 4 pt into the cell less
+    // the 0.4 pt the border takes beyond the table's shift.
+    EXPECT_NE(out.find("<w:tblInd w:w=\"1433\" w:type=\"dxa\"/>"), std::string::npos);
+    const std::size_t cellText = out.find(">r1c1<");
+    ASSERT_NE(cellText, std::string::npos);
+    EXPECT_NE(out.rfind("<w:ind w:left=\"72\"/>", cellText), std::string::npos);
+    EXPECT_GT(out.rfind("<w:ind w:left=\"72\"/>", cellText), out.rfind("<w:tc>", cellText));
     EXPECT_NE(out.find("<w:trHeight w:val=\"400\" w:hRule=\"exact\"/>"), std::string::npos);
     EXPECT_NE(out.find("<w:top w:val=\"single\" w:sz=\"6\" w:space=\"0\" w:color=\"000000\"/>"), std::string::npos);
     // The slanted line is still drawn, the rules are not.
@@ -309,4 +433,30 @@ TEST(EmitPage, RuledGridIsAWordTableBetweenItsNeighbours) {
     EXPECT_EQ(shapes, 1u);
     // The body does not end with the table.
     EXPECT_LT(out.rfind("</w:tbl>"), out.rfind("</w:p>"));
+}
+
+TEST(FitTableAbove, ATableEndingBelowThePageRoomRisesThenItsRowsGiveWay) {
+    struct Case {
+        const char* name;
+        int room, leastGap, gap;
+        std::vector<int> rows;
+        int gapAfter;
+        std::vector<int> rowsAfter;
+    };
+    const std::vector<Case> cases{
+        {"fits: nothing moves", 1000, 0, 100, {400, 400}, 100, {400, 400}},
+        {"ends exactly at the room", 900, 0, 100, {400, 400}, 100, {400, 400}},
+        {"rises into the gap", 860, 0, 100, {400, 400}, 60, {400, 400}},
+        {"keeps the gap a reader needs", 800, 20, 30, {400, 400}, 20, {400, 380}},
+        {"last row first, a point each at least", 300, 0, 0, {200, 200, 200}, 0, {200, 80, 20}},
+        {"no room at all", 0, 0, 50, {100, 100}, 0, {20, 20}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        int gap = c.gap;
+        std::vector<int> rows = c.rows;
+        FitTableAbove(c.room, c.leastGap, gap, rows);
+        EXPECT_EQ(gap, c.gapAfter);
+        EXPECT_EQ(rows, c.rowsAfter);
+    }
 }

@@ -5,6 +5,7 @@ tabular (a two-column article, a numbered list, a table of contents, an
 underlined form) keep no table at all. Through a LibreOffice round trip
 (one soffice call for all fixtures) every word stays within 2 pt of its
 place and each row's cells read on one line."""
+import collections
 import html
 import os
 import re
@@ -28,6 +29,12 @@ APP = os.environ["LEXARO_APP_DIR"]
 FOLDER = os.path.join(os.environ["LEXARO_FIXTURES"], "tables")
 TABLES = sorted(fixtures.TABLE_MAKERS)
 COUNTERS = sorted(fixtures.COUNTER_MAKERS)
+# A table whose last rule lies on the page's bottom edge, and a page after it.
+PAGE_BOTTOM = "page_bottom"
+# A ruled grid with a link and Chinese text in its cells.
+CELLS = "cells_link_cjk"
+W = "{http://schemas.openxmlformats.org/wordprocessingml/2006/main}"
+R = "{http://schemas.openxmlformats.org/officeDocument/2006/relationships}"
 # points: how far a word may land from its place in the PDF.
 IN_PLACE = 2.0
 # points: the same for the whole page, before the readers' font metrics are allowed for.
@@ -52,10 +59,10 @@ class Tables(unittest.TestCase):
     @classmethod
     def setUpClass(cls):
         cls.work = tempfile.mkdtemp()
-        names = TABLES + COUNTERS
+        names = TABLES + COUNTERS + [PAGE_BOTTOM, CELLS]
         docs = convert_named(APP, [(n, os.path.join(FOLDER, n + ".pdf")) for n in names], cls.work)
         cls.docs = dict(zip(names, docs))
-        render_with_libreoffice([cls.docs[n] for n in TABLES], cls.work)
+        render_with_libreoffice([cls.docs[n] for n in TABLES + [PAGE_BOTTOM, CELLS]], cls.work)
 
     def test_cells_read_what_the_pdf_cells_hold(self):
         for name in TABLES:
@@ -123,6 +130,40 @@ class Tables(unittest.TestCase):
                     self.assertLess(abs(t[2] - w[2]), ON_PAGE, w)
                     if table.ys[0] < w[2] < table.ys[-1] or abs(w[3] - pairs[1][0][3]) < 0.5:
                         self.assertLess(abs(t[2] - w[2] - offset), IN_PLACE, (w, t, offset))
+
+    def test_table_at_the_page_bottom_keeps_the_page_count(self):
+        # Its last rule lies on the page's bottom edge: a row moved to a page
+        # of its own would shift every page after it.
+        tables = docx.Document(self.docs[PAGE_BOTTOM]).tables
+        self.assertEqual(len(tables), 1)
+        expected = fixtures.page_bottom()[0].expected()
+        self.assertEqual([[c.text for c in row.cells] for row in tables[0].rows], expected)
+        trip = os.path.join(self.work, PAGE_BOTTOM + ".pdf")
+        count = subprocess.run(["pdfinfo", trip], capture_output=True, text=True, check=True).stdout
+        self.assertIn("Pages:           2\n", count)
+        first_page = collections.Counter(w[0] for w in words(trip))
+        cells = collections.Counter(v for row in expected for v in row)
+        self.assertEqual(cells - first_page, collections.Counter(), "every row stays on the first page")
+
+    def test_links_and_chinese_text_stay_in_their_cells(self):
+        document = docx.Document(self.docs[CELLS])
+        self.assertEqual(len(document.tables), 1)
+        table = document.tables[0]
+        # python-docx leaves a hyperlink's runs out of cell.text: the cell's w:t, paragraph by paragraph.
+        got = [["\n".join("".join(t.text or "" for t in p.iter(W + "t")) for p in cell._tc.iter(W + "p"))
+                for cell in row.cells] for row in table.rows]
+        self.assertEqual(got, fixtures.CELLS_ROWS)
+        links = list(table.cell(1, 2)._tc.iter(W + "hyperlink"))
+        self.assertEqual(len(links), 1)
+        target = document.part.rels[links[0].get(R + "id")].target_ref
+        self.assertEqual(target, fixtures.CELLS_URL)
+        self.assertEqual("".join(t.text for t in links[0].iter(W + "t")), fixtures.CELLS_ROWS[1][2])
+        # Through the reader: each row's cells, the Chinese ones too, on one line.
+        text = subprocess.run(["pdftotext", "-layout", os.path.join(self.work, CELLS + ".pdf"), "-"],
+                              capture_output=True, text=True, check=True).stdout.splitlines()
+        for row in fixtures.CELLS_ROWS:
+            pattern = re.compile(".*".join(re.escape("".join(v.split())) for v in row))
+            self.assertTrue(any(pattern.search("".join(line.split())) for line in text), row)
 
     def test_round_trip_reads_row_by_row(self):
         for name in TABLES:

@@ -41,6 +41,7 @@ public:
     // An empty paragraph of exact height (a column break's).
     void skip(int twips);
     int bottom() const { return bottom_; }
+    int limit() const { return limit_; }
 
 private:
     int bottom_;

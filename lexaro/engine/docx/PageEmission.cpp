@@ -79,17 +79,30 @@ private:
     // Shapes that became table borders and fills: not drawn again.
     std::vector<char> hiddenGraphics_;
     bool afterTable_ = false;  // the last element written is a table
+    double cellTextInset_ = 0;  // points: where a cell's text starts in a reader, right of its edge
     LineRuns lineRuns_;
 };
 
 const std::vector<const PageAnchor*> kNoAnchors;
 
+// Sets a value for a scope and puts it back after.
+class TextInset {
+public:
+    TextInset(double& value, double scoped) : value_(value), saved_(value) { value_ = scoped; }
+    ~TextInset() { value_ = saved_; }
+    TextInset(const TextInset&) = delete;
+    TextInset& operator=(const TextInset&) = delete;
+
+private:
+    double& value_;
+    double saved_;
+};
+
 // A reader starts a cell's text below its top border: the text is placed
 // from there.
-int BorderTwips(const CellBorder& border) {
-    if (!border.drawn()) return 0;
-    return ToTwips(border.style == BorderStyle::kDouble ? 3 * border.width : border.width);
-}
+int BorderTwips(const CellBorder& border) { return DrawnBorderTwips(border); }
+
+double TwipsToPoints(int twips) { return twips / static_cast<double>(ToTwips(1)); }
 
 // The paragraph mark's properties: the line's font and size.
 RunStyle MarkStyle(const std::string& font, double fontSize) {
@@ -175,6 +188,13 @@ void PageWriter::emitTable(const TextTable& table, LineStack& stack) {
     int gap = std::max(top - stack.bottom(), 0);
     const bool floats = page_ != state_.lastPicturePage;
     if (floats || afterTable_) gap = std::max(gap, kBreakLineTwips);
+    // A reader draws the bottom border below the last row.
+    int bottomBorder = 0;
+    for (const TableCell& cell : table.cells)
+        if (cell.row + cell.rowSpan == table.rows()) bottomBorder = std::max(bottomBorder, BorderTwips(cell.borders[kSideBottom]));
+    std::vector<int> heights = RowTwips(table);
+    FitTableAbove(stack.limit() - stack.bottom() - bottomBorder, floats || afterTable_ ? kBreakLineTwips : 0, gap,
+                  heights);
     if (floats) {
         const int first = std::min(gap, kMostBeforeTwips);
         xml_.start("w:p");
@@ -188,7 +208,6 @@ void PageWriter::emitTable(const TextTable& table, LineStack& stack) {
     stack.skip(gap);
 
     const int tableTop = stack.bottom();
-    const std::vector<int> heights = RowTwips(table);
     const std::vector<int> slots = CellsBySlot(table);
     StartTable(xml_, table);
     int rowTop = tableTop;
@@ -215,10 +234,6 @@ void PageWriter::emitTable(const TextTable& table, LineStack& stack) {
         rowTop += heights[static_cast<std::size_t>(r)];
     }
     xml_.end();  // w:tbl
-    // A reader draws the bottom border below the last row.
-    int bottomBorder = 0;
-    for (const TableCell& cell : table.cells)
-        if (cell.row + cell.rowSpan == table.rows()) bottomBorder = std::max(bottomBorder, BorderTwips(cell.borders[kSideBottom]));
     stack.skip(rowTop - tableTop + bottomBorder);
     afterTable_ = true;
 }
@@ -226,7 +241,10 @@ void PageWriter::emitTable(const TextTable& table, LineStack& stack) {
 // A cell's lines, stacked from its top as a column's are from the page's.
 void PageWriter::emitTableCell(const TextTable& table, const TableCell& cell, int topTwips, int bottomTwips,
                                int shiftTwips) {
-    (void)table;
+    // The text starts after the cell's left border, the table stands half
+    // its first border left: the lines' indents make up the difference.
+    const TextInset inset(cellTextInset_,
+                          TwipsToPoints(BorderTwips(cell.borders[kSideLeft]) - LeftBorderTwips(table) / 2));
     LineStack stack(topTwips, bottomTwips);
     for (std::size_t t = 0; t < cell.lines.size(); ++t) {
         const TextLine& l = layout_.lines[cell.lines[t]];
@@ -275,7 +293,8 @@ void PageWriter::emitLine(std::size_t line, const LineSpacing& spacing) {
     const TextLine& l = layout_.lines[line];
     const std::vector<const PageAnchor*>& anchors = line < anchorsByLine_.size() ? anchorsByLine_[line] : kNoAnchors;
     xml_.start("w:p");
-    emitParagraphProperties(l.tabStops, l.columnOrigin, spacing.beforeTwips, spacing.lineTwips, r.x - l.columnOrigin,
+    const double origin = l.columnOrigin + cellTextInset_;
+    emitParagraphProperties(l.tabStops, origin, spacing.beforeTwips, spacing.lineTwips, r.x - origin,
                             MarkStyle(r.fontName, r.fontSize), OutlineLevelOf(anchors));
     emitBookmarkStarts(anchors);
     emitLineRuns(l.glyphs, true);

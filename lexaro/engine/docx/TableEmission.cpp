@@ -1,6 +1,7 @@
 #include "docx/TableEmission.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <cstdio>
 
 #include "docx/Measures.h"
@@ -69,13 +70,41 @@ std::vector<int> RowTwips(const TextTable& table) {
     return heights;
 }
 
+int DrawnBorderTwips(const CellBorder& border) {
+    if (!border.drawn()) return 0;
+    return ToTwips(border.style == BorderStyle::kDouble ? 3 * border.width : border.width);
+}
+
+int LeftBorderTwips(const TextTable& table) {
+    int widest = 0;
+    for (const TableCell& cell : table.cells)
+        if (cell.column == 0) widest = std::max(widest, DrawnBorderTwips(cell.borders[kSideLeft]));
+    return widest;
+}
+
+void FitTableAbove(int roomTwips, int leastGapTwips, int& gapTwips, std::vector<int>& rowTwips) {
+    constexpr int kLeastRowTwips = 20;
+    std::int64_t excess = std::int64_t{gapTwips} - roomTwips;
+    for (int h : rowTwips) excess += h;
+    if (excess <= 0) return;
+    const int fromGap = static_cast<int>(std::min<std::int64_t>(excess, std::max(gapTwips - leastGapTwips, 0)));
+    gapTwips -= fromGap;
+    excess -= fromGap;
+    for (std::size_t r = rowTwips.size(); r-- > 0 && excess > 0;) {
+        const int give = static_cast<int>(std::min<std::int64_t>(excess, std::max(rowTwips[r] - kLeastRowTwips, 0)));
+        rowTwips[r] -= give;
+        excess -= give;
+    }
+}
+
 // Children in the schema's order: tblW, tblInd, tblLayout, tblCellMar; the
 // cells' margins are zero so the text stands where the PDF has it.
 void StartTable(XmlWriter& xml, const TextTable& table) {
     xml.start("w:tbl");
     xml.start("w:tblPr");
     xml.empty("w:tblW", {{"w:w", IntegerText(ColumnTwips(table, 0, table.columns()))}, {"w:type", "dxa"}});
-    xml.empty("w:tblInd", {{"w:w", Twips(table.left() - table.columnOrigin)}, {"w:type", "dxa"}});
+    const int indent = ToTwips(table.left() - table.columnOrigin) - LeftBorderTwips(table) / 2;
+    xml.empty("w:tblInd", {{"w:w", IntegerText(indent)}, {"w:type", "dxa"}});
     xml.empty("w:tblLayout", {{"w:type", "fixed"}});
     xml.start("w:tblCellMar");
     for (const char* side : {"w:top", "w:left", "w:bottom", "w:right"}) xml.empty(side, {{"w:w", "0"}, {"w:type", "dxa"}});

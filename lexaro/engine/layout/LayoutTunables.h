@@ -108,6 +108,14 @@ constexpr double kUnruledRowPitch = 2.5;
 constexpr int kUnruledMaxCellWords = 6;
 // points: the extra room above and below an unruled table's text rows.
 constexpr double kUnruledRowPad = 1;
+// font sizes: a text row continuing the cells above it (a cell's next line)
+// stands at most this much further below than the table's rows stand apart;
+// a row this much closer than they stand is a cell's next line.
+constexpr double kContinuationPitchMargin = 0.15;
+// font sizes: where no row shows the table's row pitch, a cell's lines stand at most this far apart.
+constexpr double kContinuationMaxPitch = 1.6;
+// fraction of the font size: a cell's next line is set in about the same size.
+constexpr double kContinuationSizeChange = 0.15;
 // leader glyphs: a run of at least this many dots or rules is a leader.
 constexpr int kLeaderMinGlyphs = 4;
 // fraction: in a ruled table, at least this share of the cells hold text (a chart's grid holds almost none).

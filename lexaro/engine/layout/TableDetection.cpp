@@ -323,7 +323,11 @@ private:
     bool proseBetween(double top, double bottom, double left, double right) const;
     bool buildGrid(Candidate& c);
     std::vector<double> textColumns(const Candidate& c, const std::vector<Piece>& pieces) const;
-    void splitBandsByText(Candidate& c, const std::vector<Piece>& pieces) const;
+    std::vector<char> splitBandsByText(Candidate& c, const std::vector<Piece>& pieces) const;
+    std::vector<std::vector<char>> filledColumns(const Candidate& c, const std::vector<Piece>& pieces,
+                                                 const std::vector<std::vector<std::size_t>>& rows) const;
+    std::vector<char> continuationRows(const std::vector<std::vector<std::size_t>>& rows,
+                                       const std::vector<std::vector<char>>& filled) const;
     std::vector<Piece> piecesInside(const Box& box, std::vector<std::size_t>& touched) const;
     bool placePieces(Candidate& c);
     void mergeSlots(Candidate& c);
@@ -334,7 +338,7 @@ private:
     void takeLines(std::vector<Candidate>& found);
     bool acceptable(Candidate& c, bool ruled) const;
     void findUnruled(std::vector<Candidate>& found, std::vector<char>& lineTaken);
-    bool tabularRow(const std::vector<std::size_t>& row) const;
+    int cellsOfRow(const std::vector<std::size_t>& row) const;
 
     int rowOf(const TextTable& t, double y) const;
     int columnOf(const TextTable& t, double x) const;
@@ -520,10 +524,67 @@ std::vector<double> TableFinder::textColumns(const Candidate& c, const std::vect
     return edges;
 }
 
-// Between rules that leave rows unruled, each text row is a row of its own.
-void TableFinder::splitBandsByText(Candidate& c, const std::vector<Piece>& pieces) const {
-    (void)pieces;
+// The columns each text row fills, by the pieces' edges.
+std::vector<std::vector<char>> TableFinder::filledColumns(const Candidate& c, const std::vector<Piece>& pieces,
+                                                          const std::vector<std::vector<std::size_t>>& rows) const {
+    const TextTable& t = c.table;
+    std::vector<std::vector<char>> filled(rows.size(), std::vector<char>(static_cast<std::size_t>(t.columns()), 0));
+    for (const Piece& p : pieces)
+        for (std::size_t r = 0; r < rows.size(); ++r) {
+            if (std::find(rows[r].begin(), rows[r].end(), p.line) == rows[r].end()) continue;
+            const int first = columnOf(t, PieceLeft(records_, p.glyphs) + kRuleAlignTolerance);
+            const int last = std::max(first, columnOf(t, PieceRight(records_, p.glyphs) - kRuleAlignTolerance));
+            for (int col = first; col <= last; ++col) filled[r][static_cast<std::size_t>(col)] = 1;
+        }
+    return filled;
+}
+
+// Text rows that continue the cells of the row above: the row fills only
+// columns the row above fills and leaves some of them empty, and its
+// baseline is no further from the one above than rows stand apart. Where
+// rows stand as close as a cell's lines, only a row that leaves the first
+// column and most of the row's cells empty continues it (a label down two
+// rows leaves only one; a list set in two column pairs ends with a row
+// that fills the first pair).
+std::vector<char> TableFinder::continuationRows(const std::vector<std::vector<std::size_t>>& rows,
+                                                const std::vector<std::vector<char>>& filled) const {
+    const auto count = [](const std::vector<char>& v) { return static_cast<int>(std::count(v.begin(), v.end(), 1)); };
+    const auto baseline = [&](std::size_t r) { return lines_[rows[r].front()].baseline; };
+    const auto size = [&](std::size_t r) {
+        return std::max(records_[lines_[rows[r].front()].glyphs.front()].fontSize, 1.0);
+    };
+    const auto within = [&](std::size_t r, const std::vector<char>& above) {
+        if (count(filled[r]) == 0 || count(filled[r]) >= count(above)) return false;
+        for (std::size_t col = 0; col < above.size(); ++col)
+            if (filled[r][col] && !above[col]) return false;
+        return std::fabs(size(r) - size(r - 1)) <= kContinuationSizeChange * size(r - 1);
+    };
+    // Rows that plainly start a new row give the table's row pitch.
+    double rowPitch = kFarTop;
+    for (std::size_t r = 1; r < rows.size(); ++r)
+        if (!within(r, filled[r - 1])) rowPitch = std::min(rowPitch, baseline(r) - baseline(r - 1));
+    std::vector<char> continues(rows.size(), 0);
+    std::size_t head = 0;  // the text row that starts the current table row
+    for (std::size_t r = 1; r < rows.size(); ++r) {
+        const double pitch = baseline(r) - baseline(r - 1);
+        const bool tighter = pitch < rowPitch - kContinuationPitchMargin * size(r);
+        const bool mostlyEmpty = !filled[r][0] && 2 * count(filled[r]) <= count(filled[head]);
+        const bool close = rowPitch < kFarTop ? pitch <= rowPitch + kContinuationPitchMargin * size(r)
+                                              : pitch <= kContinuationMaxPitch * size(r);
+        if (within(r, filled[head]) && close && (tighter || mostlyEmpty))
+            continues[r] = 1;
+        else
+            head = r;
+    }
+    return continues;
+}
+
+// Between rules that leave rows unruled, each text row is a row of its own,
+// unless it continues the cells of the row above; which text rows do.
+std::vector<char> TableFinder::splitBandsByText(Candidate& c, const std::vector<Piece>& pieces) const {
     const std::vector<std::vector<std::size_t>> rows = TextRows(lines_, c.lines);
+    const std::vector<char> continues = c.table.columns() > 0 ? continuationRows(rows, filledColumns(c, pieces, rows))
+                                                              : std::vector<char>(rows.size(), 0);
     std::vector<double>& edges = c.table.rowY;
     std::vector<double> added;
     for (std::size_t r = 0; r + 1 < rows.size(); ++r) {
@@ -536,10 +597,11 @@ void TableFinder::splitBandsByText(Candidate& c, const std::vector<Piece>& piece
         bool ruled = false;
         for (double y : edges)
             if (y > upper && y < lower) ruled = true;
-        if (!ruled) added.push_back(top > bottom ? (top + bottom) / 2 : (upper + lower) / 2);
+        if (!ruled && !continues[r + 1]) added.push_back(top > bottom ? (top + bottom) / 2 : (upper + lower) / 2);
     }
     edges.insert(edges.end(), added.begin(), added.end());
     std::sort(edges.begin(), edges.end());
+    return continues;
 }
 
 bool TableFinder::buildGrid(Candidate& c) {
@@ -883,15 +945,15 @@ int WordsOf(const std::vector<CharRecord>& records, const std::vector<std::size_
     return words;
 }
 
-// A row that can be a row of an unruled table: two cells or more, none of
-// them prose, no leaders.
-bool TableFinder::tabularRow(const std::vector<std::size_t>& row) const {
-    std::size_t cells = 0;
+// The cells of a row that can be a row of an unruled table: none of them
+// prose, no leaders; 0 for any other row.
+int TableFinder::cellsOfRow(const std::vector<std::size_t>& row) const {
+    int cells = 0;
     for (std::size_t l : row) {
         const std::vector<std::size_t>& glyphs = lines_[l].glyphs;
         for (const Chunk& c : chunks_[l]) {
             ++cells;
-            if (WordsOf(records_, glyphs, c) > kUnruledMaxCellWords) return false;
+            if (WordsOf(records_, glyphs, c) > kUnruledMaxCellWords) return 0;
         }
         int run = 0;
         double runStart = 0;
@@ -903,10 +965,10 @@ bool TableFinder::tabularRow(const std::vector<std::size_t>& row) const {
                 continue;
             }
             if (run++ == 0) runStart = r.x;
-            if (run >= kLeaderMinGlyphs && r.x + r.width - runStart > kLeaderMinLength) return false;
+            if (run >= kLeaderMinGlyphs && r.x + r.width - runStart > kLeaderMinLength) return 0;
         }
     }
-    return cells >= 2;
+    return cells;
 }
 
 // Text aligned in columns over rows with no rules: blocks of rows that are
@@ -917,8 +979,14 @@ void TableFinder::findUnruled(std::vector<Candidate>& found, std::vector<char>& 
     for (std::size_t l = 0; l < lines_.size(); ++l)
         if (!lineTaken[l]) free.push_back(l);
     const std::vector<std::vector<std::size_t>> rows = TextRows(lines_, free);
-    std::vector<char> tabular(rows.size());
-    for (std::size_t r = 0; r < rows.size(); ++r) tabular[r] = tabularRow(rows[r]);
+    // Rows of two cells or more; a row of one short cell between them may
+    // hold the next lines of a row's cells.
+    std::vector<char> tabular(rows.size()), single(rows.size());
+    for (std::size_t r = 0; r < rows.size(); ++r) {
+        const int cells = cellsOfRow(rows[r]);
+        tabular[r] = cells >= 2;
+        single[r] = cells == 1;
+    }
     const auto baseline = [&](std::size_t r) { return lines_[rows[r].front()].baseline; };
     const auto size = [&](std::size_t r) { return records_[lines_[rows[r].front()].glyphs.front()].fontSize; };
     for (std::size_t r = 0; r < rows.size() && found.size() < kMaxTablesPerPage;) {
@@ -927,12 +995,27 @@ void TableFinder::findUnruled(std::vector<Candidate>& found, std::vector<char>& 
             continue;
         }
         std::size_t end = r + 1;
-        while (end < rows.size() && tabular[end] &&
+        while (end < rows.size() && (tabular[end] || single[end]) &&
                baseline(end) - baseline(end - 1) <= kUnruledRowPitch * std::max(size(end - 1), 1.0))
             ++end;
+        while (!tabular[end - 1]) --end;
         const std::size_t first = r;
         r = end;
-        if (end - first < static_cast<std::size_t>(kUnruledMinRows)) continue;
+        // A block that holds one-cell rows and fails, or whose one-cell rows
+        // do not all continue cells, is tried again without them: such a
+        // row parts the table.
+        bool withSingles = false;
+        for (std::size_t k = first; k < end; ++k) withSingles = withSingles || single[k];
+        const auto dropSingles = [&] {
+            if (!withSingles) return;
+            std::fill(single.begin() + static_cast<std::ptrdiff_t>(first),
+                      single.begin() + static_cast<std::ptrdiff_t>(end), 0);
+            r = first;
+        };
+        if (end - first < static_cast<std::size_t>(kUnruledMinRows)) {
+            dropSingles();
+            continue;
+        }
         Candidate c;
         Box box{kFarTop, kFarTop, -kFarTop, -kFarTop};
         for (std::size_t k = first; k < end; ++k)
@@ -956,17 +1039,31 @@ void TableFinder::findUnruled(std::vector<Candidate>& found, std::vector<char>& 
                 std::size_t n = 0;
                 for (std::size_t k = first; k < end; ++k) n += rows[k].size();
                 return n;
-            }())
+            }()) {
+            dropSingles();
             continue;
+        }
         c.table.columnX = textColumns(c, pieces);
-        if (c.table.columns() < kUnruledMinColumns) continue;
-        splitBandsByText(c, pieces);
-        if (c.table.rows() < kUnruledMinRows || c.table.rows() > kMaxTableRows) continue;
+        if (c.table.columns() < kUnruledMinColumns) {
+            dropSingles();
+            continue;
+        }
+        const std::vector<char> continues = splitBandsByText(c, pieces);
+        bool strayRow = false;
+        for (std::size_t k = first; k < end; ++k)
+            strayRow = strayRow || (single[k] && (k - first >= continues.size() || !continues[k - first]));
+        if (strayRow || c.table.rows() < kUnruledMinRows || c.table.rows() > kMaxTableRows) {
+            dropSingles();
+            continue;
+        }
         c.pieces = std::move(pieces);
         placePieces(c);
         mergeSlots(c);
         buildCells(c);
-        if (!acceptable(c, false)) continue;
+        if (!acceptable(c, false)) {
+            dropSingles();
+            continue;
+        }
         for (std::size_t l : c.lines) lineTaken[l] = 1;
         found.push_back(std::move(c));
     }
