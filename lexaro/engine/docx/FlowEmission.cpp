@@ -23,8 +23,6 @@ namespace lexaro {
 
 namespace {
 
-// twips: the exact height of the paragraph a column break opens in the next column.
-constexpr int kBreakLineTwips = 20;
 // twips: room kept free at a page's bottom for the readers' rounding and the
 // page break's paragraph, so a full page never spills onto another.
 constexpr int kPageBottomRoomTwips = 40;
@@ -37,12 +35,6 @@ constexpr double kFlowRightSlack = 1.5;
 constexpr double kLoneLinePitchSizes = 1.2;
 
 const char kSoftHyphen[] = "\u00AD";
-
-// A reader starts a cell's text below its top border: the text is placed from there.
-int CellBorderTwips(const CellBorder& border) {
-    if (!border.drawn()) return 0;
-    return ToTwips(border.style == BorderStyle::kDouble ? 3 * border.width : border.width);
-}
 
 const char* JustificationOf(BlockAlignment alignment) {
     switch (alignment) {
@@ -332,10 +324,7 @@ void FlowWriter::emitItems(const std::vector<Item>& items, const Box& box, LineS
 void FlowWriter::emitTable(const TextTable& table, LineStack& stack) {
     // A reader draws a row's top border below the row's edge: the table
     // stands half a border higher, so the rules fall where the PDF has them.
-    int topBorder = 0;
-    for (const TableCell& cell : table.cells)
-        if (cell.row == 0) topBorder = std::max(topBorder, CellBorderTwips(cell.borders[kSideTop]));
-    const int top = ToTwips(table.top()) - topBorder / 2;
+    const int top = ToTwips(table.top()) - TableTopBorderTwips(table) / 2;
     int gap = std::max(top - stack.bottom(), 0);
     const bool floats = page_ != state_.lastPicturePage;
     if (floats || afterTable_) gap = std::max(gap, kBreakLineTwips);
@@ -355,40 +344,17 @@ void FlowWriter::emitTable(const TextTable& table, LineStack& stack) {
     stack.skip(gap);
 
     const int tableTop = stack.bottom();
-    const std::vector<int> heights = RowTwips(table);
-    const std::vector<int> slots = CellsBySlot(table);
-    StartTable(xml_, table);
-    int rowTop = tableTop;
-    for (int r = 0; r < table.rows(); ++r) {
-        StartTableRow(xml_, heights[static_cast<std::size_t>(r)]);
-        for (int c = 0; c < table.columns(); ++c) {
-            const int k = slots[static_cast<std::size_t>(r * table.columns() + c)];
-            if (k < 0) continue;
-            const TableCell& cell = table.cells[static_cast<std::size_t>(k)];
-            if (cell.column != c) continue;
-            const bool continuation = cell.row != r;
-            StartTableCell(xml_, table, cell, continuation);
-            int bottom = rowTop;
-            for (int s = r; s < cell.row + cell.rowSpan && s < table.rows(); ++s)
-                bottom += heights[static_cast<std::size_t>(s)];
-            if (!continuation && cell.vertical)
-                emitVerticalCell(table, cell);
-            else if (continuation || cell.lines.empty())
-                emitGaps(kBreakLineTwips);
-            else
-                emitCell(table, cell, rowTop + CellBorderTwips(cell.borders[kSideTop]), bottom, tableTop - top);
-            xml_.end();  // w:tc
-        }
-        xml_.end();  // w:tr
-        rowTop += heights[static_cast<std::size_t>(r)];
-    }
-    xml_.end();  // w:tbl
-    // A reader draws the bottom border below the last row.
-    int bottomBorder = 0;
-    for (const TableCell& cell : table.cells)
-        if (cell.row + cell.rowSpan == table.rows())
-            bottomBorder = std::max(bottomBorder, CellBorderTwips(cell.borders[kSideBottom]));
-    stack.skip(rowTop - tableTop + bottomBorder);
+    const int height = WriteTable(xml_, table, tableTop, RowHeightRule::Exact, [&](const CellPlace& place) {
+        const TableCell& cell = place.cell;
+        if (!place.continuation && cell.vertical)
+            emitVerticalCell(table, cell);
+        else if (place.continuation || cell.lines.empty())
+            emitGaps(kBreakLineTwips);
+        else
+            emitCell(table, cell, place.rowTop + CellBorderTwips(cell.borders[kSideTop]), place.bottom,
+                     tableTop - top);
+    });
+    stack.skip(height + TableBottomBorderTwips(table));
     afterTable_ = true;
 }
 
@@ -644,7 +610,6 @@ void FlowWriter::emitRotatedLines() {
 void FlowWriter::emitSectionBreak(std::size_t section) {
     const TextSection& s = layout_.sections[section];
     const CharRecord& f = head(s.columns.front().front());
-    const bool last = section + 1 == layout_.sections.size();
     auto setup = [&](bool continuous) {
         if (document_.placeReferences()) xml_.raw(kReferencesMarker);
         if (continuous) xml_.empty("w:type", {{"w:val", "continuous"}});
@@ -655,23 +620,8 @@ void FlowWriter::emitSectionBreak(std::size_t section) {
         WritePageSize(xml_, f.pageWidth, f.pageHeight);
         WriteSectionColumns(xml_, s);
     };
-    if (state_.lastPageFlag && last) {
-        xml_.start("w:sectPr");
-        setup(layout_.sections.size() >= 2);
-        xml_.end();
-        return;
-    }
-    const bool continuous = page_ == state_.lastBreakPage;
-    xml_.start("w:p");
-    xml_.start("w:pPr");
-    xml_.empty("w:spacing", {{"w:before", "0"}, {"w:after", "0"}, {"w:line", IntegerText(kBreakLineTwips)},
-                             {"w:lineRule", "exact"}});
-    xml_.start("w:sectPr");
-    setup(continuous);
-    xml_.end();
-    xml_.end();
-    xml_.end();
-    if (!continuous) state_.lastBreakPage = page_;
+    WriteSectionBreak(xml_, state_, page_, section + 1 == layout_.sections.size(), layout_.sections.size() >= 2,
+                      setup);
 }
 
 }  // namespace
