@@ -33,6 +33,9 @@ constexpr double kFlowRightSlack = 1.5;
 // font sizes: the exact line height of a block of one line (the distance to
 // the next line caps it), room for the lines an edit adds.
 constexpr double kLoneLinePitchSizes = 1.2;
+// half-points: the paragraph mark beside an inline picture, so small that
+// the picture alone makes the line's height.
+constexpr int kInlinePictureMarkHalfPoints = 2;
 
 const char kSoftHyphen[] = "\u00AD";
 
@@ -86,7 +89,7 @@ public:
     FlowWriter(EmissionState& state, FlowDocument& document, int page, std::vector<CharRecord>& records,
                XmlWriter& xml, std::vector<PageGraphic>& pictures, const PageLayout& layout)
         : state_(state), document_(document), page_(page), records_(records), xml_(xml), pictures_(pictures),
-          layout_(layout) {
+          layout_(layout), pageIndex_(document.pageCount() - 1) {
         for (const TextTable& table : layout_.tables)
             for (std::size_t g : table.graphics) {
                 if (hiddenGraphics_.size() <= g) hiddenGraphics_.resize(g + 1, 0);
@@ -112,6 +115,7 @@ private:
     struct Item {
         TextBlock block;
         int table = -1;
+        int picture = -1;  // a picture standing alone between paragraphs
     };
     // How a stretch of items is placed: baselines moved by shiftTwips, no
     // line below limitTwips, and where running heads and footers may be.
@@ -122,11 +126,16 @@ private:
         bool headZone = false, footZone = false;
     };
     std::vector<Item> itemsOf(const TextColumn& column, bool inCell);
+    void chooseInlinePictures();
+    bool standsAlone(std::size_t picture) const;
+    void addInlinePictures(std::vector<Item>& items) const;
+    void emitInlinePicture(const PageGraphic& picture, const Box& box, LineStack& stack);
     int firstBaselineTwips(const Item& item) const;
     void emitItems(const std::vector<Item>& items, const Box& box, LineStack& stack, const Placement& place);
     void emitTable(const TextTable& table, LineStack& stack);
     void emitCell(const TextTable& table, const TableCell& cell, int topTwips, int bottomTwips, int shiftTwips);
     void emitVerticalCell(const TextTable& table, const TableCell& cell);
+    // The candidate's id (-1 for none); its number goes into the page's zone.
     int runningCandidate(const TextBlock& block, FlowDocument::Zone zone);
     ParagraphLook emitBlock(const TextBlock& block, const Box& box, const LineSpacing& spacing, int lineTwips,
                             bool floats);
@@ -153,24 +162,25 @@ private:
     LineRuns lineRuns_;
     double bodySize_ = 0;
     int limit_ = 0;
+    int pageIndex_ = 0;  // the page's place in the document, 0 for the first
     PageRunning running_;
-    // Shapes that became table borders and fills: not drawn again.
+    std::string headNumberText_, footNumberText_;
+    // Shapes that became table borders and fills, and pictures written
+    // inline: not drawn again on the page.
     std::vector<char> hiddenGraphics_;
+    std::vector<std::size_t> inlinePictures_;  // by top
     bool afterTable_ = false;  // the last element written is a table
 };
 
-std::string RunningKey(const std::vector<CharRecord>& records, const TextLine& line, FlowDocument::Zone zone) {
+std::string LineText(const std::vector<CharRecord>& records, const TextLine& line) {
+    std::string text;
+    for (std::size_t i : line.glyphs) text += records[i].text;
+    return text;
+}
+
+std::string RunningKey(const std::string& text, double baseline, FlowDocument::Zone zone) {
     std::string key = zone == FlowDocument::Zone::Head ? "head|" : "foot|";
-    key += IntegerText(RoundToInt(line.baseline / 2)) + "|";
-    for (std::size_t i : line.glyphs)
-        for (char c : records[i].text) {
-            const bool digit = c >= '0' && c <= '9';
-            if (!digit)
-                key += c;
-            else if (key.back() != '#')
-                key += '#';
-        }
-    return key;
+    return key + IntegerText(RoundToInt(baseline / 2)) + "|" + FoldRunningText(text);
 }
 
 FlowWriter::Box FlowWriter::wordColumn(const TextSection& section, const TextColumn& column) const {
@@ -186,6 +196,7 @@ FlowWriter::Box FlowWriter::wordColumn(const TextSection& section, const TextCol
 
 void FlowWriter::emitSections() {
     bodySize_ = BodyFontSize(records_);
+    chooseInlinePictures();
     limit_ = std::max(ToTwips(head(layout_.sections.front().columns.front().front()).pageHeight), 0) -
              kPageBottomRoomTwips;
     int sectionTop = 0;
@@ -204,7 +215,9 @@ void FlowWriter::emitSections() {
             place.ownGapFirst = j == 0 && section.columns.size() >= 2;
             place.headZone = single && s == 0;
             place.footZone = single && s + 1 == layout_.sections.size();
-            emitItems(itemsOf(section.columns[j], false), wordColumn(section, section.columns[j]), stack, place);
+            std::vector<Item> items = itemsOf(section.columns[j], false);
+            addInlinePictures(items);
+            emitItems(items, wordColumn(section, section.columns[j]), stack, place);
             sectionBottom = std::max(sectionBottom, stack.bottom());
         }
         // The document's body cannot end with a table.
@@ -221,7 +234,14 @@ int FlowWriter::runningCandidate(const TextBlock& block, FlowDocument::Zone zone
     if (zone == FlowDocument::Zone::Head ? line.bottom > pageHeight * kRunningZone
                                          : line.top < pageHeight * (1 - kRunningZone))
         return -1;
-    return document_.runningCandidate(zone, RunningKey(records_, line, zone), page_);
+    const std::string text = LineText(records_, line);
+    const RunningNumber number = FindRunningNumber(text);
+    const int id = document_.runningCandidate(zone, RunningKey(text, line.baseline, zone), pageIndex_, number.value);
+    const bool isHead = zone == FlowDocument::Zone::Head;
+    (isHead ? running_.headNumber : running_.footNumber) = number.value;
+    (isHead ? running_.headFormat : running_.footFormat) = static_cast<int>(number.format);
+    (isHead ? headNumberText_ : footNumberText_) = number.value >= 0 ? text.substr(number.at, number.size) : "";
+    return id;
 }
 
 std::vector<FlowWriter::Item> FlowWriter::itemsOf(const TextColumn& column, bool inCell) {
@@ -254,7 +274,85 @@ std::vector<FlowWriter::Item> FlowWriter::itemsOf(const TextColumn& column, bool
     return items;
 }
 
+// A picture alone in the band of the page it covers, with nothing beside,
+// above or below it in that band, on a page of one column: it can go
+// inline in a paragraph of its own, where an edit above it moves it along.
+void FlowWriter::chooseInlinePictures() {
+    if (layout_.sections.size() != 1 || layout_.sections.front().columns.size() != 1) return;
+    for (std::size_t k = 0; k < pictures_.size(); ++k)
+        if (standsAlone(k)) inlinePictures_.push_back(k);
+    std::sort(inlinePictures_.begin(), inlinePictures_.end(),
+              [&](std::size_t a, std::size_t b) { return pictures_[a].top < pictures_[b].top; });
+    for (std::size_t k : inlinePictures_) {
+        if (hiddenGraphics_.size() <= k) hiddenGraphics_.resize(k + 1, 0);
+        hiddenGraphics_[k] = 1;
+    }
+}
+
+bool FlowWriter::standsAlone(std::size_t k) const {
+    const PageGraphic& g = pictures_[k];
+    if (g.isShape || g.isSoftMask || g.nextIsSoftMask || g.isPatternTile || g.rotation != 0 || g.flipY) return false;
+    if (g.relationshipId.empty() || g.width <= 0 || g.height <= 0) return false;
+    if (k < hiddenGraphics_.size() && hiddenGraphics_[k]) return false;
+    const double top = g.top, bottom = g.top + g.height;
+    if (top < 0 || g.left < 0 || bottom > g.pageHeight || g.left + g.width > g.pageWidth) return false;
+    for (const TextLine& line : layout_.lines)
+        if (line.top < bottom && line.bottom > top) return false;
+    for (const RotatedLine& line : layout_.rotatedLines)
+        for (std::size_t i : line.glyphs)
+            if (records_[i].yMin < bottom && records_[i].yMax > top) return false;
+    for (std::size_t j = 0; j < pictures_.size(); ++j) {
+        const PageGraphic& o = pictures_[j];
+        if (j == k || o.isSoftMask || (j < hiddenGraphics_.size() && hiddenGraphics_[j])) continue;
+        const double oTop = o.isShape ? o.shapeBox[1] : o.top;
+        const double oHeight = o.isShape ? o.shapeBox[3] : o.height;
+        if (oTop < bottom && oTop + oHeight > top) return false;
+    }
+    return true;
+}
+
+// The inline pictures among the column's items, in their places top to bottom.
+void FlowWriter::addInlinePictures(std::vector<Item>& items) const {
+    for (std::size_t k : inlinePictures_) {
+        const int bottom = ToTwips(pictures_[k].top + pictures_[k].height);
+        auto at = std::find_if(items.begin(), items.end(),
+                               [&](const Item& item) { return firstBaselineTwips(item) > bottom; });
+        Item item;
+        item.picture = static_cast<int>(k);
+        items.insert(at, std::move(item));
+    }
+}
+
+// The picture's paragraph: its space before brings the picture's top to
+// its place; at least the picture's height, the mark's font a point high.
+void FlowWriter::emitInlinePicture(const PageGraphic& picture, const Box& box, LineStack& stack) {
+    const int top = ToTwips(picture.top), height = std::max(ToTwips(picture.height), 1);
+    const int space = std::max(top - stack.bottom(), 0);
+    const int before = std::min(space, kMostBeforeTwips);
+    emitGaps(space - before);
+    xml_.start("w:p");
+    xml_.start("w:pPr");
+    xml_.empty("w:spacing", {{"w:before", IntegerText(before)},
+                             {"w:after", "0"},
+                             {"w:line", IntegerText(height)},
+                             {"w:lineRule", "atLeast"}});
+    xml_.empty("w:ind", {{"w:left", Twips(picture.left - box.left)}});
+    xml_.empty("w:jc", {{"w:val", "left"}});
+    RunStyle mark;
+    mark.halfPoints = kInlinePictureMarkHalfPoints;
+    xml_.raw(RunPropertiesXml(mark));
+    xml_.end();
+    WriteInlinePicture(picture, xml_);
+    xml_.end();
+    stack.skip(space + height);
+    afterTable_ = false;
+}
+
 int FlowWriter::firstBaselineTwips(const Item& item) const {
+    if (item.picture >= 0) {
+        const PageGraphic& g = pictures_[static_cast<std::size_t>(item.picture)];
+        return ToTwips(g.top + g.height);
+    }
     if (item.table >= 0) return ToTwips(layout_.tables[static_cast<std::size_t>(item.table)].top());
     return ToTwips(layout_.lines[item.block.lines.front()].baseline);
 }
@@ -263,7 +361,7 @@ void FlowWriter::emitItems(const std::vector<Item>& items, const Box& box, LineS
     // A running head or footer leaves room for the page's pictures in another paragraph.
     const std::size_t count = items.size();
     auto candidate = [&](const Item& item, FlowDocument::Zone zone) {
-        return item.table < 0 ? runningCandidate(item.block, zone) : -1;
+        return item.table < 0 && item.picture < 0 ? runningCandidate(item.block, zone) : -1;
     };
     const int headId = place.headZone && count >= 2 ? candidate(items.front(), FlowDocument::Zone::Head) : -1;
     const int footId = place.footZone && count >= (headId >= 0 ? 3u : 2u)
@@ -272,6 +370,10 @@ void FlowWriter::emitItems(const std::vector<Item>& items, const Box& box, LineS
     for (std::size_t b = 0; b < count; ++b) {
         if (items[b].table >= 0) {
             emitTable(layout_.tables[static_cast<std::size_t>(items[b].table)], stack);
+            continue;
+        }
+        if (items[b].picture >= 0) {
+            emitInlinePicture(pictures_[static_cast<std::size_t>(items[b].picture)], box, stack);
             continue;
         }
         const TextBlock& block = items[b].block;
@@ -304,7 +406,9 @@ void FlowWriter::emitItems(const std::vector<Item>& items, const Box& box, LineS
         afterTable_ = false;
         if (runningId < 0) continue;
         xml_.raw(kRunningEndMarker);
-        if (document_.wantsRunningSample(runningId)) document_.keepRunningSample(runningId, runningParagraph(block, look));
+        if (document_.wantsRunningSample(runningId))
+            document_.keepRunningSample(runningId, runningParagraph(block, look),
+                                        runningId == headId ? headNumberText_ : footNumberText_);
         const int bottom = stack.bottom();
         if (runningId == headId) {
             running_.head = headId;
@@ -344,7 +448,9 @@ void FlowWriter::emitTable(const TextTable& table, LineStack& stack) {
     stack.skip(gap);
 
     const int tableTop = stack.bottom();
-    const int height = WriteTable(xml_, table, tableTop, RowHeightRule::Exact, [&](const CellPlace& place) {
+    // Rows of least height: the page looks the same, and a row grows when its text is edited.
+    // Rows of least height: the page looks the same, and a row grows when its text is edited.
+    const int height = WriteTable(xml_, table, tableTop, RowHeightRule::AtLeast, [&](const CellPlace& place) {
         const TableCell& cell = place.cell;
         if (!place.continuation && cell.vertical)
             emitVerticalCell(table, cell);
@@ -418,7 +524,13 @@ ParagraphLook FlowWriter::lookOf(const TextBlock& block, const Box& box) {
         look.left -= kFlowRightSlack;
     }
     look.right = box.right - right;
-    switch (block.kind) {
+    // The PDF's outline names a heading its look alone may not tell (a
+    // heading no larger or bolder than the text).
+    BlockKind kind = block.kind;
+    if (kind == BlockKind::Paragraph && block.lines.size() <= static_cast<std::size_t>(kHeadingMostLines) &&
+        OutlineLevelOf(anchorsOf(block)) >= 0)
+        kind = BlockKind::Heading;
+    switch (kind) {
     case BlockKind::Fixed:
         look.tabStops = &layout_.lines[block.lines.front()].tabStops;
         look.tabOrigin = box.left;
@@ -611,14 +723,18 @@ void FlowWriter::emitSectionBreak(std::size_t section) {
     const TextSection& s = layout_.sections[section];
     const CharRecord& f = head(s.columns.front().front());
     auto setup = [&](bool continuous) {
-        if (document_.placeReferences()) xml_.raw(kReferencesMarker);
+        const bool first = document_.placeReferences(pageIndex_);
+        if (first) xml_.raw(kReferencesMarker);
         if (continuous) xml_.empty("w:type", {{"w:val", "continuous"}});
         if (running_.head >= 0 || running_.foot >= 0) {
             running_.pageHeight = ToTwips(f.pageHeight);
+            running_.page = pageIndex_;
+            running_.starts = continuous ? 0 : 1;
             xml_.raw(PageRunningMarker(running_));
         }
         WritePageSize(xml_, f.pageWidth, f.pageHeight);
         WriteSectionColumns(xml_, s);
+        if (first) xml_.raw(kTitlePageMarker);
     };
     WriteSectionBreak(xml_, state_, page_, section + 1 == layout_.sections.size(), layout_.sections.size() >= 2,
                       setup);

@@ -176,6 +176,28 @@ void WriteShapeVml(const PageGraphic& g, int zIndex, XmlWriter& xml) {
 
 }  // namespace
 
+void WriteInlinePicture(const PageGraphic& g, XmlWriter& xml) {
+    if (g.relationshipId.empty()) return;
+    std::string style = "width:";
+    AppendFixed(style, g.width, 2);
+    style += "pt;height:";
+    AppendFixed(style, g.height, 2);
+    style += "pt";
+    xml.start("w:r");
+    xml.start("w:pict");
+    xml.start("v:shape");
+    xml.attr("type", "#_x0000_t75");
+    xml.attr("stroked", "f");
+    xml.attr("style", style);
+    xml.start("v:imagedata");
+    xml.attr("o:title", g.mediaName);
+    xml.attr("r:id", g.relationshipId);
+    xml.end();
+    xml.end();
+    xml.end();
+    xml.end();
+}
+
 void EmitPageGraphics(const std::vector<PageGraphic>& graphics, XmlWriter& xml, const std::vector<char>& hidden) {
     for (std::size_t i = 0; i < graphics.size(); ++i) {
         const PageGraphic& g = graphics[i];
