@@ -318,6 +318,11 @@ class FlowLayoutTest(unittest.TestCase):
         kept = [img for img in edited if img[2] < 200][0]
         self.assertLessEqual(abs(kept[0] - small[0]), PLACE)
 
+    def test_a_heading_the_outline_names_takes_a_heading_style(self):
+        styles = {p.text: p.style.name for p in body_paragraphs(docx.Document(self.picture))}
+        self.assertTrue(styles["Notes on the wheel"].startswith("Heading"), styles)
+        self.assertEqual(sum(name.startswith("Heading") for name in styles.values()), 1, styles)
+
     def test_table_rows_grow_when_a_cell_is_edited(self):
         with zipfile.ZipFile(self.table) as z:
             body = z.read("word/document.xml").decode()
