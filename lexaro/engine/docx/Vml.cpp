@@ -70,9 +70,8 @@ std::string PairText(double a, double b) {
     return text;
 }
 
-void WritePictureVml(const PageGraphic& g, int zIndex, XmlWriter& xml) {
-    if (g.width == 0 && g.height == 0) return;
-    if (g.relationshipId.empty()) return;  // not in the package: nothing to point at
+// The picture's run: one VML shape of this style showing its image.
+void WritePictureShape(const PageGraphic& g, const std::string& style, XmlWriter& xml) {
     xml.start("w:r");
     xml.start("w:pict");
     xml.start("v:shape");
@@ -80,7 +79,7 @@ void WritePictureVml(const PageGraphic& g, int zIndex, XmlWriter& xml) {
     // A picture has no outline: without this, readers draw the shape's
     // default black stroke around it.
     xml.attr("stroked", "f");
-    xml.attr("style", PictureStyle(g, zIndex));
+    xml.attr("style", style);
     xml.start("v:imagedata");
     xml.attr("o:title", g.mediaName);
     xml.attr("r:id", g.relationshipId);
@@ -88,6 +87,12 @@ void WritePictureVml(const PageGraphic& g, int zIndex, XmlWriter& xml) {
     xml.end();
     xml.end();
     xml.end();
+}
+
+void WritePictureVml(const PageGraphic& g, int zIndex, XmlWriter& xml) {
+    if (g.width == 0 && g.height == 0) return;
+    if (g.relationshipId.empty()) return;  // not in the package: nothing to point at
+    WritePictureShape(g, PictureStyle(g, zIndex), xml);
 }
 
 std::string ShapePath(const PageGraphic& g) {
@@ -183,19 +188,7 @@ void WriteInlinePicture(const PageGraphic& g, XmlWriter& xml) {
     style += "pt;height:";
     AppendFixed(style, g.height, 2);
     style += "pt";
-    xml.start("w:r");
-    xml.start("w:pict");
-    xml.start("v:shape");
-    xml.attr("type", "#_x0000_t75");
-    xml.attr("stroked", "f");
-    xml.attr("style", style);
-    xml.start("v:imagedata");
-    xml.attr("o:title", g.mediaName);
-    xml.attr("r:id", g.relationshipId);
-    xml.end();
-    xml.end();
-    xml.end();
-    xml.end();
+    WritePictureShape(g, style, xml);
 }
 
 void EmitPageGraphics(const std::vector<PageGraphic>& graphics, XmlWriter& xml, const std::vector<char>& hidden) {
