@@ -296,6 +296,9 @@ bool FlowWriter::standsAlone(std::size_t k) const {
     if (k < hiddenGraphics_.size() && hiddenGraphics_[k]) return false;
     const double top = g.top, bottom = g.top + g.height;
     if (top < 0 || g.left < 0 || bottom > g.pageHeight || g.left + g.width > g.pageWidth) return false;
+    // A picture where running heads and footers stand (a letterhead's logo)
+    // stays on the page, out of the way of their detection.
+    if (top < g.pageHeight * kRunningZone || bottom > g.pageHeight * (1 - kRunningZone)) return false;
     for (const TextLine& line : layout_.lines)
         if (line.top < bottom && line.bottom > top) return false;
     for (const RotatedLine& line : layout_.rotatedLines)
