@@ -7,7 +7,9 @@ PDF back into .docx (--layout), compared with the key:
               its text; an output paragraph is right when one key paragraph
               holds its text (text compared without white space)
   headings    recall: key headings found as a heading-styled paragraph
-  lists       recall: key list items found as a numbered (w:numPr) paragraph
+  lists       recall: key list items found as a numbered (w:numPr) paragraph;
+              a paragraph counts as an item when its numbering draws a marker
+              (pandoc numbers a list item's further paragraphs with a blank one)
   cells       table cell F1 over the cells' texts
   pages       output round trip's page count / the PDF's
   in 6pt      words of the PDF within 6 pt after a LibreOffice round trip
@@ -28,7 +30,9 @@ from common import fmt, median
 
 SOURCES = ["/usr/share/doc/ccache/README.md", "/usr/share/doc/git/README.md", "/usr/share/doc/apt/README.md.gz",
            "/usr/share/doc/bats/README.md.gz", "/usr/share/doc/googletest/README.md.gz",
-           "/usr/share/doc/libcrypt-dev/README.md.gz", "/usr/share/doc/iso-codes/README.md.gz"]
+           "/usr/share/doc/libcrypt-dev/README.md.gz", "/usr/share/doc/iso-codes/README.md.gz",
+           # with tables, for the cells' F1
+           "/usr/share/doc/zstd/README.md.gz", "/usr/share/doc/nodejs/contributing/strategic-initiatives.md"]
 W = "{http://schemas.openxmlformats.org/wordprocessingml/2006/main}"
 
 
@@ -36,9 +40,34 @@ def squeeze(text):
     return "".join(text.replace("\u00ad", "").split())
 
 
+def markers(document):
+    """{(numId, level): whether that level draws a marker}."""
+    try:
+        numbering = document.part.numbering_part.element
+    except (KeyError, NotImplementedError):
+        return {}
+    abstract = {}
+    for a in numbering.iter(W + "abstractNum"):
+        levels = {}
+        for lvl in a.iter(W + "lvl"):
+            fmt = lvl.find(W + "numFmt")
+            text = lvl.find(W + "lvlText")
+            fmt = fmt.get(W + "val") if fmt is not None else "decimal"
+            text = text.get(W + "val") if text is not None else ""
+            levels[lvl.get(W + "ilvl")] = fmt != "none" and (fmt != "bullet" or text.strip() != "")
+        abstract[a.get(W + "abstractNumId")] = levels
+    drawn = {}
+    for num in numbering.iter(W + "num"):
+        a = num.find(W + "abstractNumId")
+        for level, visible in abstract.get(a.get(W + "val") if a is not None else None, {}).items():
+            drawn[(num.get(W + "numId"), level)] = visible
+    return drawn
+
+
 def paragraphs(path):
     """(text, heading, list item) of the body's paragraphs, and the tables' cell texts."""
     d = docx.Document(path)
+    drawn = markers(d)
     found = []
     for p in d.paragraphs:
         text = squeeze("".join(t.text or "" for t in p._p.iter(W + "t")))
@@ -46,7 +75,13 @@ def paragraphs(path):
             continue
         heading = p.style is not None and p.style.name.lower().startswith("heading")
         ppr = p._p.pPr
-        numbered = ppr is not None and ppr.find(W + "numPr") is not None
+        num = ppr.find(W + "numPr") if ppr is not None else None
+        numbered = False
+        if num is not None:
+            num_id, level = num.find(W + "numId"), num.find(W + "ilvl")
+            key = (num_id.get(W + "val") if num_id is not None else None,
+                   level.get(W + "val") if level is not None else "0")
+            numbered = drawn.get(key, True)
         found.append((text, heading, numbered))
     cells = []
     for table in d.tables:
@@ -94,6 +129,8 @@ def compare(key, out):
 def local_only(markdown):
     """The Markdown without pictures on the network (badges), which pandoc would fetch."""
     markdown = re.sub(r"!\[([^\]]*)\]\((?:https?|ftp):[^)]*\)", r"\1", markdown)
+    # Reference-style pictures name their address elsewhere: keep only their text.
+    markdown = re.sub(r"!\[([^\]]*)\]\[[^\]]*\]", r"\1", markdown)
     return re.sub(r"<img\b[^>]*>", "", markdown, flags=re.I)
 
 

@@ -4,6 +4,7 @@
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include "docx/RunningParts.h"
 
@@ -102,4 +103,159 @@ TEST(WithPageField, TheLastNumberBecomesThePageField) {
     EXPECT_NE(out.find("<w:t xml:space=\"preserve\"></w:t></w:r><w:r><w:t>x</w:t></w:r></w:p>"), std::string::npos);
     EXPECT_EQ(WithPageField("<w:p><w:r><w:t>No number</w:t></w:r></w:p>"),
               "<w:p><w:r><w:t>No number</w:t></w:r></w:p>");
+}
+
+TEST(FindRunningNumber, ReadsThePrintedNumberOfAHeadOrFooter) {
+    struct Case {
+        const char* text;
+        int value;
+        PageNumberFormat format;
+        const char* number;
+    };
+    const Case cases[] = {
+        {"Page 12", 12, PageNumberFormat::Decimal, "12"},
+        {"xiv", 14, PageNumberFormat::LowerRoman, "xiv"},
+        {"Annex II", 2, PageNumberFormat::UpperRoman, "II"},
+        {"iv | Preface", 4, PageNumberFormat::LowerRoman, "iv"},
+        {"Chapter IV - 23", 23, PageNumberFormat::Decimal, "23"},
+        {"Report 2024, page 7 of 90", 90, PageNumberFormat::Decimal, "90"},
+        {"p12", 12, PageNumberFormat::Decimal, "12"},
+        {"Quarterly report", -1, PageNumberFormat::Decimal, ""},
+        {"Remix", -1, PageNumberFormat::Decimal, ""},     // "mix" inside a word
+        {"Music to mix", -1, PageNumberFormat::Decimal, ""},  // 1009 is past any page
+        {"Notes Iv", -1, PageNumberFormat::Decimal, ""},  // mixed case is a word
+        {"iiii", -1, PageNumberFormat::Decimal, ""},      // not how a numeral is written
+        {"Seite 4 \xC3\xBC" "ber", 4, PageNumberFormat::Decimal, "4"},
+    };
+    for (const Case& c : cases) {
+        const RunningNumber n = FindRunningNumber(c.text);
+        EXPECT_EQ(n.value, c.value) << c.text;
+        if (n.value < 0) continue;
+        EXPECT_EQ(n.format, c.format) << c.text;
+        EXPECT_EQ(std::string(c.text).substr(n.at, n.size), c.number) << c.text;
+    }
+}
+
+TEST(FoldRunningText, OneKeyWhateverThePagesNumber) {
+    EXPECT_EQ(FoldRunningText("Page 12"), FoldRunningText("Page 7"));
+    EXPECT_EQ(FoldRunningText("Field notes xiv"), FoldRunningText("Field notes v"));
+    EXPECT_EQ(FoldRunningText("Field notes xiv"), "Field notes #");
+    EXPECT_EQ(FoldRunningText("Report 2024, page 7"), "Report #, page #");
+    EXPECT_NE(FoldRunningText("Chapter one 4"), FoldRunningText("Chapter two 4"));
+}
+
+namespace {
+
+// A page whose footer (candidate 1) prints number in format; page is its index.
+std::string NumberedPage(int page, int number, PageNumberFormat format, bool starts = true) {
+    PageRunning running;
+    running.foot = number >= 0 ? 1 : -1;
+    running.footTop = 16000;
+    running.footBottom = 16240;
+    running.pageHeight = 16838;
+    running.page = page;
+    running.starts = starts ? 1 : 0;
+    running.footNumber = number;
+    running.footFormat = static_cast<int>(format);
+    std::string xml = "<w:p><w:r><w:t>Body</w:t></w:r></w:p>";
+    if (number >= 0)
+        xml += RunningStartMarker(1) + "<w:p><w:r><w:t>" + std::to_string(number) + "</w:t></w:r></w:p>" +
+               kRunningEndMarker;
+    xml += std::string("<w:p><w:pPr><w:sectPr>") + (page == 0 ? kReferencesMarker : "") +
+           PageRunningMarker(running) + "<w:pgSz w:w=\"11906\" w:h=\"16838\"/>" + kMargins +
+           (page == 0 ? kTitlePageMarker : "") + "</w:sectPr></w:pPr></w:p>";
+    return xml;
+}
+
+std::string Apply(const std::string& document, const RunningChoice& choice) {
+    const std::string path = testing::TempDir() + "running-choice.xml";
+    std::ofstream(path, std::ios::binary) << document;
+    EXPECT_TRUE(ApplyRunningParts(path, choice));
+    const std::string result = ReadFile(path);
+    std::remove(path.c_str());
+    return result;
+}
+
+// The section properties of each page, in order.
+std::vector<std::string> Sections(const std::string& document) {
+    std::vector<std::string> found;
+    for (std::size_t at = document.find("<w:sectPr>"); at != std::string::npos;
+         at = document.find("<w:sectPr>", at + 1))
+        found.push_back(document.substr(at, document.find("</w:sectPr>", at) - at));
+    return found;
+}
+
+}  // namespace
+
+// A title page, front matter in roman numerals from ii, then an excerpt
+// numbered from 12: only where the count breaks does a page restart it.
+TEST(ApplyRunningParts, PageNumbersThatDoNotCountFromOne) {
+    using F = PageNumberFormat;
+    std::string document = "<w:body>" + NumberedPage(0, -1, F::Decimal) + NumberedPage(1, 2, F::LowerRoman) +
+                           NumberedPage(2, 3, F::LowerRoman) + NumberedPage(3, 12, F::Decimal) +
+                           NumberedPage(4, 13, F::Decimal) + NumberedPage(5, 14, F::Decimal, false) +
+                           NumberedPage(6, 20, F::Decimal, false) + "</w:body>";
+    RunningChoice choice;
+    choice.foot = 1;
+    choice.footNumbered = true;
+    choice.firstPageBare = true;
+    const std::vector<std::string> sections = Sections(Apply(document, choice));
+    ASSERT_EQ(sections.size(), 7u);
+    const char* const numbering[] = {nullptr,
+                                     "<w:pgNumType w:fmt=\"lowerRoman\" w:start=\"2\"/>",
+                                     "<w:pgNumType w:fmt=\"lowerRoman\"/>",
+                                     "<w:pgNumType w:start=\"12\"/>",
+                                     nullptr,
+                                     nullptr,
+                                     nullptr};  // a section that does not start its page restarts nothing
+    for (std::size_t k = 0; k < sections.size(); ++k) {
+        EXPECT_EQ(Count(sections[k], "<w:pgNumType"), numbering[k] ? 1 : 0) << k << sections[k];
+        if (numbering[k]) {
+            EXPECT_NE(sections[k].find(numbering[k]), std::string::npos) << k << sections[k];
+        }
+    }
+    EXPECT_NE(sections[0].find("<w:footerReference w:type=\"default\" r:id=\"rIdLexaroFooter\"/>"), std::string::npos);
+    EXPECT_NE(sections[0].find("<w:footerReference w:type=\"first\" r:id=\"rIdLexaroFooterFirst\"/>"),
+              std::string::npos);
+    EXPECT_EQ(Count(sections[0], "<w:headerReference"), 0);
+    EXPECT_NE(sections[0].find(std::string(kMargins) + "<w:titlePg/>"), std::string::npos) << sections[0];
+
+    // The same numbers as text only (a year, a chapter's number): no restarts, no title page.
+    choice.footNumbered = false;
+    choice.firstPageBare = false;
+    const std::string plain = Apply(document, choice);
+    EXPECT_EQ(Count(plain, "<w:pgNumType"), 0);
+    EXPECT_EQ(Count(plain, "titlePg"), 0);
+    EXPECT_EQ(Count(plain, "lexaro-"), 0);
+}
+
+TEST(ApplyRunningParts, EvenPagesReferTheirOwnParts) {
+    RunningChoice choice;
+    choice.head = 0;
+    choice.evenHead = 5;  // on no page here
+    choice.foot = 1;
+    choice.evenFoot = 1;
+    std::string document = "<w:body>";
+    for (int p = 1; p <= 4; ++p) document += Page(p, "");
+    document += "</w:body>";
+    const std::string out = Apply(document, choice);
+    EXPECT_EQ(Count(out, "<w:headerReference w:type=\"default\" r:id=\"rIdLexaroHeader\"/>"), 1);
+    EXPECT_EQ(Count(out, "<w:headerReference w:type=\"even\" r:id=\"rIdLexaroHeaderEven\"/>"), 1);
+    EXPECT_EQ(Count(out, "<w:footerReference w:type=\"even\" r:id=\"rIdLexaroFooterEven\"/>"), 1);
+    EXPECT_EQ(Count(out, "first"), 0);
+    // Page's odd pages have footer 2, which is not kept and stays in the body.
+    EXPECT_EQ(Count(out, ">Foot<"), 2);
+    EXPECT_EQ(Count(out, ">Head<"), 0);
+}
+
+TEST(WithPageField, TheNamedNumberBecomesThePageField) {
+    const std::string p = "<w:p><w:r><w:t>xiv | Field notes on the mill xiv</w:t></w:r></w:p>";
+    const std::string out = WithPageField(p, "xiv");
+    EXPECT_NE(out.find("<w:t xml:space=\"preserve\">xiv | Field notes on the mill </w:t></w:r>"), std::string::npos)
+        << out;
+    EXPECT_NE(out.find("<w:t>xiv</w:t>"), std::string::npos);
+    EXPECT_EQ(Count(out, " PAGE "), 1);
+    // Only a whole word: "mix" holds no "i" to replace.
+    EXPECT_EQ(WithPageField("<w:p><w:r><w:t>mix</w:t></w:r></w:p>", "i"), "<w:p><w:r><w:t>mix</w:t></w:r></w:p>");
+    EXPECT_EQ(WithPageField(p, ""), p);
 }

@@ -6,7 +6,12 @@
 - LibreOffice lays the paragraphs out with the PDF's line breaks, words in
   their places and the page count kept;
 - an edit flows: 30 words typed into the middle of a paragraph make it taller
-  and no text leaves the paragraph's measure.
+  and no text leaves the paragraph's measure;
+- a book's opening keeps its title page bare, its even and odd running heads
+  and its printed page numbers (roman, then from 12);
+- a picture alone between paragraphs goes inline and moves with an edit
+  above it; one beside text keeps its place on the page;
+- a table's rows grow when a cell's text is edited, and look as before until then.
 All documents go through one soffice call."""
 import os
 import re
@@ -27,6 +32,9 @@ APP = os.environ["LEXARO_APP_DIR"]
 FIXTURES = os.environ["LEXARO_FIXTURES"]
 BLOCKS_PDF = os.path.join(FIXTURES, "flow_blocks.pdf")
 RUNNING_PDF = os.path.join(FIXTURES, "flow_running.pdf")
+PAGES_PDF = os.path.join(FIXTURES, "flow_pages.pdf")
+PICTURE_PDF = os.path.join(FIXTURES, "flow_picture.pdf")
+TABLE_PDF = os.path.join(FIXTURES, "tables", "multiline.pdf")
 W = "{http://schemas.openxmlformats.org/wordprocessingml/2006/main}"
 # points: a word counts as in its place within this distance.
 PLACE = 6.0
@@ -72,6 +80,34 @@ def body_paragraphs(document):
     return [p for p in document.paragraphs if p.text.strip()]
 
 
+def images(pdf):
+    """(top, left, width, height, page) of every picture pdftohtml finds, in points."""
+    # pdftohtml writes the pictures beside its input: a copy in a folder of its own.
+    folder = tempfile.mkdtemp()
+    try:
+        copy = os.path.join(folder, "in.pdf")
+        shutil.copyfile(pdf, copy)
+        out = subprocess.run(["pdftohtml", "-xml", "-stdout", "-zoom", "1", copy],
+                             capture_output=True, text=True, check=True).stdout
+    finally:
+        shutil.rmtree(folder, ignore_errors=True)
+    found, page = [], 0
+    for line in out.splitlines():
+        if line.startswith("<page "):
+            page += 1
+        m = re.search(r'<image top="(-?\d+)" left="(-?\d+)" width="(\d+)" height="(\d+)"', line)
+        if m:
+            found.append(tuple(float(v) for v in m.groups()) + (page,))
+    return found
+
+
+def insert_words(document, paragraph):
+    """INSERTED into the middle of the paragraph's runs."""
+    runs = [r for r in paragraph.runs if r.text.strip()]
+    middle = runs[len(runs) // 2]
+    middle.text = middle.text + " " + INSERTED
+
+
 class FlowLayoutTest(unittest.TestCase):
     @classmethod
     def setUpClass(cls):
@@ -86,7 +122,20 @@ class FlowLayoutTest(unittest.TestCase):
         middle.text = middle.text + " " + INSERTED
         cls.edited = os.path.join(cls.tmp, "edited.docx")
         document.save(cls.edited)
-        render_with_libreoffice([cls.blocks, cls.running, cls.edited], cls.tmp)
+        cls.pages = convert(PAGES_PDF, os.path.join(cls.tmp, "pages.docx"))
+        cls.picture = convert(PICTURE_PDF, os.path.join(cls.tmp, "picture.docx"))
+        document = docx.Document(cls.picture)
+        insert_words(document, body_paragraphs(document)[0])
+        cls.picture_edited = os.path.join(cls.tmp, "picture_edited.docx")
+        document.save(cls.picture_edited)
+        cls.table = convert(TABLE_PDF, os.path.join(cls.tmp, "table.docx"))
+        document = docx.Document(cls.table)
+        cell = next(c for c in document.tables[0]._cells if c.text.startswith("Optical mouse"))
+        insert_words(document, cell.paragraphs[0])
+        cls.table_edited = os.path.join(cls.tmp, "table_edited.docx")
+        document.save(cls.table_edited)
+        render_with_libreoffice([cls.blocks, cls.running, cls.edited, cls.pages, cls.picture, cls.picture_edited,
+                                 cls.table, cls.table_edited], cls.tmp)
 
     @classmethod
     def tearDownClass(cls):
@@ -96,7 +145,7 @@ class FlowLayoutTest(unittest.TestCase):
         return os.path.join(self.tmp, name + ".pdf")
 
     def test_packages_keep_the_rules(self):
-        for path in (self.blocks, self.running):
+        for path in (self.blocks, self.running, self.pages, self.picture, self.table):
             self.assertEqual(check_package(path), [], path)
 
     def test_each_block_is_one_paragraph(self):
@@ -207,6 +256,99 @@ class FlowLayoutTest(unittest.TestCase):
             self.assertGreaterEqual(x, 72 - MEASURE_TOLERANCE, text)
             self.assertLessEqual(x2, right + MEASURE_TOLERANCE, text)
         self.assertEqual(sum(1 for w in after if w[0] == "inserted"), 15)
+
+    def test_title_page_even_and_odd_heads_and_printed_numbers(self):
+        with zipfile.ZipFile(self.pages) as z:
+            body = z.read("word/document.xml").decode()
+            settings = z.read("word/settings.xml").decode()
+            parts = {name: z.read(name).decode() for name in z.namelist() if re.match(r"word/(header|footer)\d", name)}
+        self.assertIn("<w:evenAndOddHeaders/>", settings)
+        self.assertEqual(body.count("<w:titlePg/>"), 1)
+        for kind in ("header", "footer"):
+            for variant in ("default", "even", "first"):
+                self.assertEqual(body.count('<w:%sReference w:type="%s"' % (kind, variant)), 1, (kind, variant))
+        self.assertNotIn("lexaro-", body)
+        self.assertNotIn("The wheel and the race", body)
+        self.assertEqual(body.count("Field notes on the mill"), 1)  # the title, not the running head
+        heads = [text for name, text in parts.items() if "header" in name]
+        self.assertEqual(sum("The wheel and the race" in h for h in heads), 1)
+        self.assertEqual(sum("Field notes on the mill" in h for h in heads), 1)
+        self.assertEqual(sum(" PAGE " in text for name, text in parts.items() if "footer" in name), 2)
+        self.assertIn('<w:pgNumType w:fmt="lowerRoman" w:start="2"/>', body)
+        self.assertIn('<w:pgNumType w:start="12"/>', body)
+        # LibreOffice draws each page's head and number where the PDF has them, and none on the title page.
+        source, rendered = words(PAGES_PDF), words(self.rendered("pages"))
+        self.assertEqual(page_count(self.rendered("pages")), 6)
+        running = {"Field", "notes", "on", "the", "mill", "The", "wheel", "and", "race", "ii", "iii", "12", "13", "14"}
+
+        def zone_words(found, page):
+            return sorted((t, round(x), round(y)) for t, x, y, _, p in found
+                          if p == page and t in running and (y < 60 or y > 780))
+        for page in range(1, 7):
+            want, got = zone_words(source, page), zone_words(rendered, page)
+            self.assertEqual([t for t, _, _ in got], [t for t, _, _ in want], page)
+            for (_, x, y), (_, x2, y2) in zip(want, got):
+                self.assertLessEqual(abs(x - x2), PLACE, page)
+                self.assertLessEqual(abs(y - y2), PLACE, page)
+
+    def test_a_picture_alone_goes_inline_and_moves_with_an_edit(self):
+        with zipfile.ZipFile(self.picture) as z:
+            body = z.read("word/document.xml").decode()
+        shapes = re.findall(r'<v:shape type="#_x0000_t75"[^>]*style="([^"]*)"', body)
+        self.assertEqual(len(shapes), 2, shapes)
+        self.assertEqual(sum("position:absolute" in s for s in shapes), 1, shapes)  # the one beside text
+        inline = next(s for s in shapes if "position:absolute" not in s)
+        self.assertEqual(inline, "width:240.00pt;height:160.00pt")
+        source, rendered = images(PICTURE_PDF), images(self.rendered("picture"))
+        self.assertEqual(page_count(self.rendered("picture")), 1)
+        self.assertEqual(len(rendered), 2, rendered)
+        for want, got in zip(sorted(source), sorted(rendered)):
+            for a, b in zip(want[:4], got[:4]):
+                self.assertLessEqual(abs(a - b), PLACE, (want, got))
+        placed = [(t, x, y) for t, x, y, _, _ in words(self.rendered("picture"))]
+        for (t, x, y), (t2, x2, y2) in zip([(t, x, y) for t, x, y, _, _ in words(PICTURE_PDF)], placed):
+            self.assertEqual(t, t2)
+            self.assertLessEqual(abs(y - y2), PLACE, t)
+        # Two lines or more typed above it: the inline picture moves down with them, the other stays.
+        edited = sorted(images(self.rendered("picture_edited")))
+        big = [img for img in sorted(source) if img[2] > 200][0]
+        moved = [img for img in edited if img[2] > 200][0]
+        self.assertGreaterEqual(moved[0] - big[0], 2 * 14 - 1)
+        small = [img for img in sorted(source) if img[2] < 200][0]
+        kept = [img for img in edited if img[2] < 200][0]
+        self.assertLessEqual(abs(kept[0] - small[0]), PLACE)
+
+    def test_a_heading_the_outline_names_takes_a_heading_style(self):
+        styles = {p.text: p.style.name for p in body_paragraphs(docx.Document(self.picture))}
+        self.assertTrue(styles["Notes on the wheel"].startswith("Heading"), styles)
+        self.assertEqual(sum(name.startswith("Heading") for name in styles.values()), 1, styles)
+
+    def test_table_rows_grow_when_a_cell_is_edited(self):
+        with zipfile.ZipFile(self.table) as z:
+            body = z.read("word/document.xml").decode()
+        rules = re.findall(r'<w:trHeight w:val="\d+" w:hRule="(\w+)"/>', body)
+        self.assertGreaterEqual(len(rules), 4)
+        self.assertEqual(set(rules), {"atLeast"})
+        # Unedited, the page looks as the PDF does.
+        source, rendered = words(TABLE_PDF), words(self.rendered("table"))
+        self.assertEqual(page_count(self.rendered("table")), 1)
+        placed = sum(1 for (t, x, y, _, p), (t2, x2, y2, _, p2) in zip(source, rendered)
+                     if t == t2 and abs(x - x2) <= PLACE and abs(y - y2) <= PLACE)
+        self.assertGreaterEqual(placed / len(source), 0.95)
+        # 30 words in the mouse's description: its row grows, the rows below move down,
+        # and the words stay inside the description's column.
+        edited = words(self.rendered("table_edited"))
+        column = [(x, x2) for t, x, _, x2, _ in source if t in ("Description", "Optical", "Wireless")]
+        left = min(x for x, _ in column)
+        price = min(x for t, x, _, _, _ in source if t == "12.50")
+        for text, x, _, x2, _ in edited:
+            if text in ("inserted", "words"):
+                self.assertGreaterEqual(x, left - MEASURE_TOLERANCE)
+                self.assertLess(x2, price)
+        self.assertEqual(sum(1 for w in edited if w[0] == "inserted"), 15)
+        below_before = next(y for t, _, y, _, _ in rendered if t == "Monitor")
+        below_after = next(y for t, _, y, _, _ in edited if t == "Monitor")
+        self.assertGreaterEqual(below_after - below_before, 2 * 10)
 
 
 if __name__ == "__main__":

@@ -120,33 +120,78 @@ void FlowDocument::endList(double blockLeft) {
     if (!listIndents_.empty() && blockLeft <= listIndents_.front() + kBlockEdgeTolerance) listIndents_.clear();
 }
 
-int FlowDocument::runningCandidate(Zone zone, const std::string& key, int page) {
+int FlowDocument::runningCandidate(Zone zone, const std::string& key, int page, int number) {
     std::size_t id = 0;
     while (id < running_.size() && !(running_[id].zone == zone && running_[id].key == key)) ++id;
     if (id == running_.size()) {
         if (running_.size() >= kMostRunningKeys) return -1;
-        running_.push_back({zone, key, 0, -1, std::string()});
+        Running r;
+        r.zone = zone;
+        r.key = key;
+        r.firstPage = page;
+        r.firstNumber = number;
+        running_.push_back(r);
     }
     Running& r = running_[id];
-    if (r.lastPage != page) ++r.pages;
+    if (r.lastPage != page) {
+        ++r.pages;
+        ++r.pagesByParity[page % 2];
+    }
     r.lastPage = page;
+    if (number != r.firstNumber) r.numberVaries = true;
     return static_cast<int>(id);
 }
 
-void FlowDocument::keepRunningSample(int id, const std::string& paragraphXml) {
+void FlowDocument::keepRunningSample(int id, const std::string& paragraphXml, const std::string& numberText) {
     Running& r = running_[static_cast<std::size_t>(id)];
-    if (r.sample.empty() && paragraphXml.size() <= kMostSampleBytes) r.sample = paragraphXml;
+    if (!r.sample.empty() || paragraphXml.size() > kMostSampleBytes) return;
+    r.sample = paragraphXml;
+    r.sampleNumber = numberText;
 }
 
-int FlowDocument::runningChoice(Zone zone) const {
-    int best = -1;
+int FlowDocument::mostCommon(Zone zone, int parity) const {
+    // Pages of that parity: page indexes 0, 2, 4... or 1, 3, 5...
+    const int pages = parity < 0 ? pages_ : parity == 0 ? (pages_ + 1) / 2 : pages_ / 2;
+    int best = -1, bestPages = 0;
     for (std::size_t id = 0; id < running_.size(); ++id) {
         const Running& r = running_[id];
+        if (r.zone != zone || r.sample.empty()) continue;
+        if (parity >= 0 && r.pagesByParity[1 - parity] > 0) continue;  // on pages of both kinds
+        const int on = parity < 0 ? r.pages : r.pagesByParity[parity];
         // On most pages, and on two at least.
-        if (r.zone != zone || r.sample.empty() || r.pages < 2 || r.pages * 2 <= pages_) continue;
-        if (best < 0 || r.pages > running_[static_cast<std::size_t>(best)].pages) best = static_cast<int>(id);
+        if (on < 2 || on * 2 <= pages) continue;
+        if (best < 0 || on > bestPages) {
+            best = static_cast<int>(id);
+            bestPages = on;
+        }
     }
     return best;
+}
+
+RunningChoice FlowDocument::runningChoice() const {
+    RunningChoice choice;
+    // Word's odd pages are the even page indexes (the first page is page 1).
+    const int head = mostCommon(Zone::Head, -1), foot = mostCommon(Zone::Foot, -1);
+    const int oddHead = mostCommon(Zone::Head, 0), evenHead = mostCommon(Zone::Head, 1);
+    const int oddFoot = mostCommon(Zone::Foot, 0), evenFoot = mostCommon(Zone::Foot, 1);
+    const bool headsAlternate = oddHead >= 0 && evenHead >= 0;
+    const bool footsAlternate = oddFoot >= 0 && evenFoot >= 0;
+    choice.head = headsAlternate ? oddHead : head;
+    choice.foot = footsAlternate ? oddFoot : foot;
+    if (headsAlternate || footsAlternate) {
+        // Even pages show the even part of both zones once they differ in one.
+        choice.evenHead = headsAlternate ? evenHead : head;
+        choice.evenFoot = footsAlternate ? evenFoot : foot;
+    }
+    auto numbered = [&](int id) { return id >= 0 && running_[static_cast<std::size_t>(id)].numberVaries; };
+    choice.headNumbered = numbered(choice.head) || numbered(choice.evenHead);
+    choice.footNumbered = numbered(choice.foot) || numbered(choice.evenFoot);
+    // A title page without the running head or footer the others have.
+    auto missesFirst = [&](int id) {
+        return id >= 0 && running_[static_cast<std::size_t>(id)].firstPage != referencesPage_;
+    };
+    choice.firstPageBare = missesFirst(choice.head) || missesFirst(choice.foot);
+    return choice;
 }
 
 std::string FlowDocument::RunningPartXml(bool head, const std::string& paragraphXml) {
@@ -154,29 +199,56 @@ std::string FlowDocument::RunningPartXml(bool head, const std::string& paragraph
     return std::string("<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?>\n<") + root +
            " xmlns:w=\"http://schemas.openxmlformats.org/wordprocessingml/2006/main\" "
            "xmlns:r=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships\">" +
-           WithPageField(paragraphXml) + "</" + root + ">";
+           paragraphXml + "</" + root + ">";
 }
 
-bool FlowDocument::writeRunningParts(const std::string& packageFolder, int head, int foot) const {
+bool FlowDocument::writeRunningParts(const std::string& packageFolder, const RunningChoice& choice) const {
     const std::string word = WithSlash(packageFolder) + "word/";
-    if (!ApplyRunningParts(word + "document.xml", head, foot)) return false;
-    if (head < 0 && foot < 0) return true;
+    if (!ApplyRunningParts(word + "document.xml", choice)) return false;
+    if (!choice.any()) return true;
+    struct Part {
+        const char* name;
+        const char* relationshipId;
+        bool head;
+        int id;       // the candidate shown, -1 for an empty part
+        bool wanted;  // written at all
+    };
+    auto onFirst = [&](int id) {
+        return id >= 0 && running_[static_cast<std::size_t>(id)].firstPage == referencesPage_ ? id : -1;
+    };
+    const Part parts[] = {
+        {"header1.xml", kHeaderRelationshipId, true, choice.head, choice.head >= 0},
+        {"footer1.xml", kFooterRelationshipId, false, choice.foot, choice.foot >= 0},
+        {"header2.xml", kEvenHeaderRelationshipId, true, choice.evenHead, choice.evenHead >= 0},
+        {"footer2.xml", kEvenFooterRelationshipId, false, choice.evenFoot, choice.evenFoot >= 0},
+        {"header3.xml", kFirstHeaderRelationshipId, true, onFirst(choice.head),
+         choice.firstPageBare && (choice.head >= 0 || choice.evenHead >= 0)},
+        {"footer3.xml", kFirstFooterRelationshipId, false, onFirst(choice.foot),
+         choice.firstPageBare && (choice.foot >= 0 || choice.evenFoot >= 0)},
+    };
     std::string relationships, types;
-    const char* const names[] = {"header1.xml", "footer1.xml"};
-    const int ids[] = {head, foot};
-    for (int k = 0; k < 2; ++k) {
-        if (ids[k] < 0) continue;
-        const std::string kind = k == 0 ? "header" : "footer";
-        if (!WriteWhole(word + names[k], RunningPartXml(k == 0, running_[static_cast<std::size_t>(ids[k])].sample)))
-            return false;
-        relationships += std::string("<Relationship Id=\"") + (k == 0 ? kHeaderRelationshipId : kFooterRelationshipId) +
+    for (const Part& part : parts) {
+        if (!part.wanted) continue;
+        const std::string kind = part.head ? "header" : "footer";
+        std::string paragraph = "<w:p/>";
+        if (part.id >= 0) {
+            const Running& r = running_[static_cast<std::size_t>(part.id)];
+            const bool numbered = part.head ? choice.headNumbered : choice.footNumbered;
+            paragraph = numbered && r.numberVaries ? WithPageField(r.sample, r.sampleNumber) : r.sample;
+        }
+        if (!WriteWhole(word + part.name, RunningPartXml(part.head, paragraph))) return false;
+        relationships += std::string("<Relationship Id=\"") + part.relationshipId +
                          "\" Type=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships/" + kind +
-                         "\" Target=\"" + names[k] + "\"/>";
-        types += std::string("<Override PartName=\"/word/") + names[k] +
+                         "\" Target=\"" + part.name + "\"/>";
+        types += std::string("<Override PartName=\"/word/") + part.name +
                  "\" ContentType=\"application/vnd.openxmlformats-officedocument.wordprocessingml." + kind +
                  "+xml\"/>";
     }
-    if (relationships.empty()) return true;
+    if (choice.evenHead >= 0 || choice.evenFoot >= 0) {
+        // Its place in the settings' order: before the drawing grid's.
+        if (!InsertBefore(word + "settings.xml", "<w:drawingGridHorizontalSpacing", "<w:evenAndOddHeaders/>"))
+            return false;
+    }
     return AppendRelationships(word + "_rels/document.xml.rels", relationships) &&
            InsertBefore(WithSlash(packageFolder) + "[Content_Types].xml", "</Types>", types);
 }
@@ -256,9 +328,7 @@ std::string FlowDocument::numberingXml() const {
 bool FlowDocument::writeParts(const std::string& packageFolder) const {
     const std::string word = WithSlash(packageFolder) + "word/";
     // Every document the layout wrote holds markers to resolve.
-    if (pages_ > 0 &&
-        !writeRunningParts(packageFolder, runningChoice(Zone::Head), runningChoice(Zone::Foot)))
-        return false;
+    if (pages_ > 0 && !writeRunningParts(packageFolder, runningChoice())) return false;
     if (!headings_.empty() && !InsertBefore(word + "styles.xml", "</w:styles>", headingStylesXml())) return false;
     if (nums_.empty()) return true;
     return WriteWhole(word + "numbering.xml", numberingXml()) &&

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "docx/RunStyle.h"
+#include "docx/RunningParts.h"
 #include "layout/BlockDetection.h"
 
 namespace lexaro {
@@ -38,18 +39,27 @@ public:
     // the page's section properties carry its place; when the document ends,
     // the key found on most pages moves into the header or footer and out of
     // the body (writeParts). The id of the key, -1 when no more are kept.
+    // number: the page's printed number in the candidate, -1 for none.
     enum class Zone { Head, Foot };
-    int runningCandidate(Zone zone, const std::string& key, int page);
-    // The candidate's paragraph as its header or footer shows it, kept once.
+    int runningCandidate(Zone zone, const std::string& key, int page, int number);
+    // The candidate's paragraph as its header or footer shows it, kept once,
+    // with the text of its number (empty for none).
     bool wantsRunningSample(int id) const { return running_[static_cast<std::size_t>(id)].sample.empty(); }
-    void keepRunningSample(int id, const std::string& paragraphXml);
+    void keepRunningSample(int id, const std::string& paragraphXml, const std::string& numberText);
+    // Every page of the document, blank ones too, in order.
     void countPage() { ++pages_; }
-    // True once: the first section of the document takes the references' marker.
-    bool placeReferences() {
+    int pageCount() const { return pages_; }
+    // True once, on the page whose first section takes the references' marker
+    // (the first page of the document written by this layout).
+    bool placeReferences(int page) {
         const bool first = !referencesPlaced_;
+        if (first) referencesPage_ = page;
         referencesPlaced_ = true;
         return first;
     }
+    // Which candidates become the header and footer, for odd and even pages
+    // and whether the first page differs.
+    RunningChoice runningChoice() const;
 
     // Adds the heading styles to word/styles.xml and writes word/numbering.xml
     // with its relationship and content type, when the document uses them.
@@ -85,20 +95,25 @@ private:
     };
 
     int headingLevel(const HeadingLook& look) const;
-    // The kept key of a zone, -1 when no candidate is on most pages.
-    int runningChoice(Zone zone) const;
-    bool writeRunningParts(const std::string& packageFolder, int head, int foot) const;
+    // The kept key of a zone on pages of one parity (0 even indexes, 1 odd,
+    // -1 any): on most of them, -1 when none is.
+    int mostCommon(Zone zone, int parity) const;
+    bool writeRunningParts(const std::string& packageFolder, const RunningChoice& choice) const;
 
     struct Running {
         Zone zone;
         std::string key;
         int pages = 0;
-        int lastPage = -1;
-        std::string sample;
+        int lastPage = -1, firstPage = -1;
+        int pagesByParity[2] = {0, 0};  // on pages of even and of odd index
+        int firstNumber = -1;
+        bool numberVaries = false;  // a page number, not a year or a chapter's
+        std::string sample, sampleNumber;
     };
     std::vector<Running> running_;
     int pages_ = 0;
     bool referencesPlaced_ = false;
+    int referencesPage_ = 0;
 
     std::vector<HeadingLook> headings_;
     std::map<ListFormat, int> abstracts_;  // format -> abstract id

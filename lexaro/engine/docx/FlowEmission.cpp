@@ -23,8 +23,6 @@ namespace lexaro {
 
 namespace {
 
-// twips: the exact height of the paragraph a column break opens in the next column.
-constexpr int kBreakLineTwips = 20;
 // twips: room kept free at a page's bottom for the readers' rounding and the
 // page break's paragraph, so a full page never spills onto another.
 constexpr int kPageBottomRoomTwips = 40;
@@ -35,14 +33,11 @@ constexpr double kFlowRightSlack = 1.5;
 // font sizes: the exact line height of a block of one line (the distance to
 // the next line caps it), room for the lines an edit adds.
 constexpr double kLoneLinePitchSizes = 1.2;
+// half-points: the paragraph mark beside an inline picture, so small that
+// the picture alone makes the line's height.
+constexpr int kInlinePictureMarkHalfPoints = 2;
 
 const char kSoftHyphen[] = "\u00AD";
-
-// A reader starts a cell's text below its top border: the text is placed from there.
-int CellBorderTwips(const CellBorder& border) {
-    if (!border.drawn()) return 0;
-    return ToTwips(border.style == BorderStyle::kDouble ? 3 * border.width : border.width);
-}
 
 const char* JustificationOf(BlockAlignment alignment) {
     switch (alignment) {
@@ -94,7 +89,7 @@ public:
     FlowWriter(EmissionState& state, FlowDocument& document, int page, std::vector<CharRecord>& records,
                XmlWriter& xml, std::vector<PageGraphic>& pictures, const PageLayout& layout)
         : state_(state), document_(document), page_(page), records_(records), xml_(xml), pictures_(pictures),
-          layout_(layout) {
+          layout_(layout), pageIndex_(document.pageCount() - 1) {
         for (const TextTable& table : layout_.tables)
             for (std::size_t g : table.graphics) {
                 if (hiddenGraphics_.size() <= g) hiddenGraphics_.resize(g + 1, 0);
@@ -120,6 +115,7 @@ private:
     struct Item {
         TextBlock block;
         int table = -1;
+        int picture = -1;  // a picture standing alone between paragraphs
     };
     // How a stretch of items is placed: baselines moved by shiftTwips, no
     // line below limitTwips, and where running heads and footers may be.
@@ -130,11 +126,16 @@ private:
         bool headZone = false, footZone = false;
     };
     std::vector<Item> itemsOf(const TextColumn& column, bool inCell);
+    void chooseInlinePictures();
+    bool standsAlone(std::size_t picture) const;
+    void addInlinePictures(std::vector<Item>& items) const;
+    void emitInlinePicture(const PageGraphic& picture, const Box& box, LineStack& stack);
     int firstBaselineTwips(const Item& item) const;
     void emitItems(const std::vector<Item>& items, const Box& box, LineStack& stack, const Placement& place);
     void emitTable(const TextTable& table, LineStack& stack);
     void emitCell(const TextTable& table, const TableCell& cell, int topTwips, int bottomTwips, int shiftTwips);
     void emitVerticalCell(const TextTable& table, const TableCell& cell);
+    // The candidate's id (-1 for none); its number goes into the page's zone.
     int runningCandidate(const TextBlock& block, FlowDocument::Zone zone);
     ParagraphLook emitBlock(const TextBlock& block, const Box& box, const LineSpacing& spacing, int lineTwips,
                             bool floats);
@@ -161,24 +162,25 @@ private:
     LineRuns lineRuns_;
     double bodySize_ = 0;
     int limit_ = 0;
+    int pageIndex_ = 0;  // the page's place in the document, 0 for the first
     PageRunning running_;
-    // Shapes that became table borders and fills: not drawn again.
+    std::string headNumberText_, footNumberText_;
+    // Shapes that became table borders and fills, and pictures written
+    // inline: not drawn again on the page.
     std::vector<char> hiddenGraphics_;
+    std::vector<std::size_t> inlinePictures_;  // by top
     bool afterTable_ = false;  // the last element written is a table
 };
 
-std::string RunningKey(const std::vector<CharRecord>& records, const TextLine& line, FlowDocument::Zone zone) {
+std::string LineText(const std::vector<CharRecord>& records, const TextLine& line) {
+    std::string text;
+    for (std::size_t i : line.glyphs) text += records[i].text;
+    return text;
+}
+
+std::string RunningKey(const std::string& text, double baseline, FlowDocument::Zone zone) {
     std::string key = zone == FlowDocument::Zone::Head ? "head|" : "foot|";
-    key += IntegerText(RoundToInt(line.baseline / 2)) + "|";
-    for (std::size_t i : line.glyphs)
-        for (char c : records[i].text) {
-            const bool digit = c >= '0' && c <= '9';
-            if (!digit)
-                key += c;
-            else if (key.back() != '#')
-                key += '#';
-        }
-    return key;
+    return key + IntegerText(RoundToInt(baseline / 2)) + "|" + FoldRunningText(text);
 }
 
 FlowWriter::Box FlowWriter::wordColumn(const TextSection& section, const TextColumn& column) const {
@@ -194,6 +196,7 @@ FlowWriter::Box FlowWriter::wordColumn(const TextSection& section, const TextCol
 
 void FlowWriter::emitSections() {
     bodySize_ = BodyFontSize(records_);
+    chooseInlinePictures();
     limit_ = std::max(ToTwips(head(layout_.sections.front().columns.front().front()).pageHeight), 0) -
              kPageBottomRoomTwips;
     int sectionTop = 0;
@@ -212,7 +215,9 @@ void FlowWriter::emitSections() {
             place.ownGapFirst = j == 0 && section.columns.size() >= 2;
             place.headZone = single && s == 0;
             place.footZone = single && s + 1 == layout_.sections.size();
-            emitItems(itemsOf(section.columns[j], false), wordColumn(section, section.columns[j]), stack, place);
+            std::vector<Item> items = itemsOf(section.columns[j], false);
+            addInlinePictures(items);
+            emitItems(items, wordColumn(section, section.columns[j]), stack, place);
             sectionBottom = std::max(sectionBottom, stack.bottom());
         }
         // The document's body cannot end with a table.
@@ -229,7 +234,14 @@ int FlowWriter::runningCandidate(const TextBlock& block, FlowDocument::Zone zone
     if (zone == FlowDocument::Zone::Head ? line.bottom > pageHeight * kRunningZone
                                          : line.top < pageHeight * (1 - kRunningZone))
         return -1;
-    return document_.runningCandidate(zone, RunningKey(records_, line, zone), page_);
+    const std::string text = LineText(records_, line);
+    const RunningNumber number = FindRunningNumber(text);
+    const int id = document_.runningCandidate(zone, RunningKey(text, line.baseline, zone), pageIndex_, number.value);
+    const bool isHead = zone == FlowDocument::Zone::Head;
+    (isHead ? running_.headNumber : running_.footNumber) = number.value;
+    (isHead ? running_.headFormat : running_.footFormat) = static_cast<int>(number.format);
+    (isHead ? headNumberText_ : footNumberText_) = number.value >= 0 ? text.substr(number.at, number.size) : "";
+    return id;
 }
 
 std::vector<FlowWriter::Item> FlowWriter::itemsOf(const TextColumn& column, bool inCell) {
@@ -262,7 +274,88 @@ std::vector<FlowWriter::Item> FlowWriter::itemsOf(const TextColumn& column, bool
     return items;
 }
 
+// A picture alone in the band of the page it covers, with nothing beside,
+// above or below it in that band, on a page of one column: it can go
+// inline in a paragraph of its own, where an edit above it moves it along.
+void FlowWriter::chooseInlinePictures() {
+    if (layout_.sections.size() != 1 || layout_.sections.front().columns.size() != 1) return;
+    for (std::size_t k = 0; k < pictures_.size(); ++k)
+        if (standsAlone(k)) inlinePictures_.push_back(k);
+    std::sort(inlinePictures_.begin(), inlinePictures_.end(),
+              [&](std::size_t a, std::size_t b) { return pictures_[a].top < pictures_[b].top; });
+    for (std::size_t k : inlinePictures_) {
+        if (hiddenGraphics_.size() <= k) hiddenGraphics_.resize(k + 1, 0);
+        hiddenGraphics_[k] = 1;
+    }
+}
+
+bool FlowWriter::standsAlone(std::size_t k) const {
+    const PageGraphic& g = pictures_[k];
+    if (g.isShape || g.isSoftMask || g.nextIsSoftMask || g.isPatternTile || g.rotation != 0 || g.flipY) return false;
+    if (g.relationshipId.empty() || g.width <= 0 || g.height <= 0) return false;
+    if (k < hiddenGraphics_.size() && hiddenGraphics_[k]) return false;
+    const double top = g.top, bottom = g.top + g.height;
+    if (top < 0 || g.left < 0 || bottom > g.pageHeight || g.left + g.width > g.pageWidth) return false;
+    // A picture where running heads and footers stand (a letterhead's logo)
+    // stays on the page, out of the way of their detection.
+    if (top < g.pageHeight * kRunningZone || bottom > g.pageHeight * (1 - kRunningZone)) return false;
+    for (const TextLine& line : layout_.lines)
+        if (line.top < bottom && line.bottom > top) return false;
+    for (const RotatedLine& line : layout_.rotatedLines)
+        for (std::size_t i : line.glyphs)
+            if (records_[i].yMin < bottom && records_[i].yMax > top) return false;
+    for (std::size_t j = 0; j < pictures_.size(); ++j) {
+        const PageGraphic& o = pictures_[j];
+        if (j == k || o.isSoftMask || (j < hiddenGraphics_.size() && hiddenGraphics_[j])) continue;
+        const double oTop = o.isShape ? o.shapeBox[1] : o.top;
+        const double oHeight = o.isShape ? o.shapeBox[3] : o.height;
+        if (oTop < bottom && oTop + oHeight > top) return false;
+    }
+    return true;
+}
+
+// The inline pictures among the column's items, in their places top to bottom.
+void FlowWriter::addInlinePictures(std::vector<Item>& items) const {
+    for (std::size_t k : inlinePictures_) {
+        const int bottom = ToTwips(pictures_[k].top + pictures_[k].height);
+        auto at = std::find_if(items.begin(), items.end(),
+                               [&](const Item& item) { return firstBaselineTwips(item) > bottom; });
+        Item item;
+        item.picture = static_cast<int>(k);
+        items.insert(at, std::move(item));
+    }
+}
+
+// The picture's paragraph: its space before brings the picture's top to
+// its place; at least the picture's height, the mark's font a point high.
+void FlowWriter::emitInlinePicture(const PageGraphic& picture, const Box& box, LineStack& stack) {
+    const int top = ToTwips(picture.top), height = std::max(ToTwips(picture.height), 1);
+    const int space = std::max(top - stack.bottom(), 0);
+    const int before = std::min(space, kMostBeforeTwips);
+    emitGaps(space - before);
+    xml_.start("w:p");
+    xml_.start("w:pPr");
+    xml_.empty("w:spacing", {{"w:before", IntegerText(before)},
+                             {"w:after", "0"},
+                             {"w:line", IntegerText(height)},
+                             {"w:lineRule", "atLeast"}});
+    xml_.empty("w:ind", {{"w:left", Twips(picture.left - box.left)}});
+    xml_.empty("w:jc", {{"w:val", "left"}});
+    RunStyle mark;
+    mark.halfPoints = kInlinePictureMarkHalfPoints;
+    xml_.raw(RunPropertiesXml(mark));
+    xml_.end();
+    WriteInlinePicture(picture, xml_);
+    xml_.end();
+    stack.skip(space + height);
+    afterTable_ = false;
+}
+
 int FlowWriter::firstBaselineTwips(const Item& item) const {
+    if (item.picture >= 0) {
+        const PageGraphic& g = pictures_[static_cast<std::size_t>(item.picture)];
+        return ToTwips(g.top + g.height);
+    }
     if (item.table >= 0) return ToTwips(layout_.tables[static_cast<std::size_t>(item.table)].top());
     return ToTwips(layout_.lines[item.block.lines.front()].baseline);
 }
@@ -271,7 +364,7 @@ void FlowWriter::emitItems(const std::vector<Item>& items, const Box& box, LineS
     // A running head or footer leaves room for the page's pictures in another paragraph.
     const std::size_t count = items.size();
     auto candidate = [&](const Item& item, FlowDocument::Zone zone) {
-        return item.table < 0 ? runningCandidate(item.block, zone) : -1;
+        return item.table < 0 && item.picture < 0 ? runningCandidate(item.block, zone) : -1;
     };
     const int headId = place.headZone && count >= 2 ? candidate(items.front(), FlowDocument::Zone::Head) : -1;
     const int footId = place.footZone && count >= (headId >= 0 ? 3u : 2u)
@@ -280,6 +373,10 @@ void FlowWriter::emitItems(const std::vector<Item>& items, const Box& box, LineS
     for (std::size_t b = 0; b < count; ++b) {
         if (items[b].table >= 0) {
             emitTable(layout_.tables[static_cast<std::size_t>(items[b].table)], stack);
+            continue;
+        }
+        if (items[b].picture >= 0) {
+            emitInlinePicture(pictures_[static_cast<std::size_t>(items[b].picture)], box, stack);
             continue;
         }
         const TextBlock& block = items[b].block;
@@ -312,7 +409,9 @@ void FlowWriter::emitItems(const std::vector<Item>& items, const Box& box, LineS
         afterTable_ = false;
         if (runningId < 0) continue;
         xml_.raw(kRunningEndMarker);
-        if (document_.wantsRunningSample(runningId)) document_.keepRunningSample(runningId, runningParagraph(block, look));
+        if (document_.wantsRunningSample(runningId))
+            document_.keepRunningSample(runningId, runningParagraph(block, look),
+                                        runningId == headId ? headNumberText_ : footNumberText_);
         const int bottom = stack.bottom();
         if (runningId == headId) {
             running_.head = headId;
@@ -332,10 +431,7 @@ void FlowWriter::emitItems(const std::vector<Item>& items, const Box& box, LineS
 void FlowWriter::emitTable(const TextTable& table, LineStack& stack) {
     // A reader draws a row's top border below the row's edge: the table
     // stands half a border higher, so the rules fall where the PDF has them.
-    int topBorder = 0;
-    for (const TableCell& cell : table.cells)
-        if (cell.row == 0) topBorder = std::max(topBorder, CellBorderTwips(cell.borders[kSideTop]));
-    const int top = ToTwips(table.top()) - topBorder / 2;
+    const int top = ToTwips(table.top()) - TableTopBorderTwips(table) / 2;
     int gap = std::max(top - stack.bottom(), 0);
     const bool floats = page_ != state_.lastPicturePage;
     if (floats || afterTable_) gap = std::max(gap, kBreakLineTwips);
@@ -355,40 +451,19 @@ void FlowWriter::emitTable(const TextTable& table, LineStack& stack) {
     stack.skip(gap);
 
     const int tableTop = stack.bottom();
-    const std::vector<int> heights = RowTwips(table);
-    const std::vector<int> slots = CellsBySlot(table);
-    StartTable(xml_, table);
-    int rowTop = tableTop;
-    for (int r = 0; r < table.rows(); ++r) {
-        StartTableRow(xml_, heights[static_cast<std::size_t>(r)]);
-        for (int c = 0; c < table.columns(); ++c) {
-            const int k = slots[static_cast<std::size_t>(r * table.columns() + c)];
-            if (k < 0) continue;
-            const TableCell& cell = table.cells[static_cast<std::size_t>(k)];
-            if (cell.column != c) continue;
-            const bool continuation = cell.row != r;
-            StartTableCell(xml_, table, cell, continuation);
-            int bottom = rowTop;
-            for (int s = r; s < cell.row + cell.rowSpan && s < table.rows(); ++s)
-                bottom += heights[static_cast<std::size_t>(s)];
-            if (!continuation && cell.vertical)
-                emitVerticalCell(table, cell);
-            else if (continuation || cell.lines.empty())
-                emitGaps(kBreakLineTwips);
-            else
-                emitCell(table, cell, rowTop + CellBorderTwips(cell.borders[kSideTop]), bottom, tableTop - top);
-            xml_.end();  // w:tc
-        }
-        xml_.end();  // w:tr
-        rowTop += heights[static_cast<std::size_t>(r)];
-    }
-    xml_.end();  // w:tbl
-    // A reader draws the bottom border below the last row.
-    int bottomBorder = 0;
-    for (const TableCell& cell : table.cells)
-        if (cell.row + cell.rowSpan == table.rows())
-            bottomBorder = std::max(bottomBorder, CellBorderTwips(cell.borders[kSideBottom]));
-    stack.skip(rowTop - tableTop + bottomBorder);
+    // Rows of least height: the page looks the same, and a row grows when its text is edited.
+    // Rows of least height: the page looks the same, and a row grows when its text is edited.
+    const int height = WriteTable(xml_, table, RowTwips(table), tableTop, RowHeightRule::AtLeast, [&](const CellPlace& place) {
+        const TableCell& cell = place.cell;
+        if (!place.continuation && cell.vertical)
+            emitVerticalCell(table, cell);
+        else if (place.continuation || cell.lines.empty())
+            emitGaps(kBreakLineTwips);
+        else
+            emitCell(table, cell, place.rowTop + CellBorderTwips(cell.borders[kSideTop]), place.bottom,
+                     tableTop - top);
+    });
+    stack.skip(height + TableBottomBorderTwips(table));
     afterTable_ = true;
 }
 
@@ -452,7 +527,13 @@ ParagraphLook FlowWriter::lookOf(const TextBlock& block, const Box& box) {
         look.left -= kFlowRightSlack;
     }
     look.right = box.right - right;
-    switch (block.kind) {
+    // The PDF's outline names a heading its look alone may not tell (a
+    // heading no larger or bolder than the text).
+    BlockKind kind = block.kind;
+    if (kind == BlockKind::Paragraph && block.lines.size() <= static_cast<std::size_t>(kHeadingMostLines) &&
+        OutlineLevelOf(anchorsOf(block)) >= 0)
+        kind = BlockKind::Heading;
+    switch (kind) {
     case BlockKind::Fixed:
         look.tabStops = &layout_.lines[block.lines.front()].tabStops;
         look.tabOrigin = box.left;
@@ -644,34 +725,22 @@ void FlowWriter::emitRotatedLines() {
 void FlowWriter::emitSectionBreak(std::size_t section) {
     const TextSection& s = layout_.sections[section];
     const CharRecord& f = head(s.columns.front().front());
-    const bool last = section + 1 == layout_.sections.size();
     auto setup = [&](bool continuous) {
-        if (document_.placeReferences()) xml_.raw(kReferencesMarker);
+        const bool first = document_.placeReferences(pageIndex_);
+        if (first) xml_.raw(kReferencesMarker);
         if (continuous) xml_.empty("w:type", {{"w:val", "continuous"}});
         if (running_.head >= 0 || running_.foot >= 0) {
             running_.pageHeight = ToTwips(f.pageHeight);
+            running_.page = pageIndex_;
+            running_.starts = continuous ? 0 : 1;
             xml_.raw(PageRunningMarker(running_));
         }
         WritePageSize(xml_, f.pageWidth, f.pageHeight);
         WriteSectionColumns(xml_, s);
+        if (first) xml_.raw(kTitlePageMarker);
     };
-    if (state_.lastPageFlag && last) {
-        xml_.start("w:sectPr");
-        setup(layout_.sections.size() >= 2);
-        xml_.end();
-        return;
-    }
-    const bool continuous = page_ == state_.lastBreakPage;
-    xml_.start("w:p");
-    xml_.start("w:pPr");
-    xml_.empty("w:spacing", {{"w:before", "0"}, {"w:after", "0"}, {"w:line", IntegerText(kBreakLineTwips)},
-                             {"w:lineRule", "exact"}});
-    xml_.start("w:sectPr");
-    setup(continuous);
-    xml_.end();
-    xml_.end();
-    xml_.end();
-    if (!continuous) state_.lastBreakPage = page_;
+    WriteSectionBreak(xml_, state_, page_, section + 1 == layout_.sections.size(), layout_.sections.size() >= 2,
+                      setup);
 }
 
 }  // namespace

@@ -21,8 +21,6 @@ namespace lexaro {
 
 namespace {
 
-// twips: the exact height of the paragraph a column break opens in the next column.
-constexpr int kBreakLineTwips = 20;
 // twips: room kept free at a page's bottom for the readers' rounding and the
 // section break's paragraph, so a full page never spills onto another.
 constexpr int kPageBottomRoomTwips = 40;
@@ -97,10 +95,6 @@ private:
     double& value_;
     double saved_;
 };
-
-// A reader starts a cell's text below its top border: the text is placed
-// from there.
-int BorderTwips(const CellBorder& border) { return DrawnBorderTwips(border); }
 
 double TwipsToPoints(int twips) { return twips / static_cast<double>(ToTwips(1)); }
 
@@ -181,17 +175,12 @@ void PageWriter::emitEmptyParagraph(int twips) {
 void PageWriter::emitTable(const TextTable& table, LineStack& stack) {
     // A reader draws a row's top border below the row's edge: the table
     // stands half a border higher, so the rules fall where the PDF has them.
-    int topBorder = 0;
-    for (const TableCell& cell : table.cells)
-        if (cell.row == 0) topBorder = std::max(topBorder, BorderTwips(cell.borders[kSideTop]));
-    const int top = ToTwips(table.top()) - topBorder / 2;
+    const int top = ToTwips(table.top()) - TableTopBorderTwips(table) / 2;
     int gap = std::max(top - stack.bottom(), 0);
     const bool floats = page_ != state_.lastPicturePage;
     if (floats || afterTable_) gap = std::max(gap, kBreakLineTwips);
     // A reader draws the bottom border below the last row.
-    int bottomBorder = 0;
-    for (const TableCell& cell : table.cells)
-        if (cell.row + cell.rowSpan == table.rows()) bottomBorder = std::max(bottomBorder, BorderTwips(cell.borders[kSideBottom]));
+    const int bottomBorder = TableBottomBorderTwips(table);
     std::vector<int> heights = RowTwips(table);
     FitTableAbove(stack.limit() - stack.bottom() - bottomBorder, floats || afterTable_ ? kBreakLineTwips : 0, gap,
                   heights);
@@ -208,33 +197,17 @@ void PageWriter::emitTable(const TextTable& table, LineStack& stack) {
     stack.skip(gap);
 
     const int tableTop = stack.bottom();
-    const std::vector<int> slots = CellsBySlot(table);
-    StartTable(xml_, table);
-    int rowTop = tableTop;
-    for (int r = 0; r < table.rows(); ++r) {
-        StartTableRow(xml_, heights[static_cast<std::size_t>(r)]);
-        for (int c = 0; c < table.columns(); ++c) {
-            const int k = slots[static_cast<std::size_t>(r * table.columns() + c)];
-            if (k < 0) continue;
-            const TableCell& cell = table.cells[static_cast<std::size_t>(k)];
-            if (cell.column != c) continue;
-            const bool continuation = cell.row != r;
-            StartTableCell(xml_, table, cell, continuation);
-            int bottom = rowTop;
-            for (int s = r; s < cell.row + cell.rowSpan && s < table.rows(); ++s) bottom += heights[static_cast<std::size_t>(s)];
-            if (!continuation && cell.vertical)
-                emitVerticalCell(table, cell, bottom);
-            else if (continuation || cell.lines.empty())
-                emitEmptyParagraph(kBreakLineTwips);
-            else
-                emitTableCell(table, cell, rowTop + BorderTwips(cell.borders[kSideTop]), bottom, tableTop - top);
-            xml_.end();  // w:tc
-        }
-        xml_.end();  // w:tr
-        rowTop += heights[static_cast<std::size_t>(r)];
-    }
-    xml_.end();  // w:tbl
-    stack.skip(rowTop - tableTop + bottomBorder);
+    const int height = WriteTable(xml_, table, heights, tableTop, RowHeightRule::Exact, [&](const CellPlace& place) {
+        const TableCell& cell = place.cell;
+        if (!place.continuation && cell.vertical)
+            emitVerticalCell(table, cell, place.bottom);
+        else if (place.continuation || cell.lines.empty())
+            emitEmptyParagraph(kBreakLineTwips);
+        else
+            emitTableCell(table, cell, place.rowTop + CellBorderTwips(cell.borders[kSideTop]), place.bottom,
+                          tableTop - top);
+    });
+    stack.skip(height + bottomBorder);
     afterTable_ = true;
 }
 
@@ -244,7 +217,7 @@ void PageWriter::emitTableCell(const TextTable& table, const TableCell& cell, in
     // The text starts after the cell's left border, the table stands half
     // its first border left: the lines' indents make up the difference.
     const TextInset inset(cellTextInset_,
-                          TwipsToPoints(BorderTwips(cell.borders[kSideLeft]) - LeftBorderTwips(table) / 2));
+                          TwipsToPoints(CellBorderTwips(cell.borders[kSideLeft]) - LeftBorderTwips(table) / 2));
     LineStack stack(topTwips, bottomTwips);
     for (std::size_t t = 0; t < cell.lines.size(); ++t) {
         const TextLine& l = layout_.lines[cell.lines[t]];
@@ -375,25 +348,8 @@ void PageWriter::emitLineRuns(const std::vector<std::size_t>& glyphs, bool uprig
 void PageWriter::emitSectionBreak(std::size_t section) {
     const TextSection& s = layout_.sections[section];
     const CharRecord& f = head(s.columns.front().front());
-    const bool last = section + 1 == layout_.sections.size();
-    if (state_.lastPageFlag && last) {
-        xml_.start("w:sectPr");
-        if (layout_.sections.size() >= 2) xml_.empty("w:type", {{"w:val", "continuous"}});
-        writePageSetup(f, s, false);
-        xml_.end();
-        return;
-    }
-    const bool continuous = page_ == state_.lastBreakPage;
-    xml_.start("w:p");
-    xml_.start("w:pPr");
-    xml_.empty("w:spacing", {{"w:before", "0"}, {"w:after", "0"}, {"w:line", IntegerText(kBreakLineTwips)},
-                             {"w:lineRule", "exact"}});
-    xml_.start("w:sectPr");
-    writePageSetup(f, s, continuous);
-    xml_.end();
-    xml_.end();
-    xml_.end();
-    if (!continuous) state_.lastBreakPage = page_;
+    WriteSectionBreak(xml_, state_, page_, section + 1 == layout_.sections.size(), layout_.sections.size() >= 2,
+                      [&](bool continuous) { writePageSetup(f, s, continuous); });
 }
 
 void PageWriter::writePageSize(double width, double height) { WritePageSize(xml_, width, height); }

@@ -32,4 +32,25 @@ void WriteSectionColumns(XmlWriter& xml, const TextSection& section) {
     xml.end();
 }
 
+void WriteSectionBreak(XmlWriter& xml, EmissionState& state, int page, bool lastSection, bool severalSections,
+                       const std::function<void(bool continuous)>& setup) {
+    if (state.lastPageFlag && lastSection) {
+        xml.start("w:sectPr");
+        setup(severalSections);
+        xml.end();
+        return;
+    }
+    const bool continuous = page == state.lastBreakPage;
+    xml.start("w:p");
+    xml.start("w:pPr");
+    xml.empty("w:spacing", {{"w:before", "0"}, {"w:after", "0"}, {"w:line", IntegerText(kBreakLineTwips)},
+                            {"w:lineRule", "exact"}});
+    xml.start("w:sectPr");
+    setup(continuous);
+    xml.end();
+    xml.end();
+    xml.end();
+    if (!continuous) state.lastBreakPage = page;
+}
+
 }  // namespace lexaro

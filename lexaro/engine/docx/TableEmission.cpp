@@ -70,15 +70,10 @@ std::vector<int> RowTwips(const TextTable& table) {
     return heights;
 }
 
-int DrawnBorderTwips(const CellBorder& border) {
-    if (!border.drawn()) return 0;
-    return ToTwips(border.style == BorderStyle::kDouble ? 3 * border.width : border.width);
-}
-
 int LeftBorderTwips(const TextTable& table) {
     int widest = 0;
     for (const TableCell& cell : table.cells)
-        if (cell.column == 0) widest = std::max(widest, DrawnBorderTwips(cell.borders[kSideLeft]));
+        if (cell.column == 0) widest = std::max(widest, CellBorderTwips(cell.borders[kSideLeft]));
     return widest;
 }
 
@@ -115,10 +110,11 @@ void StartTable(XmlWriter& xml, const TextTable& table) {
     xml.end();
 }
 
-void StartTableRow(XmlWriter& xml, int heightTwips) {
+void StartTableRow(XmlWriter& xml, int heightTwips, RowHeightRule rule) {
     xml.start("w:tr");
     xml.start("w:trPr");
-    xml.empty("w:trHeight", {{"w:val", IntegerText(heightTwips)}, {"w:hRule", "exact"}});
+    xml.empty("w:trHeight", {{"w:val", IntegerText(heightTwips)},
+                             {"w:hRule", rule == RowHeightRule::Exact ? "exact" : "atLeast"}});
     xml.end();
 }
 
@@ -143,6 +139,52 @@ void StartTableCell(XmlWriter& xml, const TextTable& table, const TableCell& cel
     if (cell.filled) xml.empty("w:shd", {{"w:val", "clear"}, {"w:color", "auto"}, {"w:fill", HexColour(cell.fillRgb)}});
     if (cell.vertical) xml.empty("w:textDirection", {{"w:val", "btLr"}});
     xml.end();  // w:tcPr
+}
+
+int CellBorderTwips(const CellBorder& border) {
+    if (!border.drawn()) return 0;
+    return ToTwips(border.style == BorderStyle::kDouble ? 3 * border.width : border.width);
+}
+
+int TableTopBorderTwips(const TextTable& table) {
+    int twips = 0;
+    for (const TableCell& cell : table.cells)
+        if (cell.row == 0) twips = std::max(twips, CellBorderTwips(cell.borders[kSideTop]));
+    return twips;
+}
+
+int TableBottomBorderTwips(const TextTable& table) {
+    int twips = 0;
+    for (const TableCell& cell : table.cells)
+        if (cell.row + cell.rowSpan == table.rows()) twips = std::max(twips, CellBorderTwips(cell.borders[kSideBottom]));
+    return twips;
+}
+
+int WriteTable(XmlWriter& xml, const TextTable& table, const std::vector<int>& heights, int tableTop,
+               RowHeightRule rule, const std::function<void(const CellPlace&)>& body) {
+    const std::vector<int> slots = CellsBySlot(table);
+    StartTable(xml, table);
+    int rowTop = tableTop;
+    for (int r = 0; r < table.rows(); ++r) {
+        StartTableRow(xml, heights[static_cast<std::size_t>(r)], rule);
+        for (int c = 0; c < table.columns(); ++c) {
+            const int k = slots[static_cast<std::size_t>(r * table.columns() + c)];
+            if (k < 0) continue;
+            const TableCell& cell = table.cells[static_cast<std::size_t>(k)];
+            if (cell.column != c) continue;  // a slot inside a cell spanning columns
+            const bool continuation = cell.row != r;
+            StartTableCell(xml, table, cell, continuation);
+            int bottom = rowTop;
+            for (int s = r; s < cell.row + cell.rowSpan && s < table.rows(); ++s)
+                bottom += heights[static_cast<std::size_t>(s)];
+            body({cell, continuation, rowTop, bottom});
+            xml.end();  // w:tc
+        }
+        xml.end();  // w:tr
+        rowTop += heights[static_cast<std::size_t>(r)];
+    }
+    xml.end();  // w:tbl
+    return rowTop - tableTop;
 }
 
 }  // namespace lexaro

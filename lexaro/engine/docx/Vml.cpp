@@ -70,9 +70,8 @@ std::string PairText(double a, double b) {
     return text;
 }
 
-void WritePictureVml(const PageGraphic& g, int zIndex, XmlWriter& xml) {
-    if (g.width == 0 && g.height == 0) return;
-    if (g.relationshipId.empty()) return;  // not in the package: nothing to point at
+// The picture's run: one VML shape of this style showing its image.
+void WritePictureShape(const PageGraphic& g, const std::string& style, XmlWriter& xml) {
     xml.start("w:r");
     xml.start("w:pict");
     xml.start("v:shape");
@@ -80,7 +79,7 @@ void WritePictureVml(const PageGraphic& g, int zIndex, XmlWriter& xml) {
     // A picture has no outline: without this, readers draw the shape's
     // default black stroke around it.
     xml.attr("stroked", "f");
-    xml.attr("style", PictureStyle(g, zIndex));
+    xml.attr("style", style);
     xml.start("v:imagedata");
     xml.attr("o:title", g.mediaName);
     xml.attr("r:id", g.relationshipId);
@@ -97,6 +96,12 @@ void WritePictureVml(const PageGraphic& g, int zIndex, XmlWriter& xml) {
     xml.end();
     xml.end();
     xml.end();
+}
+
+void WritePictureVml(const PageGraphic& g, int zIndex, XmlWriter& xml) {
+    if (g.width == 0 && g.height == 0) return;
+    if (g.relationshipId.empty()) return;  // not in the package: nothing to point at
+    WritePictureShape(g, PictureStyle(g, zIndex), xml);
 }
 
 std::string ShapePath(const PageGraphic& g) {
@@ -184,6 +189,16 @@ void WriteShapeVml(const PageGraphic& g, int zIndex, XmlWriter& xml) {
 }
 
 }  // namespace
+
+void WriteInlinePicture(const PageGraphic& g, XmlWriter& xml) {
+    if (g.relationshipId.empty()) return;
+    std::string style = "width:";
+    AppendFixed(style, g.width, 2);
+    style += "pt;height:";
+    AppendFixed(style, g.height, 2);
+    style += "pt";
+    WritePictureShape(g, style, xml);
+}
 
 void EmitPageGraphics(const std::vector<PageGraphic>& graphics, XmlWriter& xml, const std::vector<char>& hidden) {
     for (std::size_t i = 0; i < graphics.size(); ++i) {

@@ -13,4 +13,8 @@ namespace lexaro {
 void EmitPageGraphics(const std::vector<PageGraphic>& graphics, XmlWriter& xml,
                       const std::vector<char>& hidden = {});
 
+// A picture as a character of the paragraph being written: one run, its
+// size the picture's, no place on the page of its own.
+void WriteInlinePicture(const PageGraphic& picture, XmlWriter& xml);
+
 }  // namespace lexaro

@@ -284,9 +284,10 @@ bool ConvertJob::writePageContent(bool lastEntry, double pageWidth, double pageH
     xml.clear();
     if (layout_ == LayoutChoice::Editable && !flow_) flow_ = std::make_unique<FlowDocument>();
     const FontUsage::Recording recording(fonts_.get());
-    if (textDevice_->records().empty() && pictures.empty())
+    if (textDevice_->records().empty() && pictures.empty()) {
+        if (flow_) flow_->countPage();  // a blank page is still a page of the count
         EmitBlankPage(state, pageWidth, pageHeight, xml);
-    else if (flow_)
+    } else if (flow_)
         EmitFlowPage(state, *flow_, currentPage_, textDevice_->records(), xml, pictures);
     else
         EmitPage(state, currentPage_, textDevice_->records(), xml, pictures);
