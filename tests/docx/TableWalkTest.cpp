@@ -48,7 +48,7 @@ TEST(WriteTable, VisitsCellsAndContinuationsRowByRow) {
     const TextTable table = Grid();
     XmlWriter xml;
     std::vector<Visit> visits;
-    const int height = WriteTable(xml, table, 1000, RowHeightRule::Exact, [&](const CellPlace& place) {
+    const int height = WriteTable(xml, table, RowTwips(table), 1000, RowHeightRule::Exact, [&](const CellPlace& place) {
         visits.push_back({place.cell.row, place.cell.column, place.continuation, place.rowTop, place.bottom});
         xml.empty("w:p");
     });
@@ -74,7 +74,7 @@ TEST(WriteTable, RowHeightRule) {
                                                            {RowHeightRule::AtLeast, "atLeast"}};
     for (const auto& [rule, written] : cases) {
         XmlWriter xml;
-        WriteTable(xml, Grid(), 0, rule, [&](const CellPlace&) { xml.empty("w:p"); });
+        WriteTable(xml, Grid(), RowTwips(Grid()), 0, rule, [&](const CellPlace&) { xml.empty("w:p"); });
         const std::string text = xml.take();
         const std::string row = std::string("<w:trHeight w:val=\"400\" w:hRule=\"") + written + "\"/>";
         std::size_t count = 0;
