@@ -205,12 +205,14 @@ class Batch:
             # The lines first: a stop before the moves leaves moves that a
             # restart finishes, never an output the ledger does not name.
             self.ledger.record_all([dict(status="converted", **self.fields(work, r)) for work, r in converted])
+            # Counted with their lines: a Ctrl-C during the moves still
+            # reports what the ledger names as converted.
+            self.counts.converted += len(converted)
+            self.counts.done += len(converted)
+            self.counts.pages += sum(r["pages"] or 0 for _work, r in converted)
             for work, r in converted:
                 os.replace(work.staged, work.output)
                 remove_private(work.staged)
-                self.counts.converted += 1
-                self.counts.done += 1
-                self.counts.pages += r["pages"] or 0
         if full:
             work, r = full[0]
             raise BatchStopped("the disk of the output folder is full (%s: %s); free some space and run the "
