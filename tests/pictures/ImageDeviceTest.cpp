@@ -122,20 +122,24 @@ TEST(ImageDevice, PlacementFollowsTheTransform) {
     }
 }
 
+// Whatever the picture's source, a CMYK JPEG too.
 TEST(ImageDevice, SoftMaskIsMergedIntoOnePngWithTransparency) {
-    TempFolder tmp;
-    DisplayedPages shown = Display(Fixture("soft_mask.pdf"), tmp.path());
-    const std::vector<PageGraphic>& g = shown.pages.at(0);
-    ASSERT_EQ(g.size(), 2u);
-    EXPECT_TRUE(g[0].nextIsSoftMask);
-    EXPECT_TRUE(g[0].hasTransparency);
-    EXPECT_TRUE(g[1].isSoftMask);
-    EXPECT_FALSE(FileExists(g[1].filePath));
-    SurfacePtr png = LoadPng(g[0].filePath);
-    ASSERT_TRUE(png);
-    EXPECT_EQ(Cairo().image_surface_get_format(png.get()), CAIRO_FORMAT_ARGB32);
-    EXPECT_EQ(Alpha(PixelAt(png.get(), 0, 0)), 0u);      // outside the mask's circle
-    EXPECT_EQ(Alpha(PixelAt(png.get(), 16, 16)), 255u);  // inside it
+    for (const char* pdf : {"soft_mask.pdf", "soft_mask_cmyk_jpeg.pdf"}) {
+        SCOPED_TRACE(pdf);
+        TempFolder tmp;
+        DisplayedPages shown = Display(Fixture(pdf), tmp.path());
+        const std::vector<PageGraphic>& g = shown.pages.at(0);
+        ASSERT_EQ(g.size(), 2u);
+        EXPECT_TRUE(g[0].nextIsSoftMask);
+        EXPECT_TRUE(g[0].hasTransparency);
+        EXPECT_TRUE(g[1].isSoftMask);
+        EXPECT_FALSE(FileExists(g[1].filePath));
+        SurfacePtr png = LoadPng(g[0].filePath);
+        ASSERT_TRUE(png);
+        EXPECT_EQ(Cairo().image_surface_get_format(png.get()), CAIRO_FORMAT_ARGB32);
+        EXPECT_EQ(Alpha(PixelAt(png.get(), 0, 0)), 0u);      // outside the mask's circle
+        EXPECT_EQ(Alpha(PixelAt(png.get(), 16, 16)), 255u);  // inside it
+    }
 }
 
 TEST(ImageDevice, TilingPatternImageIsExpandedToTheFillsClipBox) {
