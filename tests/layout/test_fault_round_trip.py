@@ -5,6 +5,7 @@ the drawing means (bold from a fake-bold heading, tabs of a table) survives.
 Words are found among the glyphs glyph-origins reads (the first argument):
 where a word starts on its baseline does not depend on the ascent and
 descent of the face a reader substitutes, as a word's box does."""
+import io
 import math
 import os
 import re
@@ -41,6 +42,7 @@ AFFECTED = {
     "cjk_advances": ["한국어", "문장은", "글자마다", "전각", "폭으로", "조판되어", "있습니다", "끝", "두", "번째", "줄도",
                      "한글", "글자들로", "이루어져"],
     "jpeg_clipped": ["The", "middle", "photograph,", "cropped", "frame"],
+    "cmyk_jpeg": ["The", "middle", "CMYK", "photograph,", "cropped", "whole", "smaller"],
     "cid_space": ["Die", "Definition", "des", "Titelblockes", "Zeichnungen", "tragen", "einen", "Titelblock",
                   "unten", "rechts"],
 }
@@ -204,17 +206,65 @@ class FaultRoundTrip(unittest.TestCase):
         self.assertRegex(document_xml(self.docs["jpeg_clipped"]), r'<v:imagedata [^>]*cropleft="8192f" '
                                                                   r'croptop="10923f" cropright="8192f" '
                                                                   r'cropbottom="10923f"')
-        from PIL import Image, ImageChops, ImageStat
+        self.assertGreaterEqual(self.ink_overlap("jpeg_clipped"), 0.97)
+
+    def test_a_cmyk_jpeg_becomes_an_rgb_jpeg_no_larger_than_the_pdfs(self):
+        """The CMYK photograph (inverted samples), drawn clipped and whole, is
+        stored as RGB JPEGs, each no larger than the PDF's own JPEG; the
+        clipped one is cropped by the reader, and LibreOffice shows the page
+        as the PDF: ink overlapping by at least 92%, colours within 6 levels.
+        (The two renderers resample the photograph's midtones differently:
+        PNG and JPEG alike land at 0.93 and within 2 levels, the picture
+        left uncropped at 0.90 and 17 levels.)"""
+        with open(os.path.join(FIXTURES, "cmyk_jpeg.pdf"), "rb") as f:
+            source = f.read()
+        stream_bytes = int(re.search(rb"/Length (\d+)[^>]*/DCTDecode", source).group(1))
+        from PIL import Image
+        with zipfile.ZipFile(self.docs["cmyk_jpeg"]) as z:
+            media = [n for n in z.namelist() if n.startswith("word/media/")]
+            self.assertEqual(len(media), 2, media)
+            for name in media:
+                with self.subTest(name):
+                    data = z.read(name)
+                    self.assertEqual(os.path.splitext(name)[1], ".jpg")
+                    picture = Image.open(io.BytesIO(data))
+                    self.assertEqual((picture.format, picture.mode, picture.size), ("JPEG", "RGB", (400, 300)))
+                    self.assertLessEqual(len(data), stream_bytes)
+        pictures = re.findall(r"<v:imagedata [^>]*>", document_xml(self.docs["cmyk_jpeg"]))
+        self.assertEqual(len(pictures), 2, pictures)
+        self.assertEqual(sum('cropleft="8192f" croptop="10923f" cropright="8192f" cropbottom="10923f"' in p
+                             for p in pictures), 1, pictures)
+        self.assertEqual(sum("crop" in p for p in pictures), 1, pictures)
+        self.assertGreaterEqual(self.ink_overlap("cmyk_jpeg"), 0.92)
+        self.assertLessEqual(self.colour_difference("cmyk_jpeg"), 6)
+
+    def page_pictures(self, name, mode):
+        """The PDF's page and the round trip's, rendered at 30 dpi."""
+        from PIL import Image
         pages = []
-        for tag, pdf in (("src", os.path.join(FIXTURES, "jpeg_clipped.pdf")),
-                         ("rt", os.path.join(self.work, "jpeg_clipped.pdf"))):
-            prefix = os.path.join(self.work, "jpeg-" + tag)
-            subprocess.run(["pdftoppm", "-r", "30", "-gray", "-singlefile", "-png", pdf, prefix], check=True)
-            pages.append(Image.open(prefix + ".png").convert("L"))
-        a, b = pages
+        for tag, pdf in (("src", os.path.join(FIXTURES, name + ".pdf")),
+                         ("rt", os.path.join(self.work, name + ".pdf"))):
+            prefix = os.path.join(self.work, "%s-%s-%s" % (name, mode, tag))
+            subprocess.run(["pdftoppm", "-r", "30"] + (["-gray"] if mode == "L" else []) +
+                           ["-singlefile", "-png", pdf, prefix], check=True)
+            pages.append(Image.open(prefix + ".png").convert(mode))
+        return pages
+
+    def ink_overlap(self, name):
+        """Ink both pages share, over ink either has (gray)."""
+        from PIL import ImageChops, ImageStat
+        a, b = self.page_pictures(name, "L")
         shared = ImageStat.Stat(ImageChops.invert(ImageChops.lighter(a, b))).sum[0]
         either = ImageStat.Stat(ImageChops.invert(ImageChops.darker(a, b))).sum[0]
-        self.assertGreaterEqual(shared / either, 0.97)
+        return shared / either
+
+    def colour_difference(self, name):
+        """The largest mean difference of one colour channel, in levels, over
+        the pixels where either page has ink."""
+        from PIL import ImageChops, ImageStat
+        a, b = self.page_pictures(name, "RGB")
+        inked = ImageChops.darker(a, b).convert("L").point(lambda v: 255 if v < 250 else 0)
+        return max(ImageStat.Stat(ImageChops.difference(a, b), inked).mean)
 
     def test_every_register_row_keeps_both_tabs(self):
         rows = re.findall(r"<w:p>(.*?)</w:p>", document_xml(self.docs["tab_after_blank"]), re.S)

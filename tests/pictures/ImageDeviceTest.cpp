@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <Error.h>
+#include <GfxState.h>
 
 #include <algorithm>
 #include <cmath>
@@ -36,22 +37,48 @@ TEST(ImageDevice, BaselineJpegInRgbOrGrayIsCopiedByteForByte) {
     }
 }
 
-TEST(ImageDevice, CmykAndInlineJpegBecomePng) {
-    struct Case {
-        const char* pdf;
-        int width, height;
-    } cases[] = {{"jpeg_cmyk.pdf", 64, 48}, {"inline_jpeg.pdf", 16, 12}};
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.pdf);
+// Readers show CMYK JPEGs unreliably: one becomes an RGB JPEG of the colours
+// the colour map gives its samples (stored inverted, read back through its
+// Decode array). An inline JPEG is decoded into a PNG.
+TEST(ImageDevice, CmykJpegBecomesAnRgbJpegAndInlineJpegAPng) {
+    {
         TempFolder tmp;
-        DisplayedPages shown = Display(Fixture(c.pdf), tmp.path());
+        DisplayedPages shown = Display(Fixture("jpeg_cmyk.pdf"), tmp.path());
+        ASSERT_EQ(shown.pages.at(0).size(), 1u);
+        const PageGraphic& g = shown.pages[0][0];
+        ASSERT_EQ(g.mediaName, "page1-Image-000.jpg");  // libjpeg exits the test on anything else
+        EXPECT_EQ(g.pixelWidth, 64);
+        EXPECT_EQ(g.pixelHeight, 48);
+        const DecodedJpeg written = DecodeJpeg(ReadAll(g.filePath));
+        const DecodedJpeg source = DecodeJpeg(ReadAll(Fixture("jpeg_cmyk.jpg")), JCS_CMYK);
+        ASSERT_EQ(written.components, 3);
+        ASSERT_EQ(written.space, JCS_YCbCr);
+        ASSERT_EQ(written.width, 64);
+        ASSERT_EQ(written.height, 48);
+        ASSERT_EQ(source.samples.size(), written.samples.size() / 3 * 4);
+        GfxDeviceCMYKColorSpace cmyk;
+        double difference = 0;
+        for (std::size_t p = 0; p < written.samples.size() / 3; ++p) {
+            GfxColor colour;
+            for (int k = 0; k < 4; ++k) colour.c[k] = dblToCol(1.0 - source.samples[p * 4 + k] / 255.0);
+            GfxRGB rgb;
+            cmyk.getRGB(&colour, &rgb);
+            const int want[3] = {colToByte(rgb.r), colToByte(rgb.g), colToByte(rgb.b)};
+            for (int c = 0; c < 3; ++c) difference += std::abs(written.samples[p * 3 + c] - want[c]);
+        }
+        // JPEG's loss is a level or two; inverted samples are off by about 80.
+        EXPECT_LE(difference / static_cast<double>(written.samples.size()), 3.0);
+    }
+    {
+        TempFolder tmp;
+        DisplayedPages shown = Display(Fixture("inline_jpeg.pdf"), tmp.path());
         ASSERT_EQ(shown.pages.at(0).size(), 1u);
         const PageGraphic& g = shown.pages[0][0];
         EXPECT_EQ(g.mediaName, "page1-Image-000.png");
         SurfacePtr png = LoadPng(g.filePath);
         ASSERT_TRUE(png);
-        EXPECT_EQ(SurfaceWidth(png.get()), c.width);
-        EXPECT_EQ(SurfaceHeight(png.get()), c.height);
+        EXPECT_EQ(SurfaceWidth(png.get()), 16);
+        EXPECT_EQ(SurfaceHeight(png.get()), 12);
     }
 }
 
@@ -95,20 +122,24 @@ TEST(ImageDevice, PlacementFollowsTheTransform) {
     }
 }
 
+// Whatever the picture's source, a CMYK JPEG too.
 TEST(ImageDevice, SoftMaskIsMergedIntoOnePngWithTransparency) {
-    TempFolder tmp;
-    DisplayedPages shown = Display(Fixture("soft_mask.pdf"), tmp.path());
-    const std::vector<PageGraphic>& g = shown.pages.at(0);
-    ASSERT_EQ(g.size(), 2u);
-    EXPECT_TRUE(g[0].nextIsSoftMask);
-    EXPECT_TRUE(g[0].hasTransparency);
-    EXPECT_TRUE(g[1].isSoftMask);
-    EXPECT_FALSE(FileExists(g[1].filePath));
-    SurfacePtr png = LoadPng(g[0].filePath);
-    ASSERT_TRUE(png);
-    EXPECT_EQ(Cairo().image_surface_get_format(png.get()), CAIRO_FORMAT_ARGB32);
-    EXPECT_EQ(Alpha(PixelAt(png.get(), 0, 0)), 0u);      // outside the mask's circle
-    EXPECT_EQ(Alpha(PixelAt(png.get(), 16, 16)), 255u);  // inside it
+    for (const char* pdf : {"soft_mask.pdf", "soft_mask_cmyk_jpeg.pdf"}) {
+        SCOPED_TRACE(pdf);
+        TempFolder tmp;
+        DisplayedPages shown = Display(Fixture(pdf), tmp.path());
+        const std::vector<PageGraphic>& g = shown.pages.at(0);
+        ASSERT_EQ(g.size(), 2u);
+        EXPECT_TRUE(g[0].nextIsSoftMask);
+        EXPECT_TRUE(g[0].hasTransparency);
+        EXPECT_TRUE(g[1].isSoftMask);
+        EXPECT_FALSE(FileExists(g[1].filePath));
+        SurfacePtr png = LoadPng(g[0].filePath);
+        ASSERT_TRUE(png);
+        EXPECT_EQ(Cairo().image_surface_get_format(png.get()), CAIRO_FORMAT_ARGB32);
+        EXPECT_EQ(Alpha(PixelAt(png.get(), 0, 0)), 0u);      // outside the mask's circle
+        EXPECT_EQ(Alpha(PixelAt(png.get(), 16, 16)), 255u);  // inside it
+    }
 }
 
 TEST(ImageDevice, TilingPatternImageIsExpandedToTheFillsClipBox) {

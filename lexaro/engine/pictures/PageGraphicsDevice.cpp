@@ -17,6 +17,7 @@
 #include "pictures/PathCapture.h"
 #include "job/Paths.h"
 #include "pictures/PicturePlacement.h"
+#include "pictures/RgbJpeg.h"
 #include "pictures/ShadingPicture.h"
 #include "pictures/ShapePreparation.h"
 #include "docx/XmlWriter.h"
@@ -170,8 +171,15 @@ bool IsGrayColourSpace(const GfxColorSpace* space) {
 
 }  // namespace
 
+bool PageGraphicsDevice::writeRgbJpeg(PageGraphic& g, SurfacePtr pixels) {
+    if (!pixels) return false;
+    g.pixelWidth = SurfaceWidth(pixels.get());
+    g.pixelHeight = SurfaceHeight(pixels.get());
+    return SaveRgbJpeg(pixels.get(), g.filePath);
+}
+
 void PageGraphicsDevice::writePicture(PageGraphic& g, Stream* str, const char* jpegFormat,
-                                  const std::function<SurfacePtr(PixelSize)>& decode, bool gray) {
+                                  const std::function<SurfacePtr(PixelSize)>& decode, bool gray, bool recodeJpeg) {
     touch();
     const std::vector<const ClipPolygon*> clips = g.isPatternTile ? std::vector<const ClipPolygon*>() : ClipsThatCut(g);
     // Masks and tiles keep their own size: they are matched or repeated pixel by pixel.
@@ -182,13 +190,16 @@ void PageGraphicsDevice::writePicture(PageGraphic& g, Stream* str, const char* j
     // Pictures that get pixel work later (soft masks, tiles, clips) are
     // decoded now: Cairo reads PNG only. So are those too large to keep.
     const bool tooLarge = g.pixelWidth * g.pixelHeight > kMaxPicturePixels;
-    // A JPEG under rectangles stays a JPEG, cropped by the reader.
+    // A JPEG under rectangles stays a JPEG, cropped by the reader. One written
+    // again from its pixels is decoded at the size it needs, never too large.
+    const bool keepsJpeg = jpegFormat && (recodeJpeg || !tooLarge);
     const bool masked = g.isSoftMask || g.nextIsSoftMask || g.isPatternTile;
-    const bool cropped = jpegFormat && !masked && !tooLarge && !clips.empty() && CropToRectangles(g, clips);
+    const bool cropped = keepsJpeg && !masked && !clips.empty() && CropToRectangles(g, clips);
     const bool pixelWorkDue = (!clips.empty() && !cropped) || masked;
-    if (jpegFormat && !pixelWorkDue && !tooLarge) {
+    if (keepsJpeg && !pixelWorkDue) {
         g.filePath = nextPictureName(jpegFormat);
-        if (!CopyJpegData(str, g.filePath)) {
+        const bool written = recodeJpeg ? writeRgbJpeg(g, decode(size)) : CopyJpegData(str, g.filePath);
+        if (!written) {
             error(errIO, -1, "Couldn't open image file '{0:s}'", g.filePath.c_str());
             return;
         }
@@ -220,7 +231,11 @@ void PageGraphicsDevice::drawImage(GfxState* state, Object* ref, Stream* str, in
     g.nextIsSoftMask = nextIsSoftMask_;
     if (!inlineImg && reuseStoredPicture(g, ref, "")) return;
     const int comps = colorMap->getNumPixelComps();
-    const bool jpeg = dumpJpeg_ && str->getKind() == strDCT && (comps == 1 || comps == 3) && !inlineImg;
+    const bool jpeg = dumpJpeg_ && str->getKind() == strDCT && !inlineImg;
+    // Readers show gray and RGB JPEGs as they are; others (CMYK, often with
+    // inverted samples) become RGB JPEGs through the colour map, not PNGs
+    // several times their size.
+    const bool recodeJpeg = jpeg && comps != 1 && comps != 3;
     writePicture(
         g, str, jpeg ? "page%d-%s-%03d.jpg" : nullptr,
         [&](PixelSize size) -> SurfacePtr {
@@ -228,7 +243,7 @@ void PageGraphicsDevice::drawImage(GfxState* state, Object* ref, Stream* str, in
                 return DecodeBilevel(str, width, height, size, PixelOfSample(colorMap, 0), PixelOfSample(colorMap, 1));
             return DecodeThroughColourMap(str, width, height, size, colorMap);
         },
-        comps == 1 && colorMap->getBits() == 8 && IsGrayColourSpace(colorMap->getColorSpace()));
+        comps == 1 && colorMap->getBits() == 8 && IsGrayColourSpace(colorMap->getColorSpace()), recodeJpeg);
 }
 
 void PageGraphicsDevice::drawImageMask(GfxState* state, Object* ref, Stream* str, int width, int height, bool invert,

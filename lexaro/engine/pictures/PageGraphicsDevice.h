@@ -98,11 +98,16 @@ private:
     PageGraphic graphicOfState(GfxState* state) const;
     PageGraphic newPicture(GfxState* state, int width, int height, double bitsPerComponent);
     // Writes the picture as stored JPEG data when jpegFormat is given and no
-    // pixel work is due, else decodes, cuts to the clips and writes PNG: a
-    // gray PNG when gray (its source holds 8-bit gray samples), no pixel
-    // work is due and every decoded pixel is gray.
+    // pixel work is due (recodeJpeg: as an RGB JPEG of its decoded pixels),
+    // else decodes, cuts to the clips and writes PNG: a gray PNG when gray
+    // (its source holds 8-bit gray samples), no pixel work is due and every
+    // decoded pixel is gray.
     void writePicture(PageGraphic& picture, Stream* str, const char* jpegFormat,
-                      const std::function<SurfacePtr(PixelSize)>& decode, bool gray = false);
+                      const std::function<SurfacePtr(PixelSize)>& decode, bool gray = false,
+                      bool recodeJpeg = false);
+    // Writes the decoded pixels to the picture's file as an RGB JPEG and
+    // takes their size; false when there are none or the file fails.
+    bool writeRgbJpeg(PageGraphic& picture, SurfacePtr pixels);
     void recordShape(GfxState* state, bool filled, bool evenOdd);
     // Adds the stroke of "B" and its kin to the fill just recorded; false
     // when the last record is not the fill of this path.
