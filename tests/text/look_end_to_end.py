@@ -17,13 +17,28 @@ WPS = "{http://schemas.microsoft.com/office/word/2010/wordprocessingShape}"
 NAMES = ["text_look", "text_rotated", "text_invisible", "one_column"]
 
 
-def convert(name, out):
-    result = subprocess.run([os.path.join(APP, "lexaro-convert"), "-o", out, os.path.join(FIXTURES, name + ".pdf")],
+def convert(name, out, layout="exact"):
+    result = subprocess.run([os.path.join(APP, "lexaro-convert"), "--layout", layout, "-o", out,
+                             os.path.join(FIXTURES, name + ".pdf")],
                             capture_output=True, text=True, check=True)
     produced = result.stdout.strip().splitlines()[-1]
-    target = os.path.join(out, name + ".docx")
+    target = os.path.join(out, name + ("" if layout == "exact" else "-" + layout) + ".docx")
     os.replace(produced, target)
     return target
+
+
+def word_boxes(pdf):
+    """First box (xMin, yMin, xMax, yMax) of each word pdftotext finds in pdf."""
+    bbox = subprocess.run(["pdftotext", "-bbox", pdf, "-"], capture_output=True, text=True, check=True).stdout
+    boxes = {}
+    for m in re.finditer(r'<word xMin="([\d.]+)" yMin="([\d.]+)" xMax="([\d.]+)" yMax="([\d.]+)">(.*?)</word>', bbox):
+        boxes.setdefault(m.group(5), tuple(float(m.group(i)) for i in range(1, 5)))
+    return boxes
+
+
+def picture_count(pdf):
+    listing = subprocess.run(["pdfimages", "-list", pdf], capture_output=True, text=True, check=True).stdout
+    return len(listing.splitlines()[2:])
 
 
 def body(path):
@@ -77,13 +92,14 @@ class TextLook(unittest.TestCase):
         cls.tmp = tempfile.TemporaryDirectory()
         out = cls.tmp.name
         cls.docx = {name: convert(name, out) for name in NAMES}
+        cls.docx["text_invisible-editable"] = convert("text_invisible", out, "editable")
         # One LibreOffice call for every round trip, with a profile of its own.
         trip = os.path.join(out, "trip")
         profile = "file://" + os.path.join(out, "profile")
         subprocess.run(["soffice", "-env:UserInstallation=" + profile, "--headless", "--convert-to", "pdf",
-                        "--outdir", trip] + [cls.docx[n] for n in NAMES],
+                        "--outdir", trip] + list(cls.docx.values()),
                        capture_output=True, timeout=240, check=True)
-        cls.trip = {n: os.path.join(trip, n + ".pdf") for n in NAMES}
+        cls.trip = {n: os.path.join(trip, n + ".pdf") for n in cls.docx}
 
     @classmethod
     def tearDownClass(cls):
@@ -156,15 +172,32 @@ class TextLook(unittest.TestCase):
 
     def test_invisible_line_is_in_the_document_but_not_shown(self):
         b = body(self.docx["text_invisible"])
-        self.assertIn("Hidden scanner layer words", paragraph_texts(b))
-        for text, rpr in runs_of(b, "Hidden scanner layer words"):
+        # The hidden words, then one visible space that keeps the line.
+        line = "Hidden scanner layer words "
+        self.assertIn(line, paragraph_texts(b))
+        *words, (space, space_rpr) = runs_of(b, line)
+        for text, rpr in words:
             self.assertIsNotNone(rpr.find(W + "vanish"), text)
+        self.assertEqual(space, " ")
+        self.assertTrue(space_rpr is None or space_rpr.find(W + "vanish") is None)
         for text, rpr in runs_of(b, "Visible caption below"):
             self.assertIsNone(rpr.find(W + "vanish"), text)
         shown = self.trip_text("text_invisible")
         self.assertIn("Visible caption below", shown)
         self.assertNotIn("Hidden", shown)
         self.assertNotIn("scanner", shown)
+
+    def test_a_hidden_line_keeps_its_room_and_the_picture_anchored_in_it(self):
+        # The hidden line is the page's first, so the picture is anchored in
+        # it: a reader that drops the line drops the picture and moves the
+        # caption up by the picture's height.
+        source = word_boxes(os.path.join(FIXTURES, "text_invisible.pdf"))["Visible"]
+        for name in ("text_invisible", "text_invisible-editable"):
+            self.assertEqual(picture_count(self.trip[name]), 1, name)
+            shown = word_boxes(self.trip[name])
+            self.assertNotIn("Hidden", shown, name)
+            self.assertLess(abs(shown["Visible"][3] - source[3]), 6, name)
+            self.assertLess(abs(shown["Visible"][0] - source[0]), 2, name)
 
     def test_one_column_page_is_one_section(self):
         b = body(self.docx["one_column"])

@@ -1,3 +1,4 @@
+#include "docx/HiddenLines.h"
 #include "docx/FlowEmission.h"
 
 #include <algorithm>
@@ -147,6 +148,7 @@ private:
     void emitColumnBreak();
     void emitSectionBreak(std::size_t section);
     void emitPageFloats();
+    bool blockHidden(const TextBlock& block) const;
     void emitRotatedLines();
     std::vector<const PageAnchor*> anchorsOf(const TextBlock& block) const;
 
@@ -603,6 +605,13 @@ ParagraphLook FlowWriter::emitBlock(const TextBlock& block, const Box& box, cons
     return look;
 }
 
+// Every line of the block is hidden text.
+bool FlowWriter::blockHidden(const TextBlock& block) const {
+    for (std::size_t line : block.lines)
+        if (!AllHidden(records_, layout_.lines[line].glyphs)) return false;
+    return !block.lines.empty();
+}
+
 void FlowWriter::emitParagraph(const TextBlock& block, const ParagraphLook& given, bool floats) {
     ParagraphLook look = given;
     const std::vector<const PageAnchor*> anchors = anchorsOf(block);
@@ -612,6 +621,13 @@ void FlowWriter::emitParagraph(const TextBlock& block, const ParagraphLook& give
     for (const PageAnchor* a : anchors)
         xml_.empty("w:bookmarkStart", {{"w:id", IntegerText(a->id)}, {"w:name", a->name}});
     emitBlockRuns(block);
+    if (blockHidden(block)) {
+        const CharRecord& first = records_[layout_.lines[block.lines.front()].glyphs.front()];
+        RunStyle space;
+        space.font = first.fontName;
+        space.halfPoints = std::max(ToHalfPoints(first.fontSize), 1);
+        WriteVisibleSpace(xml_, space);
+    }
     if (floats) emitPageFloats();
     for (const PageAnchor* a : anchors) xml_.empty("w:bookmarkEnd", {{"w:id", IntegerText(a->id)}});
     xml_.end();

@@ -1,3 +1,4 @@
+#include "docx/HiddenLines.h"
 #include "docx/PageEmission.h"
 
 #include <algorithm>
@@ -271,6 +272,7 @@ void PageWriter::emitLine(std::size_t line, const LineSpacing& spacing) {
                             MarkStyle(r.fontName, r.fontSize), OutlineLevelOf(anchors));
     emitBookmarkStarts(anchors);
     emitLineRuns(l.glyphs, true);
+    if (AllHidden(records_, l.glyphs)) WriteVisibleSpace(xml_, MarkStyle(r.fontName, r.fontSize));
     emitPageFloats();
     emitBookmarkEnds(anchors);
     xml_.end();
