@@ -21,6 +21,13 @@ public:
     static constexpr int kWidth = 270;
     static constexpr int kHeight = 541;
 
+    // Short of room for the whole panel (the window's body under kHeight):
+    // the controls closer together and no preview, so that every control
+    // shows without scrolling in as little as compactHeight().
+    void setCompact(bool compact);
+    bool isCompact() const { return compact_; }
+    int compactHeight() const { return compactHeight_; }
+
     OptionsPanel(FileList* list, QWidget* parent = nullptr);
 
     // Exchange of the edits' texts with rangeText and outputFolderText.
@@ -100,9 +107,21 @@ private:
     void onBrowse();
     void onReveal();
     void setCurrentRowField(int column, const QString& text);
+    // Places the controls top to bottom for the current arrangement; returns
+    // the bottom of the last one.
+    int placeControls();
 
     FileList* list_;
     QList<QLabel*> labels_;
+    QLabel* title_;
+    QLabel* formatLabel_;
+    QLabel* recognitionLabel_;
+    QLabel* rangeLabel_;
+    QLabel* rangeExample_;
+    QLabel* outputLabel_;
+    QLabel* previewLabel_;
+    bool compact_ = false;
+    int compactHeight_ = kHeight;
     QWidget* previewFrame_;
     QWidget* separator_;
     QRect nameRect_;
