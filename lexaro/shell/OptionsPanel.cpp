@@ -11,6 +11,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMouseEvent>
+#include <QResizeEvent>
 #include <QPainter>
 #include <QPainterPath>
 #include <QPushButton>
@@ -34,6 +35,10 @@ const QColor kLineColour(216, 220, 224);
 const QColor kGreyText(128, 128, 128);
 // Space under the last control of the compact arrangement.
 constexpr int kBottomMargin = 6;
+// The preview frame's height in the full arrangement, and the least the
+// compact one shows (a smaller frame tells nothing).
+constexpr int kPreviewHeight = 112;
+constexpr int kSmallestPreviewHeight = 60;
 // Room under the range field for two lines saying why a range is wrong; the
 // controls below it sit this much lower.
 constexpr int kRangeProblemHeight = 30;
@@ -210,8 +215,9 @@ void OptionsPanel::setCompact(bool compact) {
 }
 
 // The full arrangement has a heading, the range example on a line of its own
-// and the preview under a separator. The compact one leaves out the heading and
-// the preview, puts the example beside its label and closes the gaps.
+// and the preview under a separator. The compact one leaves out the heading,
+// puts the example beside its label and closes the gaps; its preview takes
+// what height is left.
 int OptionsPanel::placeControls() {
     const bool c = compact_;
     int y = c ? 6 : 8;
@@ -252,15 +258,32 @@ int OptionsPanel::placeControls() {
     browse->move(reveal->x() - 8 - browse->width(), y);
     y += reveal->height();
 
-    previewLabel_->setVisible(!c);
-    if (!c) {  // the preview stays where it was, so the thumbnail's place holds
-        separator_->move(0, y + 10);
-        previewLabel_->move(14, y + 16);
-        previewFrame_->move(30, y + 40);
-        nameRect_.moveTop(y + 158);
-        infoRect_.moveTop(y + 178);
-    }
+    controlsBottom_ = y;
+    placePreview();
     return y;
+}
+
+void OptionsPanel::placePreview() {
+    const int separator = controlsBottom_ + 10;
+    const int frameTop = separator + 30;
+    // Under the frame: the name and info lines and a margin.
+    const int room = height() - frameTop - 48;
+    const int frameHeight = compact_ ? std::min(kPreviewHeight, room) : kPreviewHeight;
+    previewShown_ = frameHeight >= kSmallestPreviewHeight;
+    previewLabel_->setVisible(previewShown_);
+    separator_->move(0, separator);
+    previewLabel_->move(14, separator + 6);
+    previewFrame_->setGeometry(30, frameTop, 210, std::max(frameHeight, 1));
+    nameRect_.moveTop(frameTop + frameHeight + 6);
+    infoRect_.moveTop(nameRect_.top() + 20);
+    if (!thumbnail_.isNull())
+        thumbnailRect_ = fitInto(previewFrameRect().adjusted(3, 2, -3, -2), thumbnail_.size());
+    update();
+}
+
+void OptionsPanel::resizeEvent(QResizeEvent* event) {
+    QWidget::resizeEvent(event);
+    if (compact_) placePreview();
 }
 
 void OptionsPanel::readControls() {
@@ -483,7 +506,7 @@ void OptionsPanel::paintEvent(QPaintEvent*) {
     p.setPen(kLineColour);
     p.drawLine(0, 0, 0, height() - 1);
     p.drawLine(width() - 1, 0, width() - 1, height() - 1);
-    if (compact_) return;  // no preview
+    if (!previewShown_) return;
 
     p.setPen(kGreyText);
     p.drawText(nameRect_, Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine,

@@ -763,8 +763,9 @@ private slots:
     }
 
     // 1366x768 at 2x leaves the panel 290 pixels: the compact arrangement shows
-    // every control there without scrolling; the full one (with the preview)
-    // comes back when the panel's whole height is there.
+    // every control there without scrolling, and no preview; with more height
+    // it shows a smaller preview; the full one comes back when the panel's
+    // whole height is there.
     void optionsPanelShowsEveryControlWithoutScrolling() {
         auto w = MakeMainWindow();
         OptionsPanel* o = w->option;
@@ -772,7 +773,7 @@ private slots:
                                        o->custom,     o->rangeEdit,   o->rangeProblem,     o->outputEdit,
                                        o->browse,     o->reveal,      o->embedFonts};
         const int chrome = MainWindow::kCaptionHeight + StatusBar::kHeight;
-        for (int body : {OptionsPanel::kHeight, 384 - chrome, o->compactHeight()}) {
+        for (int body : {OptionsPanel::kHeight, 450, 384 - chrome, o->compactHeight()}) {
             w->resize(1000, chrome + body);
             QApplication::processEvents();
             const QString where = QString("body %1").arg(body);
@@ -790,9 +791,15 @@ private slots:
                     QVERIFY2(other == c || !other->geometry().intersects(c->geometry()),
                              qPrintable(where + ": " + c->objectName() + " over " + other->objectName()));
             }
-            // The preview only in the full arrangement, and then whole.
-            QCOMPARE(o->findChild<QLabel*>("previewLabel")->isVisible(), !o->isCompact());
-            if (!o->isCompact()) QVERIFY(o->rect().contains(o->previewFrameRect()));
+            // A preview where there is room for one, and then whole, under the controls.
+            const bool preview = body >= 450;
+            QCOMPARE(o->previewShown(), preview);
+            QCOMPARE(o->findChild<QLabel*>("previewLabel")->isVisible(), preview);
+            if (preview) {
+                QVERIFY2(o->rect().contains(o->previewFrameRect()), qPrintable(where));
+                QVERIFY(o->previewFrameRect().top() > o->browse->geometry().bottom());
+                QVERIFY(o->previewFrameRect().height() >= 60);
+            }
         }
         // Shorter than the compact arrangement, the panel scrolls to every control.
         w->resize(1000, w->minimumHeight());
