@@ -298,9 +298,11 @@ void MainWindow::layoutPanels() {
     statusBar->setGeometry(0, h - StatusBar::kHeight, w, StatusBar::kHeight);
     const int bodyTop = kCaptionHeight;
     const int bodyHeight = h - kCaptionHeight - StatusBar::kHeight;
-    // A window shorter than the panel scrolls it; the scroll bar goes beside
-    // the panel, not over its right edge.
-    const int scrollBar = bodyHeight < OptionsPanel::kHeight ? optionArea->verticalScrollBar()->sizeHint().width() : 0;
+    // A window shorter than the panel shows its compact arrangement; shorter
+    // still, the panel scrolls, with the scroll bar beside it, not over its
+    // right edge.
+    option->setCompact(bodyHeight < OptionsPanel::kHeight);
+    const int scrollBar = bodyHeight < option->minimumHeight() ? optionArea->verticalScrollBar()->sizeHint().width() : 0;
     const int panelWidth = optionPanelShown ? OptionsPanel::kWidth + scrollBar : 0;
     optionArea->setGeometry(w - panelWidth, bodyTop, panelWidth, bodyHeight);
     optionArea->setVisible(optionPanelShown);

@@ -11,6 +11,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMouseEvent>
+#include <QResizeEvent>
 #include <QPainter>
 #include <QPainterPath>
 #include <QPushButton>
@@ -32,6 +33,12 @@ namespace {
 
 const QColor kLineColour(216, 220, 224);
 const QColor kGreyText(128, 128, 128);
+// Space under the last control of the compact arrangement.
+constexpr int kBottomMargin = 6;
+// The preview frame's height in the full arrangement, and the least the
+// compact one shows (a smaller frame tells nothing).
+constexpr int kPreviewHeight = 112;
+constexpr int kSmallestPreviewHeight = 60;
 // Room under the range field for two lines saying why a range is wrong; the
 // controls below it sit this much lower.
 constexpr int kRangeProblemHeight = 30;
@@ -59,11 +66,11 @@ OptionsPanel::OptionsPanel(FileList* list, QWidget* parent) : QWidget(parent), l
         labels_ << l;
         return l;
     };
-    QLabel* title = label("optionsLabel", "Options", 14, 8, 200);
-    QFont bold = title->font();
+    title_ = label("optionsLabel", "Options", 14, 8, 200);
+    QFont bold = title_->font();
     bold.setBold(true);
-    title->setFont(bold);
-    label("formatLabel", "Output Format:", 14, 38, 110);
+    title_->setFont(bold);
+    formatLabel_ = label("formatLabel", "Output Format:", 14, 38, 110);
     // Picture check buttons take the size of their pictures.
     auto checkButton = [&](const char* name, const char* text, const char* folder, int x, int y) {
         auto* b = new PictureButton(this);
@@ -90,7 +97,7 @@ OptionsPanel::OptionsPanel(FileList* list, QWidget* parent) : QWidget(parent), l
     formatCombo = combo;
 
     // Scanned pages: read by text recognition (the command line's --ocr).
-    label("recognitionLabel", "Text recognition:", 14, 96 + 3, 110);
+    recognitionLabel_ = label("recognitionLabel", "Text recognition:", 14, 96 + 3, 110);
     auto* recognition = new SkinComboBox(this);
     recognition->setObjectName("recognitionCombo");
     recognition->setGeometry(124, 96, 132, 28);
@@ -106,7 +113,7 @@ OptionsPanel::OptionsPanel(FileList* list, QWidget* parent) : QWidget(parent), l
     // The rows below sit lower by the recognition row.
     const int ry = kRecognitionRowHeight;
 
-    label("rangeLabel", "Page Range:", 14, 96 + ry, 110);
+    rangeLabel_ = label("rangeLabel", "Page Range:", 14, 96 + ry, 110);
     allPages = checkButton("allPages", "All Pages", "All Pages", 14, 118 + ry);
     allPages->setChecked(true);
     custom = checkButton("custom", "Custom", "Custom", 120, 118 + ry);
@@ -121,7 +128,8 @@ OptionsPanel::OptionsPanel(FileList* list, QWidget* parent) : QWidget(parent), l
             custom->setFocusPolicy(custom->isChecked() ? Qt::TabFocus : Qt::NoFocus);
         });
     custom->setFocusPolicy(Qt::NoFocus);
-    label("rangeExample", "E.g. 1,5,3-12", 34, 140 + ry, 200)->setProperty("grey", true);
+    rangeExample_ = label("rangeExample", "E.g. 1,5,3-12", 34, 140 + ry, 200);
+    rangeExample_->setProperty("grey", true);
     rangeEdit = new QLineEdit(rangeText, this);
     rangeEdit->setObjectName("rangeEdit");
     rangeEdit->setGeometry(34, 162 + ry, 222, 24);
@@ -139,7 +147,7 @@ OptionsPanel::OptionsPanel(FileList* list, QWidget* parent) : QWidget(parent), l
     rangeProblem->setFont(small);
     const int dy = kRangeProblemHeight + ry;
 
-    label("outputLabel", "Output folder:", 14, 196 + dy, 130);
+    outputLabel_ = label("outputLabel", "Output folder:", 14, 196 + dy, 130);
     outputEdit = new QLineEdit(this);
     outputEdit->setObjectName("outputEdit");
     outputEdit->setGeometry(14, 218 + dy, 242, 24);
@@ -170,7 +178,7 @@ OptionsPanel::OptionsPanel(FileList* list, QWidget* parent) : QWidget(parent), l
     separator_ = new QWidget(this);  // marks where the separator line is drawn
     separator_->setGeometry(0, 286 + dy, kWidth, 1);
     separator_->hide();
-    label("previewLabel", "Preview", 14, 292 + dy, 200);
+    previewLabel_ = label("previewLabel", "Preview", 14, 292 + dy, 200);
     previewFrame_ = new QWidget(this);  // marks the preview frame; the panel paints it
     previewFrame_->setGeometry(30, 316 + dy, 210, 112);
     previewFrame_->hide();
@@ -190,6 +198,92 @@ OptionsPanel::OptionsPanel(FileList* list, QWidget* parent) : QWidget(parent), l
 
     outputFolderText = defaultOutputFolder();
     writeControls();
+
+    // What the compact arrangement needs, measured by placing it once.
+    compact_ = true;
+    compactHeight_ = placeControls() + kBottomMargin;
+    compact_ = false;
+    placeControls();
+}
+
+void OptionsPanel::setCompact(bool compact) {
+    if (compact == compact_) return;
+    compact_ = compact;
+    placeControls();
+    setMinimumHeight(compact_ ? compactHeight_ : kHeight);
+    update();
+}
+
+// The full arrangement has a heading, the range example on a line of its own
+// and the preview under a separator. The compact one leaves out the heading,
+// puts the example beside its label and closes the gaps; its preview takes
+// what height is left.
+int OptionsPanel::placeControls() {
+    const bool c = compact_;
+    int y = c ? 6 : 8;
+    title_->setVisible(!c);
+    if (!c) y += 30;  // the heading
+    formatLabel_->move(14, y);
+    applyToAll->move(150, y);
+    y += c ? 22 : 24;
+    formatCombo->move(14, y);
+    y += c ? 32 : 34;
+    recognitionLabel_->move(14, y + 3);
+    recognitionCombo->move(124, y);
+    y += c ? 32 : 34;
+    rangeLabel_->move(14, y);
+    if (c) {
+        rangeExample_->setGeometry(124, y, 132, 20);
+        rangeExample_->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    }
+    y += 22;
+    allPages->move(14, y);
+    custom->move(120, y);
+    y += c ? 24 : 22;
+    if (!c) {
+        rangeExample_->setGeometry(34, y, 200, 20);
+        rangeExample_->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+        y += 22;
+    }
+    rangeEdit->move(34, y);
+    y += 26;
+    rangeProblem->move(34, y);
+    y += kRangeProblemHeight + (c ? 2 : 8);
+    outputLabel_->move(14, y);
+    embedFonts->move(applyToAll->x(), y - 2);
+    y += 22;
+    outputEdit->move(14, y);
+    y += c ? 28 : 30;
+    reveal->move(256 - reveal->width(), y);
+    browse->move(reveal->x() - 8 - browse->width(), y);
+    y += reveal->height();
+
+    controlsBottom_ = y;
+    placePreview();
+    return y;
+}
+
+void OptionsPanel::placePreview() {
+    const int separator = controlsBottom_ + 10;
+    const int frameTop = separator + 30;
+    // Under the frame: the name and info lines and a margin.
+    const int room = height() - frameTop - 48;
+    const int frameHeight = compact_ ? std::min(kPreviewHeight, room) : kPreviewHeight;
+    previewShown_ = frameHeight >= kSmallestPreviewHeight;
+    previewLabel_->setVisible(previewShown_);
+    separator_->move(0, separator);
+    previewLabel_->move(14, separator + 6);
+    previewFrame_->setGeometry(30, frameTop, 210, std::max(frameHeight, 1));
+    nameRect_.moveTop(frameTop + frameHeight + 6);
+    infoRect_.moveTop(nameRect_.top() + 20);
+    if (!thumbnail_.isNull())
+        thumbnailRect_ = fitInto(previewFrameRect().adjusted(3, 2, -3, -2), thumbnail_.size());
+    update();
+}
+
+void OptionsPanel::resizeEvent(QResizeEvent* event) {
+    QWidget::resizeEvent(event);
+    if (compact_) placePreview();
 }
 
 void OptionsPanel::readControls() {
@@ -409,6 +503,11 @@ void OptionsPanel::setTextColour(const QColor& colour) {
 void OptionsPanel::paintEvent(QPaintEvent*) {
     QPainter p(this);
     p.fillRect(rect(), noSelection ? palette().color(QPalette::Button) : QColor(252, 252, 252));
+    p.setPen(kLineColour);
+    p.drawLine(0, 0, 0, height() - 1);
+    p.drawLine(width() - 1, 0, width() - 1, height() - 1);
+    if (!previewShown_) return;
+
     p.setPen(kGreyText);
     p.drawText(nameRect_, Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine,
                p.fontMetrics().elidedText(nameLabel, Qt::ElideRight, nameRect_.width()));
@@ -418,8 +517,6 @@ void OptionsPanel::paintEvent(QPaintEvent*) {
     p.restore();
 
     p.setPen(kLineColour);
-    p.drawLine(0, 0, 0, height() - 1);
-    p.drawLine(width() - 1, 0, width() - 1, height() - 1);
     p.drawLine(0, separator_->y(), width() - 1, separator_->y());
 
     p.setRenderHint(QPainter::Antialiasing);

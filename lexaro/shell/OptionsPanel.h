@@ -21,6 +21,14 @@ public:
     static constexpr int kWidth = 270;
     static constexpr int kHeight = 541;
 
+    // Short of room for the whole panel (the window's body under kHeight):
+    // the controls closer together and the preview smaller or left out, so
+    // that every control shows without scrolling in as little as compactHeight().
+    void setCompact(bool compact);
+    bool isCompact() const { return compact_; }
+    int compactHeight() const { return compactHeight_; }
+    bool previewShown() const { return previewShown_; }
+
     OptionsPanel(FileList* list, QWidget* parent = nullptr);
 
     // Exchange of the edits' texts with rangeText and outputFolderText.
@@ -85,6 +93,7 @@ public:
 
 protected:
     void paintEvent(QPaintEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
 
@@ -100,9 +109,26 @@ private:
     void onBrowse();
     void onReveal();
     void setCurrentRowField(int column, const QString& text);
+    // Places the controls top to bottom for the current arrangement; returns
+    // the bottom of the last one.
+    int placeControls();
+    // The preview under the controls: its full size, or in the compact
+    // arrangement what height is left (none when too little is).
+    void placePreview();
 
     FileList* list_;
     QList<QLabel*> labels_;
+    QLabel* title_;
+    QLabel* formatLabel_;
+    QLabel* recognitionLabel_;
+    QLabel* rangeLabel_;
+    QLabel* rangeExample_;
+    QLabel* outputLabel_;
+    QLabel* previewLabel_;
+    bool compact_ = false;
+    bool previewShown_ = true;
+    int controlsBottom_ = 0;
+    int compactHeight_ = kHeight;
     QWidget* previewFrame_;
     QWidget* separator_;
     QRect nameRect_;

@@ -9,6 +9,8 @@
 #include <QMenu>
 #include <QMimeData>
 #include <QProcess>
+#include <QScrollArea>
+#include <QScrollBar>
 
 #include <QAccessible>
 #include <QLabel>
@@ -758,6 +760,64 @@ private slots:
         QTest::keyClick(w->list, Qt::Key_Return);
         QVERIFY(waitIdle(*w));
         QCOMPARE(w->list->field(0, Status), QString("Converted"));
+    }
+
+    // 1366x768 at 2x leaves the panel 290 pixels: the compact arrangement shows
+    // every control there without scrolling, and no preview; with more height
+    // it shows a smaller preview; the full one comes back when the panel's
+    // whole height is there.
+    void optionsPanelShowsEveryControlWithoutScrolling() {
+        auto w = MakeMainWindow();
+        OptionsPanel* o = w->option;
+        const QList<QWidget*> controls{o->applyToAll, o->formatCombo, o->recognitionCombo, o->allPages,
+                                       o->custom,     o->rangeEdit,   o->rangeProblem,     o->outputEdit,
+                                       o->browse,     o->reveal,      o->embedFonts};
+        const int chrome = MainWindow::kCaptionHeight + StatusBar::kHeight;
+        for (int body : {OptionsPanel::kHeight, 450, 384 - chrome, o->compactHeight()}) {
+            w->resize(1000, chrome + body);
+            QApplication::processEvents();
+            const QString where = QString("body %1").arg(body);
+            QCOMPARE(w->optionArea->height(), body);
+            QCOMPARE(o->isCompact(), body < OptionsPanel::kHeight);
+            QVERIFY2(w->optionArea->verticalScrollBar()->maximum() == 0, qPrintable(where));
+            const QRect shown = w->optionArea->viewport()->rect();
+            QList<QWidget*> placed = controls;
+            for (QLabel* l : o->findChildren<QLabel*>())
+                if (l->isVisible() && l != o->rangeProblem) placed << l;
+            for (QWidget* c : placed) {
+                const QRect r(c->mapTo(w->optionArea->viewport(), QPoint(0, 0)), c->size());
+                QVERIFY2(shown.contains(r), qPrintable(where + ": " + c->objectName()));
+                for (QWidget* other : placed)
+                    QVERIFY2(other == c || !other->geometry().intersects(c->geometry()),
+                             qPrintable(where + ": " + c->objectName() + " over " + other->objectName()));
+            }
+            // A preview where there is room for one, and then whole, under the controls.
+            const bool preview = body >= 450;
+            QCOMPARE(o->previewShown(), preview);
+            QCOMPARE(o->findChild<QLabel*>("previewLabel")->isVisible(), preview);
+            if (preview) {
+                QVERIFY2(o->rect().contains(o->previewFrameRect()), qPrintable(where));
+                QVERIFY(o->previewFrameRect().top() > o->browse->geometry().bottom());
+                QVERIFY(o->previewFrameRect().height() >= 60);
+            }
+        }
+        // Shorter than the compact arrangement, the panel scrolls to every control.
+        w->resize(1000, w->minimumHeight());
+        QApplication::processEvents();
+        if (w->optionArea->height() < o->compactHeight())
+            QVERIFY(w->optionArea->verticalScrollBar()->maximum() > 0);
+        w->optionArea->ensureWidgetVisible(o->browse, 0, 0);
+        QVERIFY(w->optionArea->viewport()->rect().contains(
+            QRect(o->browse->mapTo(w->optionArea->viewport(), QPoint(0, 0)), o->browse->size())));
+        // Controls keep working in the compact arrangement: Custom opens the range field.
+        w->resize(1000, chrome + 290);
+        QApplication::processEvents();
+        QVERIFY(o->isCompact());
+        AddByDialog(*w, log, {scratch.Copy("ten.pdf")});
+        QCOMPARE(w->list->rowCount(), 1);
+        QTest::mouseClick(o->custom, Qt::LeftButton);
+        QVERIFY(o->rangeEdit->isEnabled());
+        QCOMPARE(w->list->field(0, PageRange), QString("1"));
     }
 
     void resizableMaximisableAndFitsSmallScreens() {

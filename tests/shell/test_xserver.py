@@ -1,7 +1,8 @@
 """The desktop program under a real X server with a window manager (Xvfb and
 openbox) on a 1366x768 screen, at 1x and 2x: the window fits the screen with
 its bottom bar shown, resizes from an edge and a corner by the window
-manager's system resize, maximises within the screen, and its accessibility
+manager's system resize, maximises within the screen with every control of
+the options panel shown whole (nothing to scroll), and its accessibility
 tree (AT-SPI) has a role and a name for every control, radio buttons as
 radio buttons, and no password text.
 
@@ -153,7 +154,16 @@ class XServerTest(unittest.TestCase):
         x, y, w, h = window_geometry(session, wid)
         self.assertLessEqual(y + h, SCREEN[1], (x, y, w, h))
         self.shot(session, "36-maximised-%dx.png" % scale)
+        self.check_panel_fits(session, scale)
         return session
+
+    def check_panel_fits(self, session, scale):
+        """Every control of the options panel shown whole, nothing to scroll."""
+        self.shot(session, "36b-panel-maximised-%dx.png" % scale)
+        probe = os.path.join(os.path.dirname(os.path.abspath(__file__)), "atspi_panel_fit.py")
+        r = subprocess.run(["/usr/bin/python3", probe], capture_output=True, text=True, env=session.env, timeout=120)
+        print(r.stdout)
+        self.assertEqual(r.returncode, 0, r.stdout[-4000:] + r.stderr[-2000:])
 
     def test_fits_resizes_and_maximises_at_1x(self):
         self.check_scale(1, ":91")
