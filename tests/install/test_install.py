@@ -24,7 +24,8 @@ class InstallTest(unittest.TestCase):
 
     def test_layout_and_links(self):
         app = os.path.join(self.prefix, "lib", "lexaro")
-        for name in ("lexaro", "lexaro-convert", "vantrel", "libkelpra.so", "lexaro-batch", "lexaro_batch/main.py"):
+        for name in ("lexaro", "lexaro-convert", "vantrel", "libkelpra.so", "liblexaro-recognition.so", "lexaro-batch",
+                     "lexaro_batch/main.py"):
             self.assertTrue(os.path.isfile(os.path.join(app, name)), name)
         for name in ("lexaro", "lexaro-convert", "lexaro-batch", "vantrel"):
             link = os.path.join(self.prefix, "bin", name)
@@ -38,6 +39,16 @@ class InstallTest(unittest.TestCase):
         self.assertEqual(r.returncode, 0, r.stderr)
         self.assertTrue(os.path.isfile(r.stdout.strip()))
 
+    def test_installed_converter_finds_its_recognition_module(self):
+        # Tesseract is loaded from the module beside the program when a page is read.
+        out = os.path.join(self.tmp, "read")
+        r = subprocess.run([os.path.join(self.prefix, "bin", "lexaro-convert"), "--ocr", "force", "--ocr-lang", "eng",
+                            "--ocr-report", "-p", "1", "-o", out, SAMPLE],
+                           capture_output=True, text=True, cwd="/", timeout=300)
+        self.assertEqual(r.returncode, 0, r.stderr)
+        self.assertRegex(r.stderr, r"page 1: [1-9][0-9]* words recognised", r.stderr)
+        self.assertNotIn("could not be recognised", r.stderr)
+
 
 class LibrarySearchTest(unittest.TestCase):
     """An empty RUNPATH entry makes the loader search the working directory,
@@ -45,7 +56,7 @@ class LibrarySearchTest(unittest.TestCase):
 
     def test_run_paths_name_only_the_program_folder(self):
         app = os.path.join(BUILD, "app")
-        for name in ("lexaro", "lexaro-convert", "vantrel", "libkelpra.so"):
+        for name in ("lexaro", "lexaro-convert", "vantrel", "libkelpra.so", "liblexaro-recognition.so"):
             r = subprocess.run(["readelf", "-d", os.path.join(app, name)], capture_output=True, text=True)
             self.assertEqual(r.returncode, 0, r.stderr)
             paths = [line.split("[", 1)[1].rstrip("]") for line in r.stdout.splitlines()

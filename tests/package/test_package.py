@@ -70,7 +70,7 @@ class PackageTest(unittest.TestCase):
         listing = self.entries()
         expected = [
             "/usr/lib/lexaro/lexaro", "/usr/lib/lexaro/lexaro-convert", "/usr/lib/lexaro/vantrel",
-            "/usr/lib/lexaro/libkelpra.so", "/usr/lib/lexaro/Res/About/app.png",
+            "/usr/lib/lexaro/libkelpra.so", "/usr/lib/lexaro/liblexaro-recognition.so", "/usr/lib/lexaro/Res/About/app.png",
             "/usr/lib/lexaro/Res/Operation manual/manual.html",
             "/usr/share/applications/lexaro.desktop", "/usr/share/metainfo/com.velmora.lexaro.metainfo.xml",
             "/usr/share/icons/hicolor/scalable/apps/lexaro.svg",
@@ -110,7 +110,7 @@ class PackageTest(unittest.TestCase):
         # The CJK faces, about 100 MB, are recommended only.
         self.assertNotIn("fonts-noto-cjk", depends)
         self.assertIn("fonts-noto-cjk", self.field("Recommends").split(", "))
-        # From shlibdeps: the libraries the programs load.
+        # From shlibdeps: the libraries the programs and the recognition module load.
         for prefix in ("libc6", "libqt6widgets6", "libcairo2", "libpoppler", "libtinyxml2", "libminizip", "libdeflate0",
                        "libtesseract5"):
             self.assertTrue([d for d in depends if d.startswith(prefix)], (prefix, depends))

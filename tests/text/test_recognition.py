@@ -441,6 +441,36 @@ class RecognitionOptionsTest(unittest.TestCase):
                     shutil.rmtree(out, ignore_errors=True)
 
 
+class WithoutTheRecognitionModuleTest(unittest.TestCase):
+    """Tesseract comes with the recognition module, opened when a page is
+    first read. A converter whose folder lacks it says so for the scanned
+    page, keeps that page as its picture and converts the rest."""
+
+    def test_the_scanned_page_names_the_missing_module_and_the_rest_converts(self):
+        with tempfile.TemporaryDirectory() as work:
+            app = os.path.join(work, "app")
+            os.mkdir(app)
+            for name in ("lexaro-convert", "libkelpra.so"):
+                shutil.copy2(os.path.join(APP, name), app)
+            source = os.path.join(work, "source.pdf")
+            set_text_page(source)
+            scan = os.path.join(work, "scan.pdf")
+            image_pdf(scan, rasterise(source, 150, work), letter)
+            mixed = os.path.join(work, "mixed.pdf")
+            subprocess.run(["qpdf", "--empty", "--pages", source, scan, "--", mixed], check=True)
+            docx = os.path.join(work, "mixed.docx")
+            r = subprocess.run([os.path.join(app, "lexaro-convert"), "--ocr-lang", "eng", "-O", docx, mixed],
+                               capture_output=True, text=True, timeout=120)
+            self.assertEqual(r.returncode, 0, r.stderr)
+            self.assertIn("mixed.pdf: page 2 could not be recognised: the text recognition module could not be "
+                          "loaded (" + os.path.join(app, "liblexaro-recognition.so"), r.stderr)
+            self.assertNotIn("page 1 could not", r.stderr)
+            text = subprocess.run(["pandoc", "-t", "plain", docx], capture_output=True, text=True).stdout
+            self.assertEqual(text.count("Lexaro converts PDF files"), 1, text[:400])
+            with zipfile.ZipFile(docx) as z:
+                self.assertTrue([n for n in z.namelist() if n.startswith("word/media/")], z.namelist())
+
+
 class ProgressAndStopTest(unittest.TestCase):
     """A born-digital page beside a scanned one: only the scan is read, the
     progress line says so, and a stop while a page is being read ends the
