@@ -117,8 +117,12 @@ bool ConvertPages(ConvertJob& job, const std::string& configPath, const CliOptio
         TellRecognition(job, options, file, pages[i], progress, recognisedPages);
         if (result != kJobOk) {
             progress.clear();
-            std::fprintf(stderr, "lexaro-convert: %s: page %d could not be converted (code %d)\n",
-                         file.c_str(), pages[i], result);
+            if (result == kJobOutOfMemory)
+                std::fprintf(stderr, "lexaro-convert: %s: page %d could not be converted: not enough memory\n",
+                             file.c_str(), pages[i]);
+            else
+                std::fprintf(stderr, "lexaro-convert: %s: page %d could not be converted (code %d)\n",
+                             file.c_str(), pages[i], result);
         }
     }
     if (job.writeFailure().empty()) {

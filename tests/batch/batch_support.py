@@ -57,14 +57,15 @@ def heavy_pdf(path, pages=20000):
         f.write(out)
 
 
-def picture_pdf(path, side=4000):
-    """One page showing a side x side RGB picture: a small file whose picture
-    takes the converter far more memory than a page of text."""
+def picture_pdf(path, side=4000, page=(612, 792)):
+    """One page (width, height in points) filled by a side x side RGB picture:
+    a small file whose picture takes the converter far more memory than a
+    page of text when the page is large enough to show all its pixels."""
     pixels = zlib.compress(b"\x00" * (side * 3) * side, 9)
-    content = b"q 612 0 0 792 0 0 cm /Im1 Do Q"
+    content = b"q %d 0 0 %d 0 0 cm /Im1 Do Q" % page
     bodies = [b"<< /Type /Catalog /Pages 2 0 R >>", b"<< /Type /Pages /Kids [3 0 R] /Count 1 >>",
-              b"<< /Type /Page /Parent 2 0 R /MediaBox [0 0 612 792] /Resources << /XObject << /Im1 4 0 R >> >> "
-              b"/Contents 5 0 R >>",
+              b"<< /Type /Page /Parent 2 0 R /MediaBox [0 0 %d %d] /Resources << /XObject << /Im1 4 0 R >> >> "
+              b"/Contents 5 0 R >>" % page,
               b"<< /Type /XObject /Subtype /Image /Width %d /Height %d /ColorSpace /DeviceRGB /BitsPerComponent 8 "
               b"/Filter /FlateDecode /Length %d >>\nstream\n%s\nendstream" % (side, side, len(pixels), pixels),
               b"<< /Length %d >>\nstream\n%s\nendstream" % (len(content), content)]

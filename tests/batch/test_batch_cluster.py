@@ -3,12 +3,14 @@
 the middle, the client killed and started again, and the ledger's resumes."""
 import json
 import os
+import resource
 import shutil
 import signal
 import subprocess
 import tempfile
 import time
 import unittest
+import zipfile
 
 from batch_support import (CONVERT, FIXTURES, PYTHON, LoopbackCluster, converted_counts, good_folder, heavy_pdf,
                            is_docx, latest, leftovers, ledger_lines, picture_pdf, run_batch, start_batch, wait_for,
@@ -45,6 +47,33 @@ TIME_OUT = 12
 
 def docx_of(out, root, pdf):
     return os.path.join(out, os.path.relpath(pdf, root)[:-4] + ".docx")
+
+
+def converts_within(pdf, mib):
+    """Whether the converter makes a whole .docx of pdf, pictures included,
+    with mib MiB of address space."""
+    with tempfile.TemporaryDirectory() as tmp:
+        out = os.path.join(tmp, "out.docx")
+        limit = mib << 20
+        r = subprocess.run([CONVERT, "-q", "--ocr", "off", "-O", out, pdf], capture_output=True,
+                           preexec_fn=lambda: resource.setrlimit(resource.RLIMIT_AS, (limit, limit)))
+        if r.returncode != 0 or not os.path.exists(out):
+            return False
+        with zipfile.ZipFile(out) as z:
+            has_media = any(n.startswith("word/media/") for n in z.namelist())
+        return has_media or "picture" not in os.path.basename(pdf)
+
+
+def least_memory_mib(pdf):
+    """The least address space (MiB) the converter needs for pdf, to 2 MiB."""
+    low, high = 8, 1024
+    while high - low > 2:
+        middle = (low + high) // 2
+        if converts_within(pdf, middle):
+            high = middle
+        else:
+            low = middle
+    return high
 
 
 class ClusterTest(unittest.TestCase):
@@ -274,7 +303,15 @@ class ClusterTest(unittest.TestCase):
         good = good_folder(self.root, 3)
         picture = os.path.join(self.root, "vol1", "picture.pdf")
         picture_pdf(picture)
-        r = run_batch(self.batch_args("--memory", "100", "--ocr", "off", "--retries", "0", "--timeout", "120"))
+        # The limit between what the text files and the picture need here:
+        # address space depends on the machine's libraries and fonts.
+        text_needs = max(least_memory_mib(pdf) for pdf in good)
+        picture_needs = least_memory_mib(picture)
+        if picture_needs - text_needs < 8:
+            self.skipTest("the picture needs %d MiB, the text files %d MiB: too close to part them by a limit"
+                          % (picture_needs, text_needs))
+        limit = (text_needs + picture_needs) // 2
+        r = run_batch(self.batch_args("--memory", str(limit), "--ocr", "off", "--retries", "0", "--timeout", "120"))
         self.assertEqual(r.returncode, 1, r.stderr)
         self.assertIn("3 converted, 1 failed", r.stdout)
         self.assertEqual(latest(self.out)[picture]["status"], "failed")

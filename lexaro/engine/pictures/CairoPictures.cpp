@@ -1,6 +1,7 @@
 #include "pictures/CairoPictures.h"
 
 #include <algorithm>
+#include <new>
 
 namespace lexaro {
 
@@ -17,7 +18,11 @@ struct ContextDeleter {
 SurfacePtr NewSurface(cairo_format_t format, int width, int height) {
     if (width < 1 || height < 1 || width > kCairoMaxSide || height > kCairoMaxSide || !LoadCairo()) return nullptr;
     SurfacePtr s(Cairo().image_surface_create(format, width, height));
-    if (Cairo().surface_status(s.get()) != CAIRO_STATUS_SUCCESS) return nullptr;
+    const cairo_status_t status = Cairo().surface_status(s.get());
+    // Out of memory fails the page, as any allocation does, rather than
+    // leave its picture out without a word.
+    if (status == CAIRO_STATUS_NO_MEMORY) throw std::bad_alloc();
+    if (status != CAIRO_STATUS_SUCCESS) return nullptr;
     return s;
 }
 
