@@ -712,8 +712,6 @@ void FlowWriter::emitPageFloats() {
 }
 
 void FlowWriter::emitRotatedLines() {
-    const std::vector<RotatedLine>& lines = layout_.rotatedLines;
-    const unsigned int firstId = 1 + static_cast<unsigned int>(page_) * kTextBoxIdsPerPage;
     auto paragraph = [&](const RotatedLine& line) {
         const CharRecord& first = records_[line.glyphs.front()];
         ParagraphLook look;
@@ -728,14 +726,7 @@ void FlowWriter::emitRotatedLines() {
         runs.flush();
         xml_.end();
     };
-    for (std::size_t k = 0; k < lines.size(); ++k) {
-        const TextBoxPlacement box = PlaceRotatedLine(lines[k]);
-        StartTextBox(xml_, box, firstId + static_cast<unsigned int>(k));
-        paragraph(lines[k]);
-        if (k + 1 == kTextBoxIdsPerPage)
-            while (++k < lines.size()) paragraph(lines[k]);
-        EndTextBox(xml_, box);
-    }
+    WriteRotatedLines(xml_, layout_.rotatedLines, page_, paragraph);
 }
 
 void FlowWriter::emitSectionBreak(std::size_t section) {

@@ -287,18 +287,7 @@ void PageWriter::emitPageFloats() {
 }
 
 void PageWriter::emitRotatedLines() {
-    const std::vector<RotatedLine>& lines = layout_.rotatedLines;
-    const unsigned int firstId = 1 + static_cast<unsigned int>(page_) * kTextBoxIdsPerPage;
-    for (std::size_t k = 0; k < lines.size(); ++k) {
-        const TextBoxPlacement box = PlaceRotatedLine(lines[k]);
-        StartTextBox(xml_, box, firstId + static_cast<unsigned int>(k));
-        emitRotatedParagraph(lines[k]);
-        // A page's ids run out only on absurd pages: the remaining lines join
-        // the last box rather than be lost or share an id.
-        if (k + 1 == kTextBoxIdsPerPage)
-            while (++k < lines.size()) emitRotatedParagraph(lines[k]);
-        EndTextBox(xml_, box);
-    }
+    WriteRotatedLines(xml_, layout_.rotatedLines, page_, [&](const RotatedLine& line) { emitRotatedParagraph(line); });
 }
 
 void PageWriter::emitRotatedParagraph(const RotatedLine& line) {

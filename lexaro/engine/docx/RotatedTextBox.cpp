@@ -127,4 +127,17 @@ void EndTextBox(XmlWriter& xml, const TextBoxPlacement& box) {
     xml.end();  // w:r
 }
 
+void WriteRotatedLines(XmlWriter& xml, const std::vector<RotatedLine>& lines, int page,
+                       const std::function<void(const RotatedLine&)>& paragraph) {
+    const unsigned int firstId = 1 + static_cast<unsigned int>(page) * kTextBoxIdsPerPage;
+    for (std::size_t k = 0; k < lines.size(); ++k) {
+        const TextBoxPlacement box = PlaceRotatedLine(lines[k]);
+        StartTextBox(xml, box, firstId + static_cast<unsigned int>(k));
+        paragraph(lines[k]);
+        if (k + 1 == kTextBoxIdsPerPage)
+            while (++k < lines.size()) paragraph(lines[k]);
+        EndTextBox(xml, box);
+    }
+}
+
 }  // namespace lexaro

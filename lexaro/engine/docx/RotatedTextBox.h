@@ -1,5 +1,8 @@
 #pragma once
 
+#include <functional>
+#include <vector>
+
 #include "docx/XmlWriter.h"
 #include "layout/RotatedText.h"
 
@@ -32,5 +35,12 @@ constexpr unsigned int kTextBoxHeightBase = 251658240;
 // EndTextBox. id: the drawing's id, unique in the document.
 void StartTextBox(XmlWriter& xml, const TextBoxPlacement& box, unsigned int id);
 void EndTextBox(XmlWriter& xml, const TextBoxPlacement& box);
+
+// Each of the page's rotated lines in a text box of its own; paragraph
+// writes a line's paragraph into the open box. A page's ids run out only on
+// absurd pages: the remaining lines join the last box rather than be lost
+// or share an id.
+void WriteRotatedLines(XmlWriter& xml, const std::vector<RotatedLine>& lines, int page,
+                       const std::function<void(const RotatedLine&)>& paragraph);
 
 }  // namespace lexaro
