@@ -148,6 +148,7 @@ private:
     void emitColumnBreak();
     void emitSectionBreak(std::size_t section);
     void emitPageFloats();
+    void emitTurnedLine(const RotatedLine& line, int lineTwips, double left);
     bool blockHidden(const TextBlock& block) const;
     void emitRotatedLines();
     std::vector<const PageAnchor*> anchorsOf(const TextBlock& block) const;
@@ -194,6 +195,14 @@ FlowWriter::Box FlowWriter::wordColumn(const TextSection& section, const TextCol
         if (section.columnX[k] == origin) r = k;
     const double left = r == 0 ? 0 : section.columnX[r];
     return {left, left + section.columnWidth[r]};
+}
+
+// A paragraph mark in the font and size of a glyph.
+RunStyle MarkOf(const CharRecord& glyph) {
+    RunStyle mark;
+    mark.font = glyph.fontName;
+    mark.halfPoints = std::max(ToHalfPoints(glyph.fontSize), 1);
+    return mark;
 }
 
 void FlowWriter::emitSections() {
@@ -490,19 +499,7 @@ void FlowWriter::emitVerticalCell(const TextTable& table, const TableCell& cell)
     for (const RotatedLine& line : cell.verticalLines) {
         const int height = std::max((ToTwips(line.originX) - cursor) * 5 / 4, kBreakLineTwips);
         cursor += height;
-        const CharRecord& first = records_[line.glyphs.front()];
-        ParagraphLook look;
-        look.lineTwips = height;
-        look.writeRight = false;
-        look.left = bottom - line.originY;
-        look.mark.font = first.fontName;
-        look.mark.halfPoints = std::max(ToHalfPoints(first.fontSize), 1);
-        xml_.start("w:p");
-        emitProperties(look);
-        RunWriter runs(xml_);
-        lineRuns_.write(records_, line.glyphs, false, runs);
-        runs.flush();
-        xml_.end();
+        emitTurnedLine(line, height, bottom - line.originY);
     }
 }
 
@@ -622,11 +619,7 @@ void FlowWriter::emitParagraph(const TextBlock& block, const ParagraphLook& give
         xml_.empty("w:bookmarkStart", {{"w:id", IntegerText(a->id)}, {"w:name", a->name}});
     emitBlockRuns(block);
     if (blockHidden(block)) {
-        const CharRecord& first = records_[layout_.lines[block.lines.front()].glyphs.front()];
-        RunStyle space;
-        space.font = first.fontName;
-        space.halfPoints = std::max(ToHalfPoints(first.fontSize), 1);
-        WriteVisibleSpace(xml_, space);
+        WriteVisibleSpace(xml_, MarkOf(records_[layout_.lines[block.lines.front()].glyphs.front()]));
     }
     if (floats) emitPageFloats();
     for (const PageAnchor* a : anchors) xml_.empty("w:bookmarkEnd", {{"w:id", IntegerText(a->id)}});
@@ -712,21 +705,25 @@ void FlowWriter::emitPageFloats() {
 }
 
 void FlowWriter::emitRotatedLines() {
-    auto paragraph = [&](const RotatedLine& line) {
-        const CharRecord& first = records_[line.glyphs.front()];
-        ParagraphLook look;
-        look.lineTwips = RoundToInt(PlaceRotatedLine(line).lineHeight * 20);
-        look.writeRight = false;
-        look.mark.font = first.fontName;
-        look.mark.halfPoints = std::max(ToHalfPoints(first.fontSize), 1);
-        xml_.start("w:p");
-        emitProperties(look);
-        RunWriter runs(xml_);
-        lineRuns_.write(records_, line.glyphs, false, runs);
-        runs.flush();
-        xml_.end();
-    };
-    WriteRotatedLines(xml_, layout_.rotatedLines, page_, paragraph);
+    WriteRotatedLines(xml_, layout_.rotatedLines, page_, [&](const RotatedLine& line) {
+        emitTurnedLine(line, RoundToInt(PlaceRotatedLine(line).lineHeight * 20), 0);
+    });
+}
+
+// A turned line's paragraph, in a text box or a vertical cell: its runs as
+// set along the line, of lineTwips exact height, left points in.
+void FlowWriter::emitTurnedLine(const RotatedLine& line, int lineTwips, double left) {
+    ParagraphLook look;
+    look.lineTwips = lineTwips;
+    look.writeRight = false;
+    look.left = left;
+    look.mark = MarkOf(records_[line.glyphs.front()]);
+    xml_.start("w:p");
+    emitProperties(look);
+    RunWriter runs(xml_);
+    lineRuns_.write(records_, line.glyphs, false, runs);
+    runs.flush();
+    xml_.end();
 }
 
 void FlowWriter::emitSectionBreak(std::size_t section) {
